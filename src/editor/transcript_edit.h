@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The transcript text area. Its key, double-click and context-menu events go to the window's
+// handlers first; a handler that accepts a key or context-menu event consumes it.
+class TranscriptEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TranscriptEdit(QWidget* parent = nullptr);
+
+signals:
+    void keyDown(QKeyEvent* event);
+    void doubleClicked();
+    void contextMenuRequested(QContextMenuEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};

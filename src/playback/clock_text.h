@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// A player time as the player reports it: "mm:ss" under one hour, "hh:mm:ss" from one hour on.
+// Fractions of a second are dropped; negative or not-a-number times read as 0.
+QString playerTimeText(double seconds);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The player behind the player strip. Every operation runs on the user-interface thread and
+// throws std::runtime_error (UTF-8 text) when the player refuses it.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    // The play states the program acts on; any other code means "nothing the program acts on"
+    // (nothing loaded, the recording could not be opened).
+    enum State { Undefined = 0, Stopped = 1, Paused = 2, Playing = 3, Ready = 10 };
+
+    using QObject::QObject;
+    ~MediaPlayer() override;
+
+    // The recording path last set; empty until the first one is set. At once.
+    virtual QString url() const = 0;
+    // Loads the recording and starts playing it. Asynchronous: a recording that cannot be opened
+    // is reported later through loadFailed().
+    virtual void setUrl(const QString& path) = 0;
+    // At once.
+    virtual int playState() const = 0;
+    // Plays from the current position (from the start once the end was reached). At once.
+    virtual void play() = 0;
+    // Pauses, keeping the position. At once.
+    virtual void pause() = 0;
+    // Stops and goes back to the start; the recording stays loaded. At once.
+    virtual void stop() = 0;
+
+    // Seconds. Reading is at once; a position set is reported back at once, and the player
+    // arrives there asynchronously. Positions below 0 or past the end are clamped.
+    virtual double currentPosition() const = 0;
+    virtual void setCurrentPosition(double seconds) = 0;
+    // The length in seconds; 0 while unknown. At once.
+    virtual double duration() const = 0;
+    // "mm:ss" under one hour, "hh:mm:ss" from one hour on.
+    QString currentPositionString() const;
+    QString durationString() const;
+
+    // Speed factor, the pitch kept. At once.
+    virtual void setRate(double rate) = 0;
+
+    // For the transport bar: volume 0..100 and mute. At once.
+    virtual int volume() const = 0;
+    virtual void setVolume(int volume) = 0;
+    virtual bool isMuted() const = 0;
+    virtual void setMuted(bool muted) = 0;
+
+signals:
+    // A recording set by setUrl() could not be opened or decoded; reason is for the user.
+    void loadFailed(const QString& path, const QString& reason);
+    // The recording is loaded and its length known.
+    void loaded();
+    // No sound device could be opened: the recording plays silently.
+    void audioDeviceMissing();
+};

@@ -1,0 +1,265 @@
+#include "playback/mpv_player.h"
+
+#include <mpv/client.h>
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Observed properties, by numeric id.
+enum Observed : quint64 { EofReached = 1, CurrentAudioOutput };
+
+// How long a seek target stands in for the position when mpv never confirms it.
+constexpr qint64 kPendingSeekTimeoutMs = 2000;
+
+std::runtime_error mpvFailure(const char* what, int code) {
+    return std::runtime_error(std::string("播放器错误（") + what + "）：" + mpv_error_string(code));
+}
+
+} // namespace
+
+void MpvPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    mpv_terminate_destroy(handle);
+}
+
+MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
+    : MediaPlayer(parent) {
+    // mpv refuses to start under a locale whose decimal separator is not ".".
+    std::setlocale(LC_NUMERIC, "C");
+    m_mpv.reset(mpv_create());
+    if (!m_mpv)
+        throw std::runtime_error("播放器无法创建（mpv_create）");
+
+    Options options = {
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"osc", "no"},
+        {"terminal", "no"},
+        {"idle", "yes"},
+        // The end of a recording leaves it loaded and paused at its end.
+        {"keep-open", "yes"},
+        // The sound of video recordings is played; a video pane is not part of the window yet.
+        {"vid", "no"},
+        {"hr-seek", "yes"},
+        // The pitch is kept at every speed; scaletempo2 falls silent below 0.25x without this.
+        {"af", "scaletempo2=min-speed=0.05"},
+        // With no sound device the recording still plays, silently.
+        {"audio-fallback-to-null", "yes"},
+        {"volume", "50"},
+    };
+    options += extraOptions;
+    for (const auto& [name, value] : options) {
+        if (name == "ao" && value == "null")
+            m_nullOutputChosen = true;
+        const int rc = mpv_set_option_string(m_mpv.get(), name.constData(), value.constData());
+        if (rc < 0)
+            throw mpvFailure(name.constData(), rc);
+    }
+    if (const int rc = mpv_initialize(m_mpv.get()); rc < 0)
+        throw mpvFailure("initialize", rc);
+
+    mpv_observe_property(m_mpv.get(), EofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_mpv.get(), CurrentAudioOutput, "current-ao", MPV_FORMAT_STRING);
+    mpv_set_wakeup_callback(
+        m_mpv.get(),
+        [](void* self) {
+            // Called on one of mpv's threads: only queue a drain, at most one at a time.
+            auto* player = static_cast<MpvPlayer*>(self);
+            if (!player->m_drainQueued.exchange(true))
+                QMetaObject::invokeMethod(player, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvPlayer::~MpvPlayer() = default;
+
+void MpvPlayer::drainEvents() {
+    m_drainQueued = false;
+    while (m_mpv) {
+        const mpv_event* event = mpv_wait_event(m_mpv.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvPlayer::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE:
+        m_currentEntry = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        m_loaded = true;
+        emit loaded();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<mpv_event_end_file*>(event.data);
+        if (end->playlist_entry_id != static_cast<int64_t>(m_currentEntry))
+            break;
+        m_loaded = false;
+        m_pendingSeek.reset();
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            m_failed = true;
+            emit loadFailed(m_url, QString::fromUtf8(mpv_error_string(end->error)));
+        }
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // mpv has arrived somewhere after a seek; once it is at the target, the target is done.
+        if (m_pendingSeek && std::abs(number("time-pos") - *m_pendingSeek) < 0.05)
+            m_pendingSeek.reset();
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* change = static_cast<mpv_event_property*>(event.data);
+        if (change->format == MPV_FORMAT_NONE)
+            break;
+        if (event.reply_userdata == EofReached && *static_cast<int*>(change->data))
+            m_stopped = true;
+        if (event.reply_userdata == CurrentAudioOutput && !m_nullOutputChosen &&
+            qstrcmp(*static_cast<char**>(change->data), "null") == 0)
+            emit audioDeviceMissing();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::setUrl(const QString& path) {
+    m_url = path;
+    m_loaded = false;
+    m_failed = false;
+    m_stopped = false;
+    m_pendingSeek.reset();
+    setFlag("pause", false); // a recording starts playing as soon as it is set
+    const QByteArray file = path.toUtf8();
+    command({"loadfile", file.constData(), "replace"});
+}
+
+int MpvPlayer::playState() const {
+    if (m_url.isEmpty() || m_failed)
+        return Undefined;
+    if (m_stopped)
+        return Stopped;
+    return flag("pause") ? Paused : Playing;
+}
+
+void MpvPlayer::play() {
+    if (m_url.isEmpty() || m_failed)
+        return;
+    // After the end, play starts the recording again, unless a seek already moved elsewhere.
+    if (m_loaded && !m_pendingSeek && flag("eof-reached"))
+        seekTo(0);
+    m_stopped = false;
+    setFlag("pause", false);
+}
+
+void MpvPlayer::pause() {
+    if (m_url.isEmpty() || m_failed)
+        return;
+    m_stopped = false;
+    setFlag("pause", true);
+}
+
+void MpvPlayer::stop() {
+    if (m_url.isEmpty() || m_failed)
+        return;
+    setFlag("pause", true);
+    // mpv's own "stop" unloads the recording; stopping here keeps it, back at the start.
+    if (m_loaded)
+        seekTo(0);
+    m_stopped = true;
+}
+
+double MpvPlayer::currentPosition() const {
+    if (m_pendingSeek && m_pendingSince.elapsed() < kPendingSeekTimeoutMs)
+        return *m_pendingSeek;
+    if (!m_loaded)
+        return 0;
+    // At the end the position is the length; a paused position can read slightly below 0.
+    if (flag("eof-reached"))
+        return duration();
+    const double position = number("time-pos");
+    return std::clamp(std::isfinite(position) ? position : 0.0, 0.0, std::max(0.0, duration()));
+}
+
+void MpvPlayer::setCurrentPosition(double seconds) {
+    if (!m_loaded)
+        return;
+    seekTo(seconds);
+}
+
+void MpvPlayer::seekTo(double seconds) {
+    // mpv counts a negative absolute target from the end: targets are clamped here.
+    const double target = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, std::max(0.0, duration()));
+    const QByteArray text = QByteArray::number(target, 'f', 3);
+    command({"seek", text.constData(), "absolute+exact"});
+    m_pendingSeek = target;
+    m_pendingSince.start();
+}
+
+double MpvPlayer::duration() const {
+    if (!m_loaded)
+        return 0;
+    const double length = number("duration");
+    return std::isfinite(length) && length > 0 ? length : 0;
+}
+
+void MpvPlayer::setRate(double rate) {
+    if (const int rc = mpv_set_property(m_mpv.get(), "speed", MPV_FORMAT_DOUBLE, &rate); rc < 0)
+        throw mpvFailure("speed", rc);
+}
+
+int MpvPlayer::volume() const {
+    const double value = number("volume");
+    return std::isfinite(value) ? static_cast<int>(std::lround(value)) : 0;
+}
+
+void MpvPlayer::setVolume(int volume) {
+    double value = std::clamp(volume, 0, 100);
+    if (const int rc = mpv_set_property(m_mpv.get(), "volume", MPV_FORMAT_DOUBLE, &value); rc < 0)
+        throw mpvFailure("volume", rc);
+}
+
+bool MpvPlayer::isMuted() const {
+    return flag("mute");
+}
+
+void MpvPlayer::setMuted(bool muted) {
+    setFlag("mute", muted);
+}
+
+bool MpvPlayer::flag(const char* property) const {
+    int value = 0;
+    mpv_get_property(m_mpv.get(), property, MPV_FORMAT_FLAG, &value);
+    return value != 0;
+}
+
+double MpvPlayer::number(const char* property) const {
+    double value = 0;
+    if (mpv_get_property(m_mpv.get(), property, MPV_FORMAT_DOUBLE, &value) < 0)
+        return std::nan("");
+    return value;
+}
+
+void MpvPlayer::setFlag(const char* property, bool value) {
+    int flagValue = value ? 1 : 0;
+    if (const int rc = mpv_set_property(m_mpv.get(), property, MPV_FORMAT_FLAG, &flagValue); rc < 0)
+        throw mpvFailure(property, rc);
+}
+
+void MpvPlayer::command(std::initializer_list<const char*> args) {
+    std::vector<const char*> argv(args);
+    argv.push_back(nullptr);
+    if (const int rc = mpv_command(m_mpv.get(), argv.data()); rc < 0)
+        throw mpvFailure(argv.front(), rc);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "playback/media_player.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPair>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+
+// The player on libmpv. One mpv handle, used only from the user-interface thread; mpv's
+// wake-up callback merely queues a drain of its events on the Qt event loop.
+class MpvPlayer : public MediaPlayer {
+    Q_OBJECT
+
+public:
+    using Options = QList<QPair<QByteArray, QByteArray>>;
+
+    // extraOptions are mpv options applied after the program's own (tests pass ao=null).
+    // Throws std::runtime_error when mpv cannot be set up.
+    explicit MpvPlayer(const Options& extraOptions = {}, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    QString url() const override { return m_url; }
+    void setUrl(const QString& path) override;
+    int playState() const override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    double currentPosition() const override;
+    void setCurrentPosition(double seconds) override;
+    double duration() const override;
+    void setRate(double rate) override;
+    int volume() const override;
+    void setVolume(int volume) override;
+    bool isMuted() const override;
+    void setMuted(bool muted) override;
+
+private:
+    struct HandleDeleter {
+        void operator()(mpv_handle* handle) const;
+    };
+
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void seekTo(double seconds);
+    bool flag(const char* property) const;
+    double number(const char* property) const;
+    void setFlag(const char* property, bool value);
+    void command(std::initializer_list<const char*> args);
+
+    std::unique_ptr<mpv_handle, HandleDeleter> m_mpv;
+    std::atomic<bool> m_drainQueued{false};
+    QString m_url;
+    bool m_loaded = false;  // the current recording is open
+    bool m_failed = false;  // the current recording could not be opened
+    bool m_stopped = false; // stopped by stop() or by reaching the end
+    bool m_nullOutputChosen = false;
+    quint64 m_currentEntry = 0; // mpv's playlist entry of the current recording
+    // A seek is carried out asynchronously; until mpv arrives, the position reads as its target.
+    std::optional<double> m_pendingSeek;
+    QElapsedTimer m_pendingSince;
+};

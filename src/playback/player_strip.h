@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class MediaPlayer;
+class QLabel;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+// The transport bar under the button strip: play, pause, stop, a seek bar, volume and mute,
+// and a line that names the recording or says what went wrong with it. It drives the same
+// player as the window's commands and never takes the keyboard focus from the text.
+class PlayerStrip : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PlayerStrip(MediaPlayer& player, QWidget* parent = nullptr);
+
+    // Width kept free at the right end of the top line, where the clock panel lies over the strip.
+    void setReservedTopRight(int width);
+    QString statusText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void showStatus(const QString& text, bool problem);
+    // Runs a call of the player; a failure is shown in the strip's line.
+    void act(const std::function<void()>& call);
+
+    MediaPlayer& m_player;
+    QLabel* m_status;
+    QSlider* m_seek;
+    QToolButton* m_play;
+    QToolButton* m_pause;
+    QToolButton* m_stop;
+    QSlider* m_volume;
+    QToolButton* m_mute;
+    QTimer* m_refresh;
+    int m_reservedTopRight = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class QApplication;
+
+// Everything the program sets on the application object before its first window: the title,
+// the style and hints, the font substitutes and the translation of Qt's own buttons.
+void setUpApplication(QApplication& app);

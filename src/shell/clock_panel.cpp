@@ -1,0 +1,5 @@
+#include "shell/clock_panel.h"
+
+int clockPanelLeft(int windowOuterWidth) {
+    return windowOuterWidth - kClockPanelWidth;
+}

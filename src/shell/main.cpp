@@ -1,0 +1,43 @@
+// Tavrilo: type the transcript of a recording while it plays, driven from the keyboard.
+#include "playback/mpv_player.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "shell/notices.h"
+#include "shell/step_durations_dialog.h"
+
+#include <QApplication>
+
+#include <exception>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+
+    std::unique_ptr<MediaPlayer> player;
+    try {
+        player = std::make_unique<MpvPlayer>();
+    } catch (const std::exception& failure) {
+        showGeneralReport(QString::fromUtf8(failure.what()));
+        return 1;
+    }
+
+    TMainForm1 mainForm1(std::move(player), QCoreApplication::applicationFilePath());
+    TForm3 form3(&mainForm1);
+    mainForm1.setStepDurationsDialog(&form3);
+    // The window closes without asking when the desktop session ends.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm1,
+                     [&] { mainForm1.sessionEnding(); });
+
+    // Like a posted quit message: the loop ends once the current handler has returned, also when
+    // it has not started yet. exit(), unlike quit(), does not ask the windows to close again.
+    const auto endLoop = [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+    QObject::connect(&mainForm1, &TMainForm1::terminate, &app, endLoop);
+    if (mainForm1.terminationRequested())
+        endLoop();
+
+    mainForm1.show();
+    return app.exec();
+}

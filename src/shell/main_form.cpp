@@ -1,0 +1,171 @@
+#include "shell/main_form.h"
+
+#include "editor/transcript_edit.h"
+#include "playback/media_player.h"
+#include "playback/player_strip.h"
+#include "playback/speed_spin_box.h"
+#include "shell/clock_panel.h"
+#include "shell/link_label.h"
+#include "shell/notices.h"
+#include "shell/settings_path.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath, QWidget* parent)
+    : QMainWindow(parent)
+    , m_player(std::move(player))
+    , m_executablePath(executablePath) {
+    setObjectName(QStringLiteral("MainForm1"));
+    createControls();
+    createMenus();
+    assignHints();
+    wireEvents();
+    FormCreate();
+}
+
+TMainForm1::~TMainForm1() {
+    // The player strip and the commands use the player: the widgets go first.
+    delete PageControl1;
+}
+
+QString TMainForm1::SettingsFilePath() const {
+    const QStringList names = QFileInfo(m_executablePath).dir().entryList(QDir::Files | QDir::Hidden);
+    return settingsFilePath(m_executablePath, settingsFileName(names));
+}
+
+void TMainForm1::wireEvents() {
+    // FormCreate, FormShow, FormResize and FormClose run from the window's own events below.
+    connect(Timer2, &QTimer::timeout, this, guarded([this] { Timer2Timer(); }));
+    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(); }));
+    connect(BitBtn4, &QPushButton::clicked, this, guarded([this] { BitBtn4Click(); }));
+    connect(BitBtn7, &QPushButton::clicked, this, guarded([this] { BitBtn7Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
+    connect(Label9, &LinkLabel::clicked, this, guarded([this] { Label9Click(); }));
+    connect(RzSpinEdit1, &SpeedSpinBox::textChanged, this, guarded([this] { RzSpinEdit1Change(); }));
+    connect(Memo1, &TranscriptEdit::keyDown, this,
+            [this](QKeyEvent* event) { runGuarded([this, event] { Memo1KeyDown(event); }); });
+    connect(Memo1, &TranscriptEdit::contextMenuRequested, this,
+            [this](QContextMenuEvent* event) { runGuarded([this, event] { Memo1ContextPopup(event); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+    connect(Memo1, &TranscriptEdit::doubleClicked, this, guarded([this] { Memo1DblClick(); }));
+    connect(Label2, &LinkLabel::clicked, this, guarded([this] { Label2Click(); }));
+    connect(Label4, &LinkLabel::clicked, this, guarded([this] { Label4Click(); }));
+    connect(N13, &QAction::triggered, this, guarded([this] { N13Click(); }));
+    connect(N15, &QAction::triggered, this, guarded([this] { N15Click(); }));
+    connect(N16, &QAction::triggered, this, guarded([this] { N16Click(); }));
+    connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
+    connect(N18, &QAction::triggered, this, guarded([this] { N18Click(); }));
+    connect(N17, &QAction::triggered, this, guarded([this] { N17Click(); }));
+    connect(N8, &QAction::triggered, this, guarded([this] { N8Click(); }));
+    connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
+    connect(BitBtn10, &QPushButton::clicked, this, guarded([this] { BitBtn10Click(); }));
+    connect(ListBox1, &QListWidget::currentRowChanged, this, guarded([this] { ListBox1Click(); }));
+    connect(Action1, &QAction::triggered, this, guarded([this] { Action1Execute(); }));
+    connect(N7, &QAction::triggered, this, guarded([this] { N7Click(); }));
+    // Form3's own events (its FormShow and Button1Click) are wired by TForm3.
+    connect(N22, &QAction::triggered, this, guarded([this] { N22Click(); }));
+}
+
+// ---- Window events
+
+void TMainForm1::showEvent(QShowEvent* event) {
+    FormShow();
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && screen()) {
+        // Centred on the screen each time it is shown.
+        const QRect area = screen()->availableGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+}
+
+void TMainForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    runGuarded([this] { FormResize(); });
+}
+
+void TMainForm1::closeEvent(QCloseEvent* event) {
+    if (!m_closeConfirmed && !FormClose()) {
+        event->ignore();
+        return;
+    }
+    m_closeConfirmed = true;
+    event->accept();
+    requestTermination();
+}
+
+void TMainForm1::requestTermination() {
+    m_terminationRequested = true;
+    emit terminate();
+}
+
+void TMainForm1::placeClockPanel() {
+    Panel4->move(clockPanelLeft(frameGeometry().width()), 1);
+    Panel4->raise();
+}
+
+// ---- Start-up, layout and shutdown
+
+void TMainForm1::FormCreate() {
+    if (!QFileInfo::exists(SettingsFilePath())) {
+        showMissingSettingsBox();
+        requestTermination();
+    }
+    placeClockPanel();
+}
+
+void TMainForm1::FormShow() {
+    QPalette black = Panel4->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Panel4->setPalette(black);
+}
+
+void TMainForm1::FormResize() {
+    FormShow();
+    // The transport bar fills the player strip through the strip's layout at every size.
+    placeClockPanel();
+}
+
+bool TMainForm1::FormClose() {
+    return confirmClose(this);
+}
+
+void TMainForm1::Timer2Timer() {
+    Label17->hide();
+}
+
+// ---- Handlers of the playback, editor and transcript areas
+
+void TMainForm1::Timer1Timer() {}
+void TMainForm1::BitBtn4Click() {}
+void TMainForm1::BitBtn7Click() {}
+void TMainForm1::BitBtn2Click() {}
+void TMainForm1::Label9Click() {}
+void TMainForm1::RzSpinEdit1Change() {}
+void TMainForm1::Memo1KeyDown(QKeyEvent*) {}
+void TMainForm1::Memo1ContextPopup(QContextMenuEvent*) {}
+void TMainForm1::BitBtn1Click() {}
+void TMainForm1::Memo1DblClick() {}
+void TMainForm1::Label2Click() {}
+void TMainForm1::Label4Click() {}
+void TMainForm1::N13Click() {}
+void TMainForm1::N15Click() {}
+void TMainForm1::N16Click() {}
+void TMainForm1::N10Click() {}
+void TMainForm1::N18Click() {}
+void TMainForm1::N17Click() {}
+void TMainForm1::N8Click() {}
+void TMainForm1::N9Click() {}
+void TMainForm1::BitBtn10Click() {}
+void TMainForm1::ListBox1Click() {}
+void TMainForm1::Action1Execute() {}
+void TMainForm1::N7Click() {}
+void TMainForm1::N22Click() {}

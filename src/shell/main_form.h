@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class LinkLabel;
+class MediaPlayer;
+class PlayerStrip;
+class QAction;
+class QContextMenuEvent;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class SpeedSpinBox;
+class TForm3;
+class TranscriptEdit;
+
+// The main window. It builds the controls (each named as the handlers know it), lays them out,
+// builds the menus and connects every event to its handler in one place. The handlers are thin:
+// they forward to the areas that own the behaviour.
+class TMainForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // executablePath locates the settings file beside the program.
+    TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath, QWidget* parent = nullptr);
+    ~TMainForm1() override;
+
+    void setStepDurationsDialog(TForm3* form3) { m_form3 = form3; }
+    // The session is ending: the window closes without asking.
+    void sessionEnding() { m_closeConfirmed = true; }
+
+    MediaPlayer& player() { return *m_player; }
+    QString SettingsFilePath() const;
+    // True once the window has told the application to end (see terminationRequested()).
+    bool terminationRequested() const { return m_terminationRequested; }
+
+signals:
+    // The application is to end once the current handler has returned. The entry connects this
+    // to the event loop; it may already have been raised while the window was being created.
+    void terminate();
+
+public:
+    // The handlers, in the order of the wiring.
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    bool FormClose();
+    void Timer2Timer();
+    void Timer1Timer();
+    void BitBtn4Click();
+    void BitBtn7Click();
+    void BitBtn2Click();
+    void Label9Click();
+    void RzSpinEdit1Change();
+    void Memo1KeyDown(QKeyEvent* event);
+    void Memo1ContextPopup(QContextMenuEvent* event);
+    void BitBtn1Click();
+    void Memo1DblClick();
+    void Label2Click();
+    void Label4Click();
+    void N13Click();
+    void N15Click();
+    void N16Click();
+    void N10Click();
+    void N18Click();
+    void N17Click();
+    void N8Click();
+    void N9Click();
+    void BitBtn10Click();
+    void ListBox1Click();
+    void Action1Execute();
+    void N7Click();
+    void N22Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void assignHints();
+    void wireEvents();
+    void placeClockPanel();
+    void requestTermination();
+
+    std::unique_ptr<MediaPlayer> m_player;
+    QString m_executablePath;
+    TForm3* m_form3 = nullptr;
+    bool m_terminationRequested = false;
+    bool m_closeConfirmed = false;
+
+    // Layout
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QFrame* Panel6 = nullptr;
+    QLabel* Label14 = nullptr;
+
+    // Button strip
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QLabel* Label17 = nullptr;
+    QPushButton* BitBtn10 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    SpeedSpinBox* RzSpinEdit1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    LinkLabel* Label9 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    LinkLabel* Label2 = nullptr;
+    LinkLabel* Label4 = nullptr;
+
+    // Player strip and clock panel
+    PlayerStrip* WindowsMediaPlayer1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label6 = nullptr;
+
+    // Work area
+    QListWidget* ListBox1 = nullptr;
+    TranscriptEdit* Memo1 = nullptr;
+
+    // Menus and the rest
+    QMenu* N3 = nullptr;
+    QMenu* N2 = nullptr;
+    QMenu* N12 = nullptr;
+    QMenu* N21 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* N18 = nullptr;
+    QAction* N17 = nullptr;
+    QAction* N22 = nullptr;
+    QAction* Action1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+};

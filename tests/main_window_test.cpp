@@ -1,0 +1,322 @@
+// The main window as the typist meets it: layout, menus, hints, start-up check and closing.
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "shell/notices.h"
+#include "support/fake_player.h"
+#include "support/message_box_watcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes = "[x]\r\n") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_programDir;
+    std::unique_ptr<TMainForm1> m_form;
+
+    std::unique_ptr<TMainForm1> makeForm(const QString& folder) {
+        return std::make_unique<TMainForm1>(std::make_unique<FakePlayer>(), folder + "/tavrilo");
+    }
+    template <typename T> T* child(const char* name) {
+        auto* found = m_form->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+private slots:
+    void initTestCase() {
+        setUpApplication(*qApp);
+        writeFile(m_programDir.filePath("Time.ini"));
+    }
+
+    void init() {
+        m_form = makeForm(m_programDir.path());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup() {
+        m_form->sessionEnding(); // close without asking
+        m_form.reset();
+    }
+
+    void windowAndControls() {
+        QCOMPARE(m_form->windowTitle(), QString("Tavrilo速记助手V7.0    "));
+        QCOMPARE(m_form->size(), QSize(1000, 681));
+        QCOMPARE(m_form->SettingsFilePath(), m_programDir.filePath("Time.ini"));
+        QCOMPARE(child<QPushButton>("BitBtn1")->text(), QString("标时间F8"));
+        QCOMPARE(child<QPushButton>("BitBtn4")->text(), QString("播  放"));
+        QCOMPARE(child<QPushButton>("BitBtn4")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(child<QPushButton>("BitBtn7")->text(), QString("返回听F9"));
+        QCOMPARE(child<QPushButton>("BitBtn2")->text(), QString("前进F12"));
+        QCOMPARE(child<QPushButton>("BitBtn10")->text(), QString("保存Ctrl+S"));
+        QCOMPARE(child<QPushButton>("BitBtn10")->geometry(), QRect(380, 13, 70, 25));
+        QVERIFY(!child<QLabel>("Label17")->isVisible());
+        QCOMPARE(child<QLabel>("Label1")->text(), QString("00:00:00"));
+        QCOMPARE(child<QLabel>("Label19")->text(), QString("/"));
+        QCOMPARE(child<QLabel>("Label6")->text(), QString("00:00:00"));
+        QCOMPARE(child<QLineEdit>("Edit3")->text(), QString("00:00:00"));
+        QCOMPARE(child<QLineEdit>("Edit3")->maxLength(), 8);
+        QCOMPARE(child<QListWidget>("ListBox1")->width(), 160);
+        QCOMPARE(child<QListWidget>("ListBox1")->count(), 0);
+
+        auto* memo = child<QPlainTextEdit>("Memo1");
+        QCOMPARE(memo->font().family(), QString("宋体"));
+        QCOMPARE(memo->font().pointSize(), 22);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->toPlainText(), QString());
+        QVERIFY(memo->x() + memo->width() <= child<QListWidget>("ListBox1")->x());
+
+        QVERIFY(!child<QTimer>("Timer1")->isActive());
+        QVERIFY(child<QTimer>("Timer2")->isActive());
+        QCOMPARE(child<QTimer>("Timer2")->interval(), 1000);
+        QCOMPARE(child<QTimer>("Timer1")->interval(), 1000);
+    }
+
+    void groupBoxesStackFromTheRight() {
+        const QStringList order{"GroupBox3", "GroupBox4", "GroupBox2", "GroupBox1"};
+        const QList<int> widths{89, 145, 121, 154};
+        auto* strip = child<QWidget>("Panel3");
+        int right = strip->contentsRect().right();
+        for (int i = order.size() - 1; i >= 0; --i) {
+            auto* box = child<QGroupBox>(order[i].toLatin1());
+            QCOMPARE(box->width(), widths[i]);
+            QCOMPARE(box->height(), 46);
+            QCOMPARE(box->geometry().right(), right);
+            right = box->x() - 1;
+        }
+        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QString("内容文字搜索查询"));
+    }
+
+    void clockPanelFollowsTheWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("design") << 1000;
+        QTest::newRow("wide") << 1400;
+        QTest::newRow("narrower than the panel") << 500;
+    }
+    void clockPanelFollowsTheWidth() {
+        QFETCH(int, width);
+        m_form->resize(width, 681);
+        QTRY_COMPARE(m_form->width(), width);
+        auto* clock = child<QWidget>("Panel4");
+        QCOMPARE(clock->x(), m_form->frameGeometry().width() - 527);
+        QCOMPARE(clock->y(), 1);
+        QCOMPARE(clock->size(), QSize(527, 14));
+        QCOMPARE(clock->palette().color(QPalette::Window), QColor(Qt::black));
+        // The transport bar fills the player strip at every size.
+        QCOMPARE(child<QWidget>("WindowsMediaPlayer1")->geometry(), child<QWidget>("Panel6")->rect());
+    }
+
+    void menus_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("N8") << "N8"
+                            << "打开"
+                            << " 加载音视频 ";
+        QTest::newRow("N9") << "N9"
+                            << "打开"
+                            << " 加载文稿 ";
+        QTest::newRow("N7") << "N7"
+                            << "  设置  "
+                            << "前进后退步进时长";
+        QTest::newRow("N13") << "N13"
+                             << "字号"
+                             << "大";
+        QTest::newRow("N15") << "N15"
+                             << "字号"
+                             << "中";
+        QTest::newRow("N16") << "N16"
+                             << "字号"
+                             << "小";
+        QTest::newRow("N10") << "N10"
+                             << "字号"
+                             << "极小";
+        QTest::newRow("N18") << "N18"
+                             << "更多功能"
+                             << "  全选复制  ";
+        QTest::newRow("N17") << "N17"
+                             << "更多功能"
+                             << "  字数统计 ";
+        QTest::newRow("N22") << "N22"
+                             << "更多功能"
+                             << "创建桌面快捷方式";
+    }
+    void menus() {
+        QFETCH(QString, item);
+        QFETCH(QString, heading);
+        QFETCH(QString, caption);
+        auto* action = child<QAction>(item.toLatin1());
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), QKeySequence());
+        const QList<QObject*> menus = action->associatedObjects();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(qobject_cast<QMenu*>(menus.first())->title(), heading);
+    }
+
+    void menuBarHeadings() {
+        QStringList headings;
+        for (QAction* action : m_form->menuBar()->actions())
+            headings << action->text();
+        QCOMPARE(headings, (QStringList{"打开", "  设置  ", "更多功能"}));
+        QCOMPARE(child<QMenu>("N12")->title(), QString("字号"));
+        QCOMPARE(child<QMenu>("N12")->menuAction()->associatedObjects().size(), 1);
+    }
+
+    void onlyTheListedControlsHaveHints() {
+        const QMap<QString, QString> hints{
+            {"BitBtn1", "遇到听不清的地方，请按F8标注时间，便于以后校对。"},
+            {"BitBtn4", "播放、暂停通过空格键或回车键一键控制"},
+            {"BitBtn7", "按一次复读指定时间 按多次则为快速倒退 编辑模式下的快捷键F9"},
+            {"BitBtn2", "编辑模式下 快进指定秒数"},
+            {"BitBtn10", "注意：添加语音文件和输入标题后请点击“保存文档”，“保存文档”后方可进行内容编辑。"},
+            {"RzSpinEdit1", "播放快慢倍率调节，鼠标在编辑框中激活的情况下按ctrl+上箭头 "
+                            "加快播放0.1个等级；ctrl+下箭头减慢播放0.1个等级。"},
+            {"RadioButton1", "选中\"空格键\"后即可设置播放与暂停的快捷键为\"空格键\"。"},
+            {"RadioButton2", "选中\"回车键\"后即可设置播放与暂停的快捷键为\"回车键\"。"},
+            {"Edit3", "只能输入形如 01:23:54这种格式的时间"},
+            {"Label9", "在这里输入标准的时间如 01:21:09(指1小时21分9秒)点击确定后会自动跳到指定时间并播放。"},
+            {"Label1", "当前播放进度"},
+            {"Label6", "语音文件总时长"},
+        };
+        auto* player = child<QWidget>("WindowsMediaPlayer1");
+        QMap<QString, QString> found;
+        for (QWidget* widget : m_form->findChildren<QWidget*>()) {
+            // The transport bar's own buttons carry their own tips, as a player's bar does.
+            if (!widget->toolTip().isEmpty() && widget != player && !player->isAncestorOf(widget))
+                found.insert(widget->objectName(), widget->toolTip());
+        }
+        QCOMPARE(found, hints);
+        QCOMPARE(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1);
+    }
+
+    void closeAnsweredNoKeepsEverything() {
+        auto* memo = child<QPlainTextEdit>("Memo1");
+        memo->setPlainText("未保存的文稿");
+        MessageBoxWatcher watcher(QMessageBox::No);
+        bool triedToEscape = false;
+        watcher.onBox = [&](QMessageBox* box) {
+            if (!triedToEscape) {
+                triedToEscape = true;
+                QTest::keyClick(box, Qt::Key_Escape);
+                box->close();
+                return false; // still open: answer on the next poll
+            }
+            return true;
+        };
+        QVERIFY(!m_form->close());
+        QCOMPARE(watcher.seen.size(), 1);
+        const SeenBox box = watcher.seen.first();
+        QCOMPARE(box.title, QString("提示"));
+        QCOMPARE(box.text,
+                 QString("程序即将关闭，请确认你已经保存了文档！\n\r点\"是\"退出程序，点\"否\"返回保存！"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(memo->toPlainText(), QString("未保存的文稿"));
+        QVERIFY(!m_form->terminationRequested());
+    }
+
+    void closeAnsweredYesEnds() {
+        MessageBoxWatcher watcher(QMessageBox::Yes);
+        QVERIFY(m_form->close());
+        QCOMPARE(watcher.seen.size(), 1);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(m_form->terminationRequested());
+    }
+
+    void startUpCheck_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("Time.ini") << "Time.ini" << true;
+        QTest::newRow("time.ini") << "time.ini" << true;
+        QTest::newRow("TIME.INI") << "TIME.INI" << true;
+        QTest::newRow("missing") << "" << false;
+        QTest::newRow("another name") << "Time.ini.txt" << false;
+    }
+    void startUpCheck() {
+        QFETCH(QString, fileName);
+        QFETCH(bool, passes);
+        QTemporaryDir folder;
+        if (!fileName.isEmpty())
+            writeFile(folder.filePath(fileName), QByteArray()); // an empty file passes too
+        MessageBoxWatcher watcher;
+        auto form = makeForm(folder.path());
+        QCOMPARE(form->terminationRequested(), !passes);
+        if (passes) {
+            QVERIFY(watcher.seen.isEmpty());
+            QCOMPARE(QFileInfo(form->SettingsFilePath()).fileName(), fileName);
+            return;
+        }
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().title, QString("提示"));
+        QCOMPARE(watcher.seen.first().text,
+                 QString("文件缺失，请重新解压，请确保主程序文件和time.ini文件存在同一个文件夹下。"));
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::Information);
+        QCOMPARE(watcher.seen.first().buttons, QStringList{"Ok"});
+    }
+
+    void generalReportOfUnhandledFailures() {
+        MessageBoxWatcher watcher;
+        bool carriedOn = false;
+        runGuarded([] { throw std::runtime_error("'abc' is not a valid integer value"); });
+        carriedOn = true;
+        QVERIFY(carriedOn);
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
+        QCOMPARE(watcher.seen.first().text, QString("'abc' is not a valid integer value."));
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
+        QCOMPARE(watcher.seen.first().buttons, QStringList{"Ok"});
+    }
+
+    void notice() {
+        MessageBoxWatcher watcher;
+        showNotice("没有加载音视频文件或格式不正确！");
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
+        QCOMPARE(watcher.seen.first().text, QString("没有加载音视频文件或格式不正确！"));
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::NoIcon);
+        QCOMPARE(watcher.seen.first().buttons, QStringList{"Ok"});
+    }
+
+    void savedLabelHiddenByTheNextTick() {
+        auto* saved = child<QLabel>("Label17");
+        saved->show();
+        QSignalSpy tick(child<QTimer>("Timer2"), &QTimer::timeout);
+        QVERIFY(tick.wait(1500));
+        QVERIFY(!saved->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

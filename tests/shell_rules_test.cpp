@@ -1,0 +1,90 @@
+// The window's pure rules: the settings file's path, the clock panel's place, the report text.
+#include "shell/clock_panel.h"
+#include "shell/failure_text.h"
+#include "shell/settings_path.h"
+
+#include <QTest>
+
+class ShellRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsFileName_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact") << QStringList{"tavrilo", "Time.ini"} << "Time.ini";
+        QTest::newRow("lower case") << QStringList{"tavrilo", "time.ini"} << "time.ini";
+        QTest::newRow("upper case") << QStringList{"TIME.INI"} << "TIME.INI";
+        QTest::newRow("exact wins over a variant") << QStringList{"TIME.INI", "Time.ini"} << "Time.ini";
+        QTest::newRow("missing") << QStringList{"tavrilo", "Time.ini.bak", "xTime.ini"} << "Time.ini";
+        QTest::newRow("empty folder") << QStringList{} << "Time.ini";
+    }
+    void settingsFileName() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, expected);
+        QCOMPARE(::settingsFileName(names), expected);
+    }
+
+    void settingsFilePath_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("usual") << "/opt/tavrilo/tavrilo"
+                               << "/opt/tavrilo/Time.ini";
+        QTest::newRow("root folder") << "/tavrilo"
+                                     << "/Time.ini";
+        QTest::newRow("blanks and Chinese") << "/home/张 三/速记 助手/tavrilo"
+                                            << "/home/张 三/速记 助手/Time.ini";
+        QTest::newRow("no separator") << "tavrilo"
+                                      << "Time.ini";
+    }
+    void settingsFilePath() {
+        QFETCH(QString, executable);
+        QFETCH(QString, expected);
+        QCOMPARE(::settingsFilePath(executable, "Time.ini"), expected);
+    }
+
+    void clockPanelLeft_data() {
+        QTest::addColumn<int>("outerWidth");
+        QTest::addColumn<int>("left");
+        QTest::newRow("design width") << 1000 << 473;
+        QTest::newRow("wide") << 1920 << 1393;
+        QTest::newRow("exactly the panel") << 527 << 0;
+        QTest::newRow("narrower than the panel") << 300 << -227;
+    }
+    void clockPanelLeft() {
+        QFETCH(int, outerWidth);
+        QFETCH(int, left);
+        QCOMPARE(::clockPanelLeft(outerWidth), left);
+    }
+
+    void failureReportText_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "'abc' is not a valid integer value"
+                                << "'abc' is not a valid integer value.";
+        QTest::newRow("full stop kept") << "Unable to write to /x/Time.ini."
+                                        << "Unable to write to /x/Time.ini.";
+        QTest::newRow("Chinese") << "写入失败"
+                                 << "写入失败.";
+        QTest::newRow("digit sorts after the stop") << "error 5"
+                                                    << "error 5.";
+        QTest::newRow("slash sorts after the stop") << "path /"
+                                                    << "path /.";
+        QTest::newRow("dash sorts before it") << "broken -"
+                                              << "broken -";
+        QTest::newRow("blank sorts before it") << "trailing "
+                                               << "trailing ";
+        QTest::newRow("exclamation sorts before it") << "failed!"
+                                                     << "failed!";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void failureReportText() {
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        QCOMPARE(::failureReportText(failure), shown);
+    }
+};
+
+QTEST_APPLESS_MAIN(ShellRulesTest)
+#include "shell_rules_test.moc"
