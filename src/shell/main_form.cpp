@@ -169,3 +169,4 @@ void TMainForm1::ListBox1Click() {}
 void TMainForm1::Action1Execute() {}
 void TMainForm1::N7Click() {}
 void TMainForm1::N22Click() {}
+void TMainForm1::StepSpeed(double) {}

@@ -81,6 +81,8 @@ public:
     void Action1Execute();
     void N7Click();
     void N22Click();
+    // The speed step of Ctrl+Up and Ctrl+Down.
+    void StepSpeed(double delta);
 
 protected:
     void showEvent(QShowEvent* event) override;
