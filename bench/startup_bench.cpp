@@ -45,7 +45,8 @@ int child(int argc, char** argv, const QString& recording) {
     setUpApplication(app);
     TMainForm1 form(std::make_unique<MpvPlayer>(),
                     QCoreApplication::applicationDirPath() + "/../src/tavrilo");
-    TForm3 form3(&form);
+    TForm3 form3([&](const QString& key) { return form.ReadStepSetting(key); },
+                 [&](const QString& key, const QString& value) { form.WriteStepSetting(key, value); }, &form);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;

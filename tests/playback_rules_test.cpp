@@ -1,5 +1,7 @@
-// The playback rules that need no player: how player times are written.
+// The playback rules that need no player: clock texts, typed times, step durations.
 #include "playback/clock_text.h"
+#include "playback/time_of_day.h"
+#include "playback/whole_number.h"
 
 #include <QTest>
 
@@ -27,6 +29,78 @@ private slots:
         QFETCH(double, seconds);
         QFETCH(QString, text);
         QCOMPARE(::playerTimeText(seconds), text);
+    }
+
+    void widenedClockText_data() {
+        QTest::addColumn<QString>("player");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("mm:ss widened") << "03:25"
+                                       << "00:03:25";
+        QTest::newRow("hh:mm:ss as given") << "01:02:03"
+                                           << "01:02:03";
+        QTest::newRow("empty as given") << ""
+                                        << "";
+        QTest::newRow("any five characters") << "abcde"
+                                             << "00:abcde";
+        QTest::newRow("hundreds of hours") << "100:00:00"
+                                           << "100:00:00";
+    }
+    void widenedClockText() {
+        QFETCH(QString, player);
+        QFETCH(QString, shown);
+        QCOMPARE(::widenedClockText(player), shown);
+    }
+
+    void timeOfDaySeconds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds"); // -1: not a time
+        QTest::newRow("hh:mm:ss") << "01:23:54" << 5034;
+        QTest::newRow("midnight") << "00:00:00" << 0;
+        QTest::newRow("last second of the day") << "23:59:59" << 86399;
+        QTest::newRow("one-digit fields") << "1:2:3" << 3723;
+        QTest::newRow("hours and minutes") << "01:23" << 4980;
+        QTest::newRow("blanks around") << " 00:00:05 " << 5;
+        QTest::newRow("zero fraction") << "00:00:05.000" << 5;
+        QTest::newRow("fraction of a second") << "00:00:05.5" << -1;
+        QTest::newRow("hour 24") << "24:00:00" << -1;
+        QTest::newRow("minute 60") << "01:60:00" << -1;
+        QTest::newRow("second 60") << "00:00:60" << -1;
+        QTest::newRow("time mark dashes") << "-01:23:54-" << -1;
+        QTest::newRow("words") << "中文" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("three-digit field") << "001:00:00" << -1;
+    }
+    void timeOfDaySeconds() {
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        QCOMPARE(::timeOfDaySeconds(text).value_or(-1), seconds);
+    }
+
+    void wholeNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "5" << true << 5;
+        QTest::newRow("negative") << "-3" << true << -3;
+        QTest::newRow("plus sign") << "+10" << true << 10;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483648LL);
+        QTest::newRow("too large") << "2147483648" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("key name") << "shijian2" << false << 0;
+        QTest::newRow("fraction") << "1.5" << false << 0;
+        QTest::newRow("blank inside") << "1 0" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("full-width digit") << "５" << false << 0;
+    }
+    void wholeNumber() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        const auto number = ::wholeNumber(text);
+        QCOMPARE(number.has_value(), valid);
+        if (valid)
+            QCOMPARE(*number, value);
     }
 };
 

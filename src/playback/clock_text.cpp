@@ -12,3 +12,7 @@ QString playerTimeText(double seconds) {
         return minutesAndSeconds;
     return two(whole / 3600) + QLatin1Char(':') + minutesAndSeconds;
 }
+
+QString widenedClockText(const QString& playerText) {
+    return playerText.size() == 5 ? QStringLiteral("00:") + playerText : playerText;
+}

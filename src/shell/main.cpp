@@ -22,7 +22,9 @@ int main(int argc, char* argv[]) {
     }
 
     TMainForm1 mainForm1(std::move(player), QCoreApplication::applicationFilePath());
-    TForm3 form3(&mainForm1);
+    TForm3 form3([&](const QString& key) { return mainForm1.ReadStepSetting(key); },
+                 [&](const QString& key, const QString& value) { mainForm1.WriteStepSetting(key, value); },
+                 &mainForm1);
     mainForm1.setStepDurationsDialog(&form3);
     // The window closes without asking when the desktop session ends.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm1,

@@ -2,12 +2,15 @@
 
 #include "editor/transcript_edit.h"
 #include "playback/media_player.h"
+#include "playback/playback_commands.h"
 #include "playback/player_strip.h"
 #include "playback/speed_spin_box.h"
 #include "shell/clock_panel.h"
 #include "shell/link_label.h"
 #include "shell/notices.h"
 #include "shell/settings_path.h"
+#include "shell/step_durations_dialog.h"
+#include "shell/step_settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,6 +29,9 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     , m_executablePath(executablePath) {
     setObjectName(QStringLiteral("MainForm1"));
     createControls();
+    m_playback = std::make_unique<PlaybackCommands>(
+        PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
+        [this](const QString& key) { return ReadStepSetting(key); });
     createMenus();
     assignHints();
     wireEvents();
@@ -40,6 +46,14 @@ TMainForm1::~TMainForm1() {
 QString TMainForm1::SettingsFilePath() const {
     const QStringList names = QFileInfo(m_executablePath).dir().entryList(QDir::Files | QDir::Hidden);
     return settingsFilePath(m_executablePath, settingsFileName(names));
+}
+
+QString TMainForm1::ReadStepSetting(const QString& key) const {
+    return readStepSetting(SettingsFilePath(), key);
+}
+
+void TMainForm1::WriteStepSetting(const QString& key, const QString& value) const {
+    writeStepSetting(SettingsFilePath(), key, value);
 }
 
 void TMainForm1::wireEvents() {
@@ -115,7 +129,7 @@ void TMainForm1::placeClockPanel() {
 // ---- Start-up, layout and shutdown
 
 void TMainForm1::FormCreate() {
-    if (!QFileInfo::exists(SettingsFilePath())) {
+    if (!QFileInfo(SettingsFilePath()).isFile()) {
         showMissingSettingsBox();
         requestTermination();
     }
@@ -144,12 +158,30 @@ void TMainForm1::Timer2Timer() {
 
 // ---- Handlers of the playback, editor and transcript areas
 
-void TMainForm1::Timer1Timer() {}
-void TMainForm1::BitBtn4Click() {}
-void TMainForm1::BitBtn7Click() {}
-void TMainForm1::BitBtn2Click() {}
-void TMainForm1::Label9Click() {}
-void TMainForm1::RzSpinEdit1Change() {}
+void TMainForm1::Timer1Timer() {
+    m_playback->refreshClock();
+}
+
+void TMainForm1::BitBtn4Click() {
+    m_playback->togglePlayPause();
+}
+
+void TMainForm1::BitBtn7Click() {
+    m_playback->stepBack();
+}
+
+void TMainForm1::BitBtn2Click() {
+    m_playback->stepForward();
+}
+
+void TMainForm1::Label9Click() {
+    m_playback->goToTime();
+}
+
+void TMainForm1::RzSpinEdit1Change() {
+    m_playback->applySpeed();
+}
+
 void TMainForm1::Memo1KeyDown(QKeyEvent*) {}
 void TMainForm1::Memo1ContextPopup(QContextMenuEvent*) {}
 void TMainForm1::BitBtn1Click() {}
@@ -167,6 +199,12 @@ void TMainForm1::N9Click() {}
 void TMainForm1::BitBtn10Click() {}
 void TMainForm1::ListBox1Click() {}
 void TMainForm1::Action1Execute() {}
-void TMainForm1::N7Click() {}
+void TMainForm1::N7Click() {
+    if (m_form3)
+        m_form3->exec();
+}
+
 void TMainForm1::N22Click() {}
-void TMainForm1::StepSpeed(double) {}
+void TMainForm1::StepSpeed(double delta) {
+    m_playback->stepSpeed(delta);
+}

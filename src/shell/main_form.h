@@ -5,6 +5,7 @@
 #include <memory>
 
 class LinkLabel;
+class PlaybackCommands;
 class MediaPlayer;
 class PlayerStrip;
 class QAction;
@@ -41,6 +42,8 @@ public:
 
     MediaPlayer& player() { return *m_player; }
     QString SettingsFilePath() const;
+    QString ReadStepSetting(const QString& key) const;
+    void WriteStepSetting(const QString& key, const QString& value) const;
     // True once the window has told the application to end (see terminationRequested()).
     bool terminationRequested() const { return m_terminationRequested; }
 
@@ -98,6 +101,7 @@ private:
     void requestTermination();
 
     std::unique_ptr<MediaPlayer> m_player;
+    std::unique_ptr<PlaybackCommands> m_playback;
     QString m_executablePath;
     TForm3* m_form3 = nullptr;
     bool m_terminationRequested = false;

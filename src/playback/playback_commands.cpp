@@ -1,0 +1,113 @@
+#include "playback/playback_commands.h"
+
+#include "playback/clock_text.h"
+#include "playback/media_player.h"
+#include "playback/speed_spin_box.h"
+#include "playback/time_of_day.h"
+#include "playback/whole_number.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <stdexcept>
+
+PlaybackCommands::PlaybackCommands(const PlaybackControls& controls, MediaPlayer& player, Notice notice,
+                                   StepSetting stepSetting)
+    : m_controls(controls)
+    , m_player(player)
+    , m_notice(std::move(notice))
+    , m_stepSetting(std::move(stepSetting)) {}
+
+void PlaybackCommands::togglePlayPause() {
+    m_controls.textArea->setFocus();
+    if (m_player.url().isEmpty()) {
+        m_notice(QStringLiteral("没有加载音视频文件或格式不正确！"));
+        return;
+    }
+    switch (m_player.playState()) {
+    case MediaPlayer::Stopped:
+    case MediaPlayer::Paused:
+    case MediaPlayer::Ready:
+        m_player.play();
+        m_controls.playButton->setText(QStringLiteral("暂停"));
+        break;
+    case MediaPlayer::Playing:
+        m_player.pause();
+        m_controls.playButton->setText(QStringLiteral("继续"));
+        break;
+    default: // loading, or nothing the program acts on
+        break;
+    }
+    // Starting a running timer again would shift its rhythm.
+    if (!m_controls.clockTimer->isActive())
+        m_controls.clockTimer->start();
+}
+
+void PlaybackCommands::refreshClock() {
+    try {
+        m_controls.durationLabel->setText(widenedClockText(m_player.durationString()));
+        m_controls.positionLabel->setText(widenedClockText(m_player.currentPositionString()));
+    } catch (...) {
+        // The clock simply keeps what it showed until the next tick.
+    }
+}
+
+void PlaybackCommands::stepBack() {
+    stepBy(QStringLiteral("shijian2"), -1);
+}
+
+void PlaybackCommands::stepForward() {
+    stepBy(QStringLiteral("shijian1"), +1);
+}
+
+void PlaybackCommands::stepBy(const QString& key, int direction) {
+    const QString stored = m_stepSetting(key);
+    const double position = m_player.currentPosition();
+    const auto seconds = wholeNumber(stored);
+    if (!seconds)
+        throw std::runtime_error(notAWholeNumberText(stored).toStdString());
+    // No bound here: the player keeps the position within the recording.
+    m_player.setCurrentPosition(position + direction * static_cast<double>(*seconds));
+    m_player.play();
+}
+
+void PlaybackCommands::goToTime() {
+    const QString text = m_controls.timeField->text();
+    // The label shows the typed text until the next clock tick, also when it is no time.
+    m_controls.positionLabel->setText(text);
+    try {
+        const auto seconds = timeOfDaySeconds(text);
+        if (!seconds)
+            throw std::runtime_error("not a time of day");
+        m_player.setCurrentPosition(*seconds);
+        m_player.play();
+    } catch (...) {
+        m_notice(
+            QStringLiteral("请查验时间是否输入正确。只能输入形如 01:23:54 小时分钟秒数这种格式的时间。"));
+    }
+}
+
+void PlaybackCommands::applySpeed() {
+    m_player.setRate(m_controls.speedField->value());
+}
+
+void PlaybackCommands::stepSpeed(double delta) {
+    try {
+        // The field clamps and rounds. Its change event is raised here, inside this guard, so
+        // that a failing rate is dropped like every other failure of the speed keys.
+        SpeedSpinBox* field = m_controls.speedField;
+        const QString before = field->text();
+        {
+            const QSignalBlocker quiet(field);
+            field->setValue(field->value() + delta);
+        }
+        if (field->text() != before)
+            applySpeed();
+        m_player.setRate(field->value());
+    } catch (...) {
+        // A speed key that fails leaves the speed as it was, without a message.
+    }
+}
