@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A time mark: the position clock's text between two dashes.
+QString timeMark(const QString& clockText);
+
+// The part of a text that a double-click selects, [start, end) in UTF-16 positions.
+struct TextSpan {
+    qsizetype start = 0;
+    qsizetype end = 0;
+
+    bool operator==(const TextSpan&) const = default;
+};
+
+// The double-click word rule for clock texts: a run of digits and colons with at least one digit
+// touching the caret position is one word ("01:23:54" whole, without the dashes of a time mark).
+// Empty when the position touches no such run; the text area's own word rule applies then.
+std::optional<TextSpan> clockWordAt(const QString& text, qsizetype position);

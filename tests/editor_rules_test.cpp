@@ -1,0 +1,282 @@
+// The editor's rules that need no window: the key map's decision, the byte search, the character
+// count and the double-click rule for clock texts.
+#include "editor/key_map.h"
+#include "editor/text_search.h"
+#include "editor/time_mark.h"
+#include "editor/word_count.h"
+#include "transcripts/text_codec.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(KeyCommand)
+Q_DECLARE_METATYPE(ToggleKey)
+
+namespace {
+
+constexpr auto None = Qt::NoModifier;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto Alt = Qt::AltModifier;
+
+QByteArray gb(const QString& text) {
+    return toGb18030(text);
+}
+
+} // namespace
+
+class EditorRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void virtualKeyCodes_data() {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("code");
+        QTest::newRow("F1") << int(Qt::Key_F1) << 112;
+        QTest::newRow("F8") << int(Qt::Key_F8) << 119;
+        QTest::newRow("F9") << int(Qt::Key_F9) << 120;
+        QTest::newRow("F10") << int(Qt::Key_F10) << 121;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 123;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 32;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 13;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 38;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 40;
+        QTest::newRow("S") << int(Qt::Key_S) << 83;
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << 18;
+        QTest::newRow("right Alt") << int(Qt::Key_AltGr) << 18;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 8;
+        QTest::newRow("unknown key") << int(Qt::Key_unknown) << 0;
+        QTest::newRow("a Chinese character") << int(0x4E2D) << 0;
+    }
+    void virtualKeyCodes() {
+        QFETCH(int, qtKey);
+        QFETCH(int, code);
+        QCOMPARE(virtualKeyCode(qtKey), code);
+    }
+
+    void keyDecisions_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<ToggleKey>("toggle");
+        QTest::addColumn<KeyCommand>("command");
+        QTest::addColumn<bool>("consumed");
+        const auto space = ToggleKey::Space;
+        const auto enter = ToggleKey::Enter;
+        using C = KeyCommand;
+
+        QTest::newRow("F9") << 120 << Qt::KeyboardModifiers(None) << space << C::StepBack << false;
+        QTest::newRow("Shift+F9") << 120 << Qt::KeyboardModifiers(Shift) << space << C::StepBack << false;
+        QTest::newRow("Ctrl+F9") << 120 << Qt::KeyboardModifiers(Ctrl) << enter << C::StepBack << false;
+        QTest::newRow("Alt+F12") << 123 << Qt::KeyboardModifiers(Alt) << space << C::StepForward << false;
+        QTest::newRow("F8") << 119 << Qt::KeyboardModifiers(None) << space << C::TimeMark << false;
+        QTest::newRow("Shift+F8") << 119 << Qt::KeyboardModifiers(Shift) << enter << C::TimeMark << false;
+
+        QTest::newRow("Space toggles in Space mode")
+            << 32 << Qt::KeyboardModifiers(None) << space << C::TogglePlayback << true;
+        QTest::newRow("Shift+Space toggles too")
+            << 32 << Qt::KeyboardModifiers(Shift) << space << C::TogglePlayback << true;
+        QTest::newRow("Space types in Enter mode")
+            << 32 << Qt::KeyboardModifiers(None) << enter << C::None << false;
+        QTest::newRow("Enter toggles in Enter mode")
+            << 13 << Qt::KeyboardModifiers(None) << enter << C::TogglePlayback << true;
+        QTest::newRow("Enter types in Space mode")
+            << 13 << Qt::KeyboardModifiers(None) << space << C::None << false;
+
+        QTest::newRow("F10") << 121 << Qt::KeyboardModifiers(None) << space << C::SystemKeyWarning << false;
+        QTest::newRow("Shift+F10") << 121 << Qt::KeyboardModifiers(Shift) << space << C::SystemKeyWarning
+                                   << false;
+        QTest::newRow("Alt alone") << 18 << Qt::KeyboardModifiers(Alt) << enter << C::SystemKeyWarning
+                                   << false;
+
+        QTest::newRow("Ctrl+S") << 83 << Qt::KeyboardModifiers(Ctrl) << space << C::Save << false;
+        QTest::newRow("Ctrl+S on the keypad modifier too")
+            << 83 << Qt::KeyboardModifiers(Ctrl | Qt::KeypadModifier) << space << C::Save << false;
+        QTest::newRow("S") << 83 << Qt::KeyboardModifiers(None) << space << C::None << false;
+        QTest::newRow("Ctrl+Shift+S") << 83 << (Ctrl | Shift) << space << C::None << false;
+        QTest::newRow("Ctrl+Alt+S") << 83 << (Ctrl | Alt) << space << C::None << false;
+
+        QTest::newRow("Ctrl+Up") << 38 << Qt::KeyboardModifiers(Ctrl) << space << C::SpeedUp << true;
+        QTest::newRow("Ctrl+Down") << 40 << Qt::KeyboardModifiers(Ctrl) << enter << C::SpeedDown << true;
+        QTest::newRow("Up") << 38 << Qt::KeyboardModifiers(None) << space << C::None << false;
+        QTest::newRow("Ctrl+Shift+Up") << 38 << (Ctrl | Shift) << space << C::None << false;
+        QTest::newRow("Ctrl+Shift+Down") << 40 << (Ctrl | Shift) << space << C::None << false;
+        QTest::newRow("Ctrl+Alt+Down") << 40 << (Ctrl | Alt) << space << C::None << false;
+
+        QTest::newRow("F1 in Space mode")
+            << 112 << Qt::KeyboardModifiers(None) << space << C::TypeSpace << false;
+        QTest::newRow("F1 in Enter mode")
+            << 112 << Qt::KeyboardModifiers(None) << enter << C::TypeLineBreak << false;
+        QTest::newRow("Backspace") << 8 << Qt::KeyboardModifiers(None) << space << C::None << false;
+        QTest::newRow("no key code") << 0 << Qt::KeyboardModifiers(Ctrl) << space << C::None << false;
+    }
+    void keyDecisions() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(ToggleKey, toggle);
+        QFETCH(KeyCommand, command);
+        QFETCH(bool, consumed);
+        const KeyDecision decision = decideKey(key, modifiers, toggle);
+        QCOMPARE(int(decision.command), int(command));
+        QCOMPARE(decision.consumesKey, consumed);
+    }
+
+    void findKeyword_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("found"); // byte offset
+        QTest::newRow("start of the text") << "速记助手速记"
+                                           << "速记" << 0 << 0;
+        QTest::newRow("the next one") << "速记助手速记"
+                                      << "速记" << 4 << 8;
+        QTest::newRow("after the last") << "速记助手速记"
+                                        << "速记" << 10 << -1;
+        QTest::newRow("from the very end") << "速记"
+                                           << "速记" << 4 << -1;
+        QTest::newRow("empty keyword") << "abc"
+                                       << "" << 0 << -1;
+        QTest::newRow("empty text") << ""
+                                    << "a" << 0 << -1;
+        QTest::newRow("case-sensitive") << "Tavrilo tavrilo"
+                                        << "tavrilo" << 0 << 8;
+        QTest::newRow("full-width differs") << "ＡＢ AB"
+                                            << "AB" << 0 << 5;
+        QTest::newRow("spaces are part of the keyword") << "录音 文稿 录音"
+                                                        << " 录音" << 0 << 9;
+        QTest::newRow("mixed text") << "第1段：-00:01:23-开始"
+                                    << "00:01" << 0 << 8;
+        QTest::newRow("overlapping occurrences") << "aaaa"
+                                                 << "aa" << 1 << 1;
+        // 啊啊 is B0 A1 B0 A1: the character written A1 B0 occurs only across the two.
+        QTest::newRow("across two characters") << "啊啊" << fromGb18030("\xA1\xB0") << 0 << -1;
+        // 丂 = 81 40: its second byte is "@", which is no match inside the character.
+        QTest::newRow("ASCII byte inside a character") << "丂@"
+                                                       << "@" << 0 << 2;
+        // B0 D2 then 乙 (D2 D2): the first D2 D2 lies across the two characters.
+        QTest::newRow("first byte match across two characters") << fromGb18030("\xB0\xD2") + "乙"
+                                                                << "乙" << 0 << 2;
+        // € is A2 E3 in GB18030; 𠀀 takes four bytes (95 32 82 36): its "2" bytes are no match.
+        QTest::newRow("inside a four-byte character") << "𠀀2"
+                                                      << "2" << 0 << 4;
+        QTest::newRow("after a four-byte character") << "😀录音"
+                                                     << "录音" << 0 << 4;
+    }
+    void findKeyword() {
+        QFETCH(QString, text);
+        QFETCH(QString, keyword);
+        QFETCH(int, from);
+        QFETCH(int, found);
+        QCOMPARE(::findKeyword(gb(text), gb(keyword), from), qsizetype(found));
+    }
+
+    void aByteMatchInsideACharacterIsSkipped() {
+        // 啊 (B0 A1) and 隘 (B0 AC): the bytes A1 B0 occur across 啊隘 and are the character 啊's
+        // tail and 隘's head. "\xA1\xB0" is 啊 written half a character off.
+        const QByteArray text = gb("啊隘") + "\xA1\xB0";
+        QCOMPARE(::findKeyword(text, "\xA1\xB0"), qsizetype(4));
+        // The same keyword with nothing at a boundary: no match at all.
+        QCOMPARE(::findKeyword(gb("啊隘"), "\xA1\xB0"), qsizetype(-1));
+    }
+
+    void trimmedKeyword_data() {
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<QByteArray>("trimmed");
+        QTest::newRow("blanks") << QByteArray("  ab c ") << QByteArray("ab c");
+        QTest::newRow("control bytes") << QByteArray("\x01\t\r\nab\x1f\x20") << QByteArray("ab");
+        QTest::newRow("only blanks") << QByteArray(" \t ") << QByteArray();
+        QTest::newRow("ideographic space stays") << gb("　录音　") << gb("　录音　");
+        QTest::newRow("nothing to trim") << gb("录音") << gb("录音");
+    }
+    void trimmedKeyword() {
+        QFETCH(QByteArray, keyword);
+        QFETCH(QByteArray, trimmed);
+        QCOMPARE(::trimmedKeyword(keyword).toByteArray(), trimmed);
+    }
+
+    void textPositions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << "abc 12:30";
+        QTest::newRow("Chinese") << "汉字及中文符号，";
+        QTest::newRow("mixed") << "第1段：-00:01:23-开始\n下一行";
+        QTest::newRow("outside the BMP") << "a😀b𠀀c";
+        QTest::newRow("four-byte inside the BMP") << "ßà€¤";
+    }
+    void textPositions() {
+        // Every character boundary's byte offset maps back to the position the codec gives.
+        QFETCH(QString, text);
+        const QByteArray bytes = gb(text);
+        for (qsizetype position = 0; position <= text.size(); ++position) {
+            if (position < text.size() && text[position].isLowSurrogate())
+                continue;
+            const qsizetype offset = gb(text.left(position)).size();
+            QCOMPARE(textPositionOf(bytes, offset), position);
+        }
+    }
+
+    void characterCount_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("chinese");
+        QTest::addColumn<qint64>("other");
+        QTest::newRow("empty") << QByteArray() << 0LL << 0LL;
+        QTest::newRow("blanks and line breaks") << QByteArray(" \t\r\n\x01") << 0LL << 0LL;
+        QTest::newRow("mixed") << gb("第1段：Hello, 世界！\r\n-00:01:23-") << 6LL << 17LL;
+        QTest::newRow("one high byte") << QByteArray("\x80") << 0LL << 0LL;
+        QTest::newRow("DEL counts as Chinese") << QByteArray("\x7F\x7F") << 1LL << 0LL;
+        // 丂 = 81 40: a first byte of half a character and an "@".
+        QTest::newRow("second byte in the ASCII range") << gb("丂") << 0LL << 1LL;
+        QTest::newRow("full-width punctuation") << gb("，。！") << 3LL << 0LL;
+    }
+    void characterCount() {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, chinese);
+        QFETCH(qint64, other);
+        QCOMPARE(countCharacters(text), (CharacterCount{chinese, other}));
+    }
+
+    void characterCountText() {
+        QCOMPARE(::characterCountText({0, 0}), QString("汉字及中文符号：0\r数字字母及英文符号：0"));
+        QCOMPARE(::characterCountText({1234567, 89}),
+                 QString("汉字及中文符号：1234567\r数字字母及英文符号：89"));
+    }
+
+    void timeMarks() {
+        QCOMPARE(timeMark("00:00:00"), QString("-00:00:00-"));
+        QCOMPARE(timeMark("01:23:54"), QString("-01:23:54-"));
+        QCOMPARE(timeMark("abc"), QString("-abc-"));
+    }
+
+    void clockWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("start"); // -1: the text area's own rule applies
+        QTest::addColumn<int>("end");
+        const QString marked = "听不清-01:23:54-这里";
+        QTest::newRow("inside the clock") << marked << 6 << 4 << 12;
+        QTest::newRow("at the clock's start") << marked << 4 << 4 << 12;
+        QTest::newRow("at the clock's end") << marked << 12 << 4 << 12;
+        QTest::newRow("before the first dash") << marked << 3 << -1 << -1;
+        QTest::newRow("after the last dash") << marked << 13 << -1 << -1;
+        QTest::newRow("on a Chinese word") << marked << 1 << -1 << -1;
+        QTest::newRow("a number") << "共2023年" << 2 << 1 << 5;
+        QTest::newRow("colons only") << "a::b" << 2 << -1 << -1;
+        QTest::newRow("longer than a clock") << "01:23:54:99" << 0 << 0 << 11;
+        QTest::newRow("empty text") << "" << 0 << -1 << -1;
+        QTest::newRow("out of range") << "12" << 5 << -1 << -1;
+    }
+    void clockWords() {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        const std::optional<TextSpan> span = clockWordAt(text, position);
+        if (start < 0) {
+            QVERIFY(!span);
+            return;
+        }
+        QVERIFY(span);
+        QCOMPARE(*span, (TextSpan{start, end}));
+    }
+};
+
+QTEST_APPLESS_MAIN(EditorRulesTest)
+#include "editor_rules_test.moc"
