@@ -12,7 +12,7 @@
 namespace {
 
 // Observed properties, by numeric id.
-enum Observed : quint64 { EofReached = 1, CurrentAudioOutput };
+enum Observed : quint64 { EofReached = 1, CurrentAudioOutput, Pause };
 
 // How long a seek target stands in for the position when mpv never confirms it.
 constexpr qint64 kPendingSeekTimeoutMs = 2000;
@@ -69,6 +69,7 @@ MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
 
     mpv_observe_property(m_mpv.get(), EofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(m_mpv.get(), CurrentAudioOutput, "current-ao", MPV_FORMAT_STRING);
+    mpv_observe_property(m_mpv.get(), Pause, "pause", MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(
         m_mpv.get(),
         [](void* self) {
@@ -117,6 +118,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         // mpv has arrived somewhere after a seek; once it is at the target, the target is done.
         if (m_pendingSeek && std::abs(number("time-pos") - *m_pendingSeek) < 0.05)
             m_pendingSeek.reset();
+        emit playbackRestarted();
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* change = static_cast<mpv_event_property*>(event.data);
@@ -124,6 +126,8 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             break;
         if (event.reply_userdata == EofReached && *static_cast<int*>(change->data))
             m_stopped = true;
+        if (event.reply_userdata == Pause)
+            emit pauseChanged(*static_cast<int*>(change->data) != 0);
         if (event.reply_userdata == CurrentAudioOutput && !m_nullOutputChosen &&
             qstrcmp(*static_cast<char**>(change->data), "null") == 0)
             emit audioDeviceMissing();

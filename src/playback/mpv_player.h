@@ -41,6 +41,12 @@ public:
     bool isMuted() const override;
     void setMuted(bool muted) override;
 
+signals:
+    // mpv has carried out a seek and plays (or stands) there.
+    void playbackRestarted();
+    // mpv has paused or resumed.
+    void pauseChanged(bool paused);
+
 private:
     struct HandleDeleter {
         void operator()(mpv_handle* handle) const;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class EditorCommands;
 class LinkLabel;
 class PlaybackCommands;
 class MediaPlayer;
@@ -24,6 +25,7 @@ class QTimer;
 class SpeedSpinBox;
 class TForm3;
 class TranscriptEdit;
+struct KeyDecision;
 
 // The main window. It builds the controls (each named as the handlers know it), lays them out,
 // builds the menus and connects every event to its handler in one place. The handlers are thin:
@@ -99,9 +101,12 @@ private:
     void wireEvents();
     void placeClockPanel();
     void requestTermination();
+    // Runs the command that the key map chose for a key pressed in the text area.
+    void runKeyCommand(const KeyDecision& decision, QKeyEvent* event);
 
     std::unique_ptr<MediaPlayer> m_player;
     std::unique_ptr<PlaybackCommands> m_playback;
+    std::unique_ptr<EditorCommands> m_editor;
     QString m_executablePath;
     TForm3* m_form3 = nullptr;
     bool m_terminationRequested = false;
