@@ -38,3 +38,17 @@ QString fromGb18030(const QByteArray& bytes) {
     QStringDecoder decoder("GB18030");
     return decoder.decode(euroAsGb18030(bytes));
 }
+
+QString fromTextFileBytes(const QByteArray& bytes) {
+    const auto decodeAfterMark = [&bytes](QStringConverter::Encoding encoding, qsizetype markLength) {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+        return QString(decoder.decode(QByteArrayView(bytes).sliced(markLength)));
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeAfterMark(QStringConverter::Utf8, 3);
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeAfterMark(QStringConverter::Utf16LE, 2);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeAfterMark(QStringConverter::Utf16BE, 2);
+    return fromGb18030(bytes);
+}

@@ -1,0 +1,87 @@
+#include "transcripts/transcript_file.h"
+
+#include "transcripts/text_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
+    throw std::runtime_error(QStringLiteral("%1 \"%2\". %3")
+                                 .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
+}
+
+} // namespace
+
+QString transcriptStamp(const QDateTime& localTime) {
+    return localTime.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString transcriptFileName(const QDateTime& localTime) {
+    return transcriptStamp(localTime) + QStringLiteral(".txt");
+}
+
+QString textOfDocument(const QString& rawDocumentText) {
+    QString text = rawDocumentText;
+    for (QChar& character : text) {
+        if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator)
+            character = QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray encodeTranscript(const QString& text) {
+    QString withCrLf = text;
+    withCrLf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return toGb18030(withCrLf);
+}
+
+QString decodeTranscript(const QByteArray& bytes) {
+    const QString decoded = fromTextFileBytes(bytes);
+    if (!decoded.contains(QLatin1Char('\r')))
+        return decoded;
+    QString text;
+    text.reserve(decoded.size());
+    const QChar* const end = decoded.constEnd();
+    for (const QChar* at = decoded.constBegin(); at != end; ++at) {
+        if (*at == QLatin1Char('\r')) {
+            text.append(QLatin1Char('\n'));
+            if (at + 1 != end && at[1] == QLatin1Char('\n'))
+                ++at;
+        } else {
+            text.append(*at);
+        }
+    }
+    return text;
+}
+
+QString readTranscriptFile(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        fail("Cannot open file", path, QStringLiteral("Is a directory"));
+    if (!file.open(QIODevice::ReadOnly))
+        fail("Cannot open file", path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail("Cannot read file", path, file.errorString());
+    return decodeTranscript(bytes);
+}
+
+void writeTranscriptFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail("Cannot create file", path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail("Unable to write to", path, reason);
+    }
+    if (!file.commit())
+        fail("Unable to write to", path, file.errorString());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// The transcript file: one per save, named by the local date and time of the save, holding the
+// text area's text as GB18030 bytes (code page 936 for every CP936 character) with CR LF line
+// breaks, no byte-order mark, no line break added at the end; an empty text is a 0-byte file.
+//
+// In memory a transcript's line breaks are '\n', as the text area hands its text out.
+
+// "yyyyMMddhhmmss", the hour from 00 to 23.
+QString transcriptStamp(const QDateTime& localTime);
+// The stamp followed by ".txt".
+QString transcriptFileName(const QDateTime& localTime);
+
+// The text area's raw document text (blocks separated by U+2029, line separators U+2028 typed
+// with Shift+Enter) with every one of those breaks as '\n'. Everything else is kept as it is.
+QString textOfDocument(const QString& rawDocumentText);
+
+QByteArray encodeTranscript(const QString& text);
+// Decodes by the byte-order mark when there is one (see fromTextFileBytes); every CR LF pair,
+// and every other CR or LF, is one line break.
+QString decodeTranscript(const QByteArray& bytes);
+
+// Reads the whole file. Throws std::runtime_error when it cannot be opened or read.
+QString readTranscriptFile(const QString& path);
+// Writes the file whole or not at all: the bytes go into a temporary file in the same folder,
+// which then replaces the file of that name. Throws std::runtime_error on failure, leaving any
+// earlier file of that name as it was.
+void writeTranscriptFile(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,283 @@
+// The rules of recordings and transcript files: the folder beside a recording, the file format,
+// the stamp, the order of the list, and the files on disk.
+#include "transcripts/text_codec.h"
+#include "transcripts/transcript_file.h"
+#include "transcripts/transcript_folder.h"
+#include "transcripts/transcript_listing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+Q_DECLARE_METATYPE(PathRules)
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// "乗" is 81 5C in code page 936: its second byte is the byte of "\".
+const QString kTrailBackslash = QStringLiteral("乗");
+
+} // namespace
+
+class TranscriptsRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theTrailByteCharacterEndsInABackslashByte() {
+        QCOMPARE(toGb18030(kTrailBackslash), QByteArray("\x81\x5C"));
+    }
+
+    void folderPath_data() {
+        QTest::addColumn<PathRules>("rules");
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("folder");
+        const PathRules windows = PathRules::windows();
+        const PathRules linux = PathRules::posix();
+        QTest::newRow("win talk.mp3") << windows << R"(D:\rec\talk.mp3)"
+                                      << R"(D:\rec\talk)";
+        QTest::newRow("win a.b.wav") << windows << R"(D:\rec\a.b.wav)"
+                                     << R"(D:\rec\a.b)";
+        QTest::newRow("win no extension") << windows << R"(D:\rec\talk)"
+                                          << R"(D:\rec\talk)";
+        QTest::newRow("win only an extension") << windows << R"(D:\rec\.mp3)"
+                                               << R"(D:\rec\)";
+        QTest::newRow("win empty") << windows << ""
+                                   << "";
+        QTest::newRow("win dot in a folder name") << windows << R"(D:\re.c\talk)"
+                                                  << R"(D:\re.c\talk)";
+        QTest::newRow("win drive only") << windows << "D:talk.mp3"
+                                        << "D:talk";
+        QTest::newRow("win drive colon without a dot after it") << windows << "D:.mp3"
+                                                                << "D:";
+        QTest::newRow("win trail byte is no separator")
+            << windows << QString(R"(D:\录音\a%1b.mp3)").arg(kTrailBackslash)
+            << QString(R"(D:\录音\a%1b)").arg(kTrailBackslash);
+        QTest::newRow("win Chinese names") << windows << R"(D:\会议\第一次.wma)"
+                                           << R"(D:\会议\第一次)";
+        QTest::newRow("linux talk.mp3") << linux << "/home/li/rec/talk.mp3"
+                                        << "/home/li/rec/talk";
+        QTest::newRow("linux no extension") << linux << "/home/li/rec/talk"
+                                            << "/home/li/rec/talk";
+        QTest::newRow("linux only an extension") << linux << "/home/li/rec/.mp3"
+                                                 << "/home/li/rec/";
+        QTest::newRow("linux backslash is part of the name") << linux << R"(/rec/a\b.mp3)"
+                                                             << R"(/rec/a\b)";
+        QTest::newRow("linux colon is part of the name") << linux << "/rec/10:30.wav"
+                                                         << "/rec/10:30";
+        QTest::newRow("linux dot in a folder name") << linux << "/re.c/talk"
+                                                    << "/re.c/talk";
+        QTest::newRow("linux empty") << linux << ""
+                                     << "";
+    }
+    void folderPath() {
+        QFETCH(PathRules, rules);
+        QFETCH(QString, recording);
+        QFETCH(QString, folder);
+        QCOMPARE(TranscriptFolderPath(recording, rules), folder);
+    }
+
+    void pathsInTheFolder_data() {
+        QTest::addColumn<PathRules>("rules");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        const PathRules windows = PathRules::windows();
+        QTest::newRow("win folder") << windows << R"(D:\rec\talk)"
+                                    << R"(D:\rec\talk\1.txt)";
+        QTest::newRow("win folder with its separator") << windows << R"(D:\rec\)"
+                                                       << R"(D:\rec\1.txt)";
+        QTest::newRow("win folder ending in a trail byte")
+            << windows << QString(R"(D:\rec\%1)").arg(kTrailBackslash)
+            << QString(R"(D:\rec\%1\1.txt)").arg(kTrailBackslash);
+        QTest::newRow("linux folder") << PathRules::posix() << "/rec/talk"
+                                      << "/rec/talk/1.txt";
+        QTest::newRow("linux folder with its separator") << PathRules::posix() << "/rec/"
+                                                         << "/rec/1.txt";
+    }
+    void pathsInTheFolder() {
+        QFETCH(PathRules, rules);
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QCOMPARE(pathInFolder(folder, "1.txt", rules), path);
+    }
+
+    void stamp_data() {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("afternoon") << QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)) << "20240305143007.txt";
+        QTest::newRow("midnight") << QDateTime(QDate(2025, 12, 31), QTime(0, 0, 0)) << "20251231000000.txt";
+        QTest::newRow("last second of the day")
+            << QDateTime(QDate(2024, 1, 9), QTime(23, 59, 59, 999)) << "20240109235959.txt";
+    }
+    void stamp() {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, name);
+        QCOMPARE(transcriptFileName(time), name);
+        QCOMPARE(transcriptStamp(time).size(), 14);
+    }
+
+    void fileFormat_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty text, 0 bytes") << "" << QByteArray();
+        QTest::newRow("no final break added") << "第一行\n第二行"
+                                              << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n"
+                                                            "\xB5\xDA\xB6\xFE\xD0\xD0");
+        QTest::newRow("final break kept") << "ab\n" << QByteArray("ab\r\n");
+        QTest::newRow("empty lines") << "\n\n" << QByteArray("\r\n\r\n");
+        QTest::newRow("time mark") << "-00:01:02-好" << QByteArray("-00:01:02-\xBA\xC3");
+        QTest::newRow("outside CP936") << "😀" << QByteArray("\x94\x39\xFC\x36");
+    }
+    void fileFormat() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(encodeTranscript(text), bytes);
+        QCOMPARE(decodeTranscript(bytes), text);
+    }
+
+    void readingLineBreaksAndMarks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("LF only") << QByteArray("a\nb\n") << "a\nb\n";
+        QTest::newRow("CR only") << QByteArray("a\rb\r") << "a\nb\n";
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb";
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
+        QTest::newRow("mixed") << QByteArray("1\r\n2\n3\r4") << "1\n2\n3\n4";
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\n") << "中\n";
+        QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE\x2D\x4E\x0A\x00", 6) << "中\n";
+        QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\x4E\x2D\x00\x0D", 6) << "中\n";
+        QTest::newRow("UTF-16 CR in a code unit is no break")
+            << QByteArray("\xFF\xFE\x0D\x4E", 4) << QString(QChar(0x4E0D));
+        QTest::newRow("a second UTF-8 mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                   "a")
+                                                     << QString(QChar(0xFEFF)) + "a";
+        QTest::newRow("no mark: GB18030") << QByteArray("\xD6\xD0") << "中";
+        QTest::newRow("CP936 euro") << QByteArray("\x80") << "€";
+    }
+    void readingLineBreaksAndMarks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeTranscript(bytes), text);
+    }
+
+    void documentTextBreaks() {
+        const QString raw = QString("a") + QChar(QChar::ParagraphSeparator) + "b" +
+                            QChar(QChar::LineSeparator) + "c" + QChar(QChar::Nbsp);
+        // A no-break space stays what it is: the file gets exactly what was typed.
+        QCOMPARE(textOfDocument(raw), QString("a\nb\nc") + QChar(QChar::Nbsp));
+    }
+
+    void listOrder() {
+        const QStringList names{"20240305143007.txt", "notes.txt", "20231231235959.txt", "说明.txt",
+                                "20240305143008.TXT", "Alpha.txt", "beta.txt",           "alpha.txt"};
+        QCOMPARE(inListOrder(names),
+                 (QStringList{"说明.txt", "notes.txt", "beta.txt", "alpha.txt", "Alpha.txt",
+                              "20240305143008.TXT", "20240305143007.txt", "20231231235959.txt"}));
+        QCOMPARE(inListOrder({}), QStringList());
+    }
+
+    void namesInAFolder() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"20240101000000.txt", "20240305143007.txt", "NOTES.TXT", ".hidden.txt",
+                                 "a.md", "txt", "b.txt.bak"})
+            writeFile(dir.filePath(name), "x");
+        QVERIFY(QDir(dir.path()).mkpath("x.txt/inner.txt"));
+        QVERIFY(QFile::link(dir.filePath("20240101000000.txt"), dir.filePath("link.txt")));
+        QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling.txt")));
+        QCOMPARE(transcriptNamesIn(dir.path() + "/"),
+                 (QStringList{"NOTES.TXT", "link.txt", "20240305143007.txt", "20240101000000.txt",
+                              ".hidden.txt"}));
+        QCOMPARE(transcriptNamesIn(dir.filePath("missing") + "/"), QStringList());
+        QCOMPARE(transcriptNamesIn(dir.filePath("a.md") + "/"), QStringList());
+    }
+
+    void writeAndReadBack() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("20240305143007.txt");
+        const QString text = "第一行\n\n-00:00:05-第三行 😀";
+        writeTranscriptFile(path, encodeTranscript(text));
+        QCOMPARE(contentOf(path), encodeTranscript(text));
+        QCOMPARE(readTranscriptFile(path), text);
+        // A second save under the same name replaces the first whole.
+        writeTranscriptFile(path, encodeTranscript("短"));
+        QCOMPARE(contentOf(path), QByteArray("\xB6\xCC"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"20240305143007.txt"});
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("folder missing") << "missing/1.txt";
+        QTest::newRow("folder is a file") << "file/1.txt";
+        QTest::newRow("name is a directory") << "dir.txt";
+    }
+    void failures() {
+        QFETCH(QString, place);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("file"), "plain");
+        QVERIFY(QDir(dir.path()).mkdir("dir.txt"));
+        const QString path = dir.filePath(place);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeTranscriptFile(path, "text"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readTranscriptFile(path));
+        QCOMPARE(contentOf(dir.filePath("file")), QByteArray("plain"));
+        QVERIFY(QFileInfo(dir.filePath("dir.txt")).isDir());
+    }
+
+    void readFailureNamesTheFile() {
+        try {
+            readTranscriptFile("/nonexistent/20240305143007.txt");
+            QFAIL("no failure");
+        } catch (const std::runtime_error& failure) {
+            QCOMPARE(
+                QString::fromUtf8(failure.what()),
+                QString("Cannot open file \"/nonexistent/20240305143007.txt\". No such file or directory"));
+        }
+    }
+
+#ifdef Q_OS_UNIX
+    void aWriteThatFailsHalfwayLeavesNoShortFile() {
+        // A file-size limit makes the write fail part of the way, like a full disk (root included).
+        QTemporaryDir dir;
+        const QString path = dir.filePath("20240305143007.txt");
+        writeFile(path, "earlier text");
+        const QByteArray big(64 * 1024, 'x');
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool failed = false;
+        try {
+            writeTranscriptFile(path, big);
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(failed);
+        QCOMPARE(contentOf(path), QByteArray("earlier text"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"20240305143007.txt"});
+    }
+#endif
+};
+
+QTEST_APPLESS_MAIN(TranscriptsRulesTest)
+#include "transcripts_rules_test.moc"
