@@ -210,6 +210,7 @@ private slots:
                 continue;
             const qsizetype offset = gb(text.left(position)).size();
             QCOMPARE(textPositionOf(bytes, offset), position);
+            QCOMPARE(byteOffsetOf(bytes, position), offset);
         }
     }
 

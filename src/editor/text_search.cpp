@@ -81,14 +81,32 @@ QByteArrayView trimmedKeyword(QByteArrayView keyword) {
     return keyword.sliced(begin, end - begin);
 }
 
+namespace {
+
+// Four-byte sequences from 0x90 on stand for characters outside the Basic Multilingual Plane:
+// two UTF-16 code units.
+qsizetype codeUnitsOf(QByteArrayView text, qsizetype i, qsizetype length) {
+    return (length == 4 && at(text, i) >= 0x90) ? 2 : 1;
+}
+
+} // namespace
+
 qsizetype textPositionOf(QByteArrayView text, qsizetype byteOffset) {
     qsizetype position = 0;
     for (qsizetype i = 0; i < byteOffset && i < text.size();) {
         const qsizetype length = gb18030CharLength(text, i);
-        // Four-byte sequences from 0x90 on stand for characters outside the Basic Multilingual
-        // Plane: two UTF-16 code units.
-        position += (length == 4 && at(text, i) >= 0x90) ? 2 : 1;
+        position += codeUnitsOf(text, i, length);
         i += length;
     }
     return position;
+}
+
+qsizetype byteOffsetOf(QByteArrayView text, qsizetype textPosition) {
+    qsizetype i = 0;
+    for (qsizetype position = 0; position < textPosition && i < text.size();) {
+        const qsizetype length = gb18030CharLength(text, i);
+        position += codeUnitsOf(text, i, length);
+        i += length;
+    }
+    return i;
 }

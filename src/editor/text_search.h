@@ -18,3 +18,7 @@ qsizetype gb18030CharLength(QByteArrayView text, qsizetype i);
 
 // The position in the decoded text (UTF-16 code units) of a byte offset on a character boundary.
 qsizetype textPositionOf(QByteArrayView text, qsizetype byteOffset);
+
+// The byte offset of a position in the decoded text (UTF-16 code units); the inverse of
+// textPositionOf. A position past the end gives the text's size.
+qsizetype byteOffsetOf(QByteArrayView text, qsizetype textPosition);

@@ -1,7 +1,10 @@
 #include "editor/transcript_edit.h"
 
+#include "editor/time_mark.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QTextBlock>
 
 TranscriptEdit::TranscriptEdit(QWidget* parent)
     : QPlainTextEdit(parent) {
@@ -20,7 +23,22 @@ void TranscriptEdit::keyPressEvent(QKeyEvent* event) {
 
 void TranscriptEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        selectClockWordAt(event->position().toPoint());
     emit doubleClicked();
+}
+
+void TranscriptEdit::selectClockWordAt(const QPoint& point) {
+    // Qt's own word rule ends words at colons.
+    const QTextCursor hit = cursorForPosition(point);
+    const QTextBlock block = hit.block();
+    const auto span = clockWordAt(block.text(), hit.positionInBlock());
+    if (!span)
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(block.position() + int(span->start));
+    cursor.setPosition(block.position() + int(span->end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void TranscriptEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,6 +4,8 @@
 
 // The transcript text area. Its key, double-click and context-menu events go to the window's
 // handlers first; a handler that accepts a key or context-menu event consumes it.
+// A double-click on a clock text (01:23:54) selects it whole, without the dashes of a time mark;
+// elsewhere the double-click selects words as usual.
 class TranscriptEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -19,4 +21,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void selectClockWordAt(const QPoint& point);
 };

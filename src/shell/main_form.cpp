@@ -1,5 +1,7 @@
 #include "shell/main_form.h"
 
+#include "editor/editor_commands.h"
+#include "editor/key_map.h"
 #include "editor/transcript_edit.h"
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
@@ -14,12 +16,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -32,6 +36,8 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     m_playback = std::make_unique<PlaybackCommands>(
         PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
         [this](const QString& key) { return ReadStepSetting(key); });
+    m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
+                                                [this] { Label9Click(); });
     createMenus();
     assignHints();
     wireEvents();
@@ -182,18 +188,96 @@ void TMainForm1::RzSpinEdit1Change() {
     m_playback->applySpeed();
 }
 
-void TMainForm1::Memo1KeyDown(QKeyEvent*) {}
-void TMainForm1::Memo1ContextPopup(QContextMenuEvent*) {}
-void TMainForm1::BitBtn1Click() {}
-void TMainForm1::Memo1DblClick() {}
-void TMainForm1::Label2Click() {}
-void TMainForm1::Label4Click() {}
-void TMainForm1::N13Click() {}
-void TMainForm1::N15Click() {}
-void TMainForm1::N16Click() {}
-void TMainForm1::N10Click() {}
-void TMainForm1::N18Click() {}
-void TMainForm1::N17Click() {}
+void TMainForm1::Memo1KeyDown(QKeyEvent* event) {
+    const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
+    runKeyCommand(decideKey(virtualKeyCode(event->key()), event->modifiers(), toggleKey), event);
+}
+
+void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
+    switch (decision.command) {
+    case KeyCommand::None:
+        return;
+    case KeyCommand::StepBack:
+        BitBtn7Click();
+        break;
+    case KeyCommand::StepForward:
+        BitBtn2Click();
+        break;
+    case KeyCommand::TimeMark:
+        BitBtn1Click();
+        break;
+    case KeyCommand::TogglePlayback:
+        BitBtn4Click();
+        m_editor->dropToggleCharacter();
+        break;
+    case KeyCommand::SystemKeyWarning:
+        m_editor->warnAboutSystemKeys();
+        break;
+    case KeyCommand::Save:
+        BitBtn10Click();
+        break;
+    case KeyCommand::SpeedUp:
+        StepSpeed(+0.1);
+        break;
+    case KeyCommand::SpeedDown:
+        StepSpeed(-0.1);
+        break;
+    case KeyCommand::TypeSpace:
+        m_editor->replaceSelection(QStringLiteral(" "));
+        break;
+    case KeyCommand::TypeLineBreak:
+        m_editor->replaceSelection(QStringLiteral("\r\n"));
+        break;
+    }
+    // Only reached when the command did not fail: a toggle that fails leaves its character typed.
+    if (decision.consumesKey)
+        event->accept();
+}
+
+void TMainForm1::Memo1ContextPopup(QContextMenuEvent* event) {
+    event->accept();
+}
+
+void TMainForm1::BitBtn1Click() {
+    m_editor->insertTimeMark();
+}
+
+void TMainForm1::Memo1DblClick() {
+    m_editor->jumpToClickedTime();
+}
+
+void TMainForm1::Label2Click() {
+    m_editor->findFirst();
+}
+
+void TMainForm1::Label4Click() {
+    m_editor->findNext();
+}
+
+void TMainForm1::N13Click() {
+    m_editor->setTextSize(40);
+}
+
+void TMainForm1::N15Click() {
+    m_editor->setTextSize(32);
+}
+
+void TMainForm1::N16Click() {
+    m_editor->setTextSize(24);
+}
+
+void TMainForm1::N10Click() {
+    m_editor->setTextSize(16);
+}
+
+void TMainForm1::N18Click() {
+    m_editor->copyAll();
+}
+
+void TMainForm1::N17Click() {
+    m_editor->countCharacters();
+}
+
 void TMainForm1::N8Click() {}
 void TMainForm1::N9Click() {}
 void TMainForm1::BitBtn10Click() {}

@@ -1,0 +1,146 @@
+#include "editor/editor_commands.h"
+
+#include "editor/text_search.h"
+#include "editor/time_mark.h"
+#include "editor/transcript_edit.h"
+#include "editor/word_count.h"
+#include "transcripts/text_codec.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+#include <stdexcept>
+
+namespace {
+
+QClipboard& clipboard() {
+    return *QGuiApplication::clipboard();
+}
+
+// Puts a text into a field whole: the field's length limit binds typing only. The limit is back
+// when the command ends, whatever happens in between.
+class LimitLifted {
+public:
+    LimitLifted(QLineEdit* field, qsizetype needed)
+        : m_field(field)
+        , m_limit(field->maxLength()) {
+        if (needed > m_limit)
+            m_field->setMaxLength(int(needed));
+    }
+    ~LimitLifted() { m_field->setMaxLength(m_limit); }
+    LimitLifted(const LimitLifted&) = delete;
+    LimitLifted& operator=(const LimitLifted&) = delete;
+
+private:
+    QLineEdit* m_field;
+    int m_limit;
+};
+
+} // namespace
+
+EditorCommands::EditorCommands(const EditorControls& controls, Notice notice, Command goToTime)
+    : m_controls(controls)
+    , m_notice(std::move(notice))
+    , m_goToTime(std::move(goToTime)) {}
+
+void EditorCommands::insertTimeMark() {
+    replaceSelection(timeMark(m_controls.positionLabel->text()));
+}
+
+void EditorCommands::jumpToClickedTime() {
+    try {
+        const QString selected = m_controls.textArea->textCursor().selection().toPlainText();
+        m_controls.textArea->copy();
+        const QString text = clipboard().text();
+        // Qt reports no clipboard failure of its own; a copy that did not arrive is one.
+        if (!selected.isEmpty() && text != selected)
+            throw std::runtime_error("the clipboard did not take the selection");
+        const LimitLifted whole(m_controls.timeField, text.size());
+        m_controls.timeField->setText(text);
+        m_goToTime();
+    } catch (...) {
+        m_notice(QStringLiteral("时间格式有误，请查正！"));
+    }
+}
+
+void EditorCommands::findFirst() {
+    const QByteArray keyword = toGb18030(m_controls.keywordField->text());
+    const QByteArray text = toGb18030(m_controls.textArea->toPlainText());
+    const qsizetype found = findKeyword(text, keyword);
+    if (found < 0) {
+        m_notice(QStringLiteral("对不起，没有找到你输入的关键字。"));
+        return;
+    }
+    selectBytes(text, found, keyword.size());
+    m_controls.textArea->setFocus();
+}
+
+void EditorCommands::findNext() {
+    const QByteArray typed = toGb18030(m_controls.keywordField->text());
+    const QByteArrayView keyword = trimmedKeyword(typed);
+    const QByteArray text = toGb18030(m_controls.textArea->toPlainText());
+    const qsizetype from = byteOffsetOf(text, m_controls.textArea->textCursor().selectionEnd());
+    const qsizetype found = findKeyword(text, keyword, from);
+    if (found < 0)
+        return;
+    m_controls.textArea->setFocus();
+    selectBytes(text, found, keyword.size());
+}
+
+void EditorCommands::selectBytes(const QByteArray& text, qsizetype start, qsizetype length) {
+    const qsizetype startPosition = textPositionOf(text, start);
+    const qsizetype endPosition = startPosition + textPositionOf(QByteArrayView(text).sliced(start), length);
+    QTextCursor cursor = m_controls.textArea->textCursor();
+    cursor.setPosition(int(startPosition));
+    cursor.setPosition(int(endPosition), QTextCursor::KeepAnchor);
+    m_controls.textArea->setTextCursor(cursor);
+    m_controls.textArea->ensureCursorVisible();
+}
+
+void EditorCommands::countCharacters() {
+    const QByteArray text = toGb18030(m_controls.textArea->toPlainText());
+    m_notice(characterCountText(::countCharacters(text)));
+}
+
+void EditorCommands::copyAll() {
+    try {
+        m_controls.textArea->selectAll();
+        m_controls.textArea->copy();
+    } catch (...) {
+        m_notice(QStringLiteral("复制失败！"));
+        return;
+    }
+    m_notice(QStringLiteral("复制成功！"));
+}
+
+void EditorCommands::setTextSize(int points) {
+    QFont font = m_controls.textArea->font();
+    font.setPointSize(points);
+    m_controls.textArea->setFont(font);
+}
+
+void EditorCommands::replaceSelection(const QString& text) {
+    QTextCursor cursor = m_controls.textArea->textCursor();
+    cursor.insertText(text);
+    m_controls.textArea->setTextCursor(cursor);
+    m_controls.textArea->ensureCursorVisible();
+}
+
+void EditorCommands::dropToggleCharacter() {
+    QTextCursor cursor = m_controls.textArea->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    cursor.removeSelectedText();
+    m_controls.textArea->setTextCursor(cursor);
+    m_controls.textArea->ensureCursorVisible();
+}
+
+void EditorCommands::warnAboutSystemKeys() {
+    clipboard().setText(QString());
+    m_notice(QStringLiteral("警告！系统热键冲突，请勿乱按系统功能键！\r\n"
+                            "为了更加方便准确的按下前进、后退快捷键，你可以在按键上贴一个单面胶！"));
+}
