@@ -1,0 +1,91 @@
+// The transport bar over the real libmpv player (silent): it names the recording, says when one
+// cannot be opened, and its buttons and bars drive the player without taking the focus.
+#include "playback/mpv_player.h"
+#include "playback/player_strip.h"
+#include "support/wav_fixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+class PlayerStripTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MpvPlayer> m_player;
+    std::unique_ptr<PlayerStrip> m_strip;
+
+    QToolButton* button(const QString& tip) {
+        for (auto* button : m_strip->findChildren<QToolButton*>()) {
+            if (button->toolTip() == tip)
+                return button;
+        }
+        qFatal("no button %s", qPrintable(tip));
+    }
+    QSlider* seekBar() { return m_strip->findChildren<QSlider*>().first(); }
+
+private slots:
+    void init() {
+        m_player =
+            std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+        m_strip = std::make_unique<PlayerStrip>(*m_player);
+        m_strip->resize(980, 62);
+        m_strip->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_strip.get()));
+    }
+    void cleanup() {
+        m_strip.reset();
+        m_player.reset();
+    }
+
+    void namesTheRecordingAndDrivesThePlayer() {
+        const QString path = m_dir.filePath("访谈 录音.wav");
+        writeToneWav(path, 6.0);
+        QCOMPARE(m_strip->statusText(), QString("未加载录音文件"));
+        m_player->setUrl(path);
+        QTRY_COMPARE(m_strip->statusText(), QString("访谈 录音.wav"));
+
+        button("暂停")->click();
+        QCOMPARE(m_player->playState(), int(MediaPlayer::Paused));
+        button("播放")->click();
+        QCOMPARE(m_player->playState(), int(MediaPlayer::Playing));
+        button("停止")->click();
+        QCOMPARE(m_player->playState(), int(MediaPlayer::Stopped));
+
+        // The seek bar follows the length, and moving it moves the player.
+        QTRY_COMPARE(seekBar()->maximum(), 6000);
+        QVERIFY(seekBar()->isEnabled());
+        seekBar()->setSliderDown(true);
+        seekBar()->setSliderPosition(3000);
+        seekBar()->setSliderDown(false);
+        QCOMPARE(m_player->currentPosition(), 3.0);
+
+        button("静音")->click();
+        QVERIFY(m_player->isMuted());
+        // The typist's focus stays in the text whatever is clicked here.
+        for (QWidget* control : m_strip->findChildren<QWidget*>())
+            QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    }
+
+    void saysWhenARecordingCannotBeOpened() {
+        const QString path = m_dir.filePath("坏文件.mp3");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("no sound in here\n").repeated(100));
+        file.close();
+        m_player->setUrl(path);
+        QTRY_VERIFY(m_strip->statusText().startsWith("无法打开或解码录音文件：坏文件.mp3"));
+        QVERIFY(!seekBar()->isEnabled());
+        button("播放")->click(); // nothing to play; nothing breaks
+        QCOMPARE(m_player->playState(), int(MediaPlayer::Undefined));
+    }
+};
+
+QTEST_MAIN(PlayerStripTest)
+#include "player_strip_test.moc"
