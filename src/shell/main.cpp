@@ -6,12 +6,14 @@
 #include "shell/step_durations_dialog.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
+    app.setWindowIcon(QIcon(QStringLiteral(":/tavrilo.png")));
 
     std::unique_ptr<MediaPlayer> player;
     try {
