@@ -8,6 +8,7 @@
 #include "playback/player_strip.h"
 #include "playback/speed_spin_box.h"
 #include "shell/clock_panel.h"
+#include "shell/desktop_shortcut.h"
 #include "shell/link_label.h"
 #include "shell/notices.h"
 #include "shell/settings_path.h"
@@ -288,7 +289,10 @@ void TMainForm1::N7Click() {
         m_form3->exec();
 }
 
-void TMainForm1::N22Click() {}
+void TMainForm1::N22Click() {
+    createDesktopShortcut(m_executablePath, showNotice);
+}
+
 void TMainForm1::StepSpeed(double delta) {
     m_playback->stepSpeed(delta);
 }
