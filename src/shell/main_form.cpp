@@ -14,6 +14,8 @@
 #include "shell/settings_path.h"
 #include "shell/step_durations_dialog.h"
 #include "shell/step_settings.h"
+#include "transcripts/transcript_commands.h"
+#include "transcripts/transcript_list.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,6 +41,8 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
         [this](const QString& key) { return ReadStepSetting(key); });
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
                                                 [this] { Label9Click(); });
+    m_transcripts = std::make_unique<TranscriptCommands>(
+        TranscriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice));
     createMenus();
     assignHints();
     wireEvents();
@@ -89,7 +93,7 @@ void TMainForm1::wireEvents() {
     connect(N8, &QAction::triggered, this, guarded([this] { N8Click(); }));
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
     connect(BitBtn10, &QPushButton::clicked, this, guarded([this] { BitBtn10Click(); }));
-    connect(ListBox1, &QListWidget::currentRowChanged, this, guarded([this] { ListBox1Click(); }));
+    connect(ListBox1, &TranscriptList::chosen, this, guarded([this] { ListBox1Click(); }));
     connect(Action1, &QAction::triggered, this, guarded([this] { Action1Execute(); }));
     connect(N7, &QAction::triggered, this, guarded([this] { N7Click(); }));
     // Form3's own events (its FormShow and Button1Click) are wired by TForm3.
@@ -279,11 +283,26 @@ void TMainForm1::N17Click() {
     m_editor->countCharacters();
 }
 
-void TMainForm1::N8Click() {}
-void TMainForm1::N9Click() {}
-void TMainForm1::BitBtn10Click() {}
-void TMainForm1::ListBox1Click() {}
-void TMainForm1::Action1Execute() {}
+void TMainForm1::N8Click() {
+    m_transcripts->openRecording();
+}
+
+void TMainForm1::N9Click() {
+    m_transcripts->loadChosenFile();
+}
+
+void TMainForm1::BitBtn10Click() {
+    m_transcripts->save();
+}
+
+void TMainForm1::ListBox1Click() {
+    m_transcripts->loadSelectedEntry();
+}
+
+void TMainForm1::Action1Execute() {
+    m_transcripts->refresh();
+}
+
 void TMainForm1::N7Click() {
     if (m_form3)
         m_form3->exec();

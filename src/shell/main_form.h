@@ -24,6 +24,8 @@ class QTabWidget;
 class QTimer;
 class SpeedSpinBox;
 class TForm3;
+class TranscriptCommands;
+class TranscriptList;
 class TranscriptEdit;
 struct KeyDecision;
 
@@ -43,6 +45,8 @@ public:
     void sessionEnding() { m_closeConfirmed = true; }
 
     MediaPlayer& player() { return *m_player; }
+    // Recordings and transcript files; tests put their own file chooser into it.
+    TranscriptCommands& transcripts() { return *m_transcripts; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -105,6 +109,7 @@ private:
     void runKeyCommand(const KeyDecision& decision, QKeyEvent* event);
 
     std::unique_ptr<MediaPlayer> m_player;
+    std::unique_ptr<TranscriptCommands> m_transcripts;
     std::unique_ptr<PlaybackCommands> m_playback;
     std::unique_ptr<EditorCommands> m_editor;
     QString m_executablePath;
@@ -150,7 +155,7 @@ private:
     QLabel* Label6 = nullptr;
 
     // Work area
-    QListWidget* ListBox1 = nullptr;
+    TranscriptList* ListBox1 = nullptr;
     TranscriptEdit* Memo1 = nullptr;
 
     // Menus and the rest

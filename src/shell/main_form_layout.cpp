@@ -7,6 +7,7 @@
 #include "playback/speed_spin_box.h"
 #include "shell/clock_panel.h"
 #include "shell/link_label.h"
+#include "transcripts/transcript_list.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -127,7 +128,7 @@ void TMainForm1::createControls() {
     Panel5 = panel("Panel5", TabSheet1, false);
     Memo1 = named(new TranscriptEdit(Panel5), "Memo1");
     Memo1->setFont(QFont(QStringLiteral("宋体"), 22));
-    ListBox1 = named(new QListWidget(Panel5), "ListBox1");
+    ListBox1 = named(new TranscriptList(Panel5), "ListBox1");
     ListBox1->setFixedWidth(160);
     auto* work = new QHBoxLayout(Panel5);
     work->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,49 @@
+#include "transcripts/file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+FileDialogs::FileDialogs(QWidget* anchor)
+    : m_anchor(anchor) {}
+
+FileDialogs::~FileDialogs() {
+    delete m_media;
+    delete m_transcript;
+}
+
+QFileDialog* FileDialogs::dialog(OpenDialog which) {
+    QPointer<QFileDialog>& kept = which == OpenDialog::Media ? m_media : m_transcript;
+    if (kept)
+        return kept;
+    auto* dialog = new QFileDialog(m_anchor->window());
+    // Qt's own dialog on every platform: it can go without the places bar, and behaves the same
+    // everywhere.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (which == OpenDialog::Media) {
+        dialog->setObjectName(QStringLiteral("MediaOpenDialog1"));
+        dialog->setWindowTitle(QStringLiteral("请选择录音文件"));
+        // One entry for every file; only its description shows.
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
+        dialog->setNameFilter(QStringLiteral("录音文件 (*)"));
+    } else {
+        // No filter and the toolkit's own title.
+        dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    }
+    if (auto* places = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
+        places->hide();
+    kept = dialog;
+    return dialog;
+}
+
+QString FileDialogs::choose(OpenDialog which) {
+    QFileDialog* chooser = dialog(which);
+    chooser->selectFile(QString());
+    if (chooser->exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = chooser->selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(chosen.first());
+}

@@ -1,0 +1,152 @@
+#include "transcripts/transcript_commands.h"
+
+#include "playback/media_player.h"
+#include "transcripts/transcript_file.h"
+#include "transcripts/transcript_listing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kLoaded = QStringLiteral(
+    "加载音视频文件成功！点击保存文稿按钮后，可以通过按快捷键空格（回车）进行播放与暂停边听边整理了。");
+const QString kLoadFailed = QStringLiteral("加载音视频文件失败！");
+const QString kSaved = QStringLiteral("保存成功！");
+const QString kSaveFailed = QStringLiteral("保存失败，请联系客服。");
+const QString kNoRecording = QStringLiteral("请先加载音视频文件，再保存文稿。");
+
+// Makes the folder with its missing parents; whether that works is not reported.
+void makeFolder(const QString& folder) {
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+}
+
+} // namespace
+
+TranscriptCommands::TranscriptCommands(TranscriptControls controls)
+    : m_controls(std::move(controls)) {
+    if (!m_controls.chooseFile) {
+        m_dialogs = std::make_unique<FileDialogs>(m_controls.memo);
+        m_controls.chooseFile = [this](OpenDialog which) { return m_dialogs->choose(which); };
+    }
+}
+
+TranscriptCommands::~TranscriptCommands() = default;
+
+void TranscriptCommands::setFileChooser(ChooseFile chooser) {
+    m_controls.chooseFile = std::move(chooser);
+}
+
+QString TranscriptCommands::TranscriptFolderPath() const {
+    return ::TranscriptFolderPath(m_controls.player->url(), m_controls.pathRules);
+}
+
+QString TranscriptCommands::textAreaText() const {
+    return textOfDocument(m_controls.memo->document()->toRawText());
+}
+
+void TranscriptCommands::openRecording() {
+    const QString path = m_controls.chooseFile(OpenDialog::Media);
+    if (!path.isEmpty()) {
+        try {
+            m_controls.player->setUrl(path);
+            m_controls.player->stop();
+            if (!m_controls.clockTimer->isActive())
+                m_controls.clockTimer->start();
+            // Said before the folder work, which may fail silently.
+            m_controls.notice(kLoaded);
+            const QString folder = TranscriptFolderPath();
+            makeFolder(folder);
+            refresh();
+        } catch (...) {
+            m_controls.notice(kLoadFailed);
+        }
+    }
+    m_controls.memo->setFocus();
+}
+
+void TranscriptCommands::loadChosenFile() {
+    const QString path = m_controls.chooseFile(OpenDialog::Transcript);
+    if (!path.isEmpty())
+        LoadTranscriptText(path);
+    m_controls.memo->setFocus();
+}
+
+void TranscriptCommands::save() {
+    bool saved = false;
+    if (m_controls.player->url().isEmpty()) {
+        // Without a recording there is no transcript folder to save into.
+        m_controls.notice(kNoRecording);
+    } else {
+        try {
+            const QString folder = TranscriptFolderPath();
+            if (folder.isEmpty())
+                throw std::runtime_error("The recording has no transcript folder");
+            // One reading of the clock gives date and time of day together.
+            const QString path =
+                pathInFolder(folder, transcriptFileName(m_controls.now()), m_controls.pathRules);
+            writeTranscriptFile(path, encodeTranscript(textAreaText()));
+            m_controls.savedLabel->setText(kSaved);
+            m_controls.savedLabel->show();
+            saved = true;
+        } catch (...) {
+            m_controls.notice(kSaveFailed);
+        }
+    }
+    // After a failed save the list is rebuilt but nothing is loaded: the unsaved text stays.
+    refreshList(saved);
+    m_controls.memo->setFocus();
+}
+
+void TranscriptCommands::loadSelectedEntry() {
+    const QListWidgetItem* entry = m_controls.list->currentItem();
+    if (!entry)
+        throw std::runtime_error("List index out of bounds (-1)");
+    LoadTranscriptText(pathInFolder(TranscriptFolderPath(), entry->text(), m_controls.pathRules));
+}
+
+void TranscriptCommands::refresh() {
+    refreshList(true);
+}
+
+void TranscriptCommands::refreshList(bool loadFirstEntry) {
+    try {
+        QListWidget* list = m_controls.list;
+        {
+            // Emptying and selecting are the program's doing, not the user's choice of an entry.
+            const QSignalBlocker quiet(list);
+            list->clear();
+            ListTranscriptFiles(TranscriptFolderPath());
+            if (list->count() == 0)
+                return;
+            list->setCurrentRow(0);
+        }
+        if (loadFirstEntry)
+            LoadTranscriptText(
+                pathInFolder(TranscriptFolderPath(), list->item(0)->text(), m_controls.pathRules));
+    } catch (...) {
+        // The refresh reports nothing; what was done stays done.
+    }
+}
+
+void TranscriptCommands::ListTranscriptFiles(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    m_controls.list->insertItems(0, transcriptNamesIn(withTrailingSeparator(folder, m_controls.pathRules)));
+}
+
+void TranscriptCommands::LoadTranscriptText(const QString& path) {
+    const QString text = readTranscriptFile(path);
+    if (text == textAreaText())
+        return;
+    // The caret goes to the start, and the text shows from its first line.
+    m_controls.memo->setPlainText(text);
+}

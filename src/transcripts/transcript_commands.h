@@ -1,0 +1,75 @@
+#pragma once
+
+#include "transcripts/file_dialogs.h"
+#include "transcripts/transcript_folder.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MediaPlayer;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QTimer;
+
+// What the transcripts commands work with.
+struct TranscriptControls {
+    TranscriptControls(QPlainTextEdit* memo, QListWidget* list, QLabel* savedLabel, QTimer* clockTimer,
+                       MediaPlayer* player, std::function<void(const QString&)> notice)
+        : memo(memo)
+        , list(list)
+        , savedLabel(savedLabel)
+        , clockTimer(clockTimer)
+        , player(player)
+        , notice(std::move(notice)) {}
+
+    QPlainTextEdit* memo; // Memo1, the text area
+    QListWidget* list;    // ListBox1, the transcript list
+    QLabel* savedLabel;   // Label17
+    QTimer* clockTimer;   // Timer1, switched on by opening a recording
+    MediaPlayer* player;  // holds the recording path as its URL
+    std::function<void(const QString&)> notice;
+    // Empty: the real file dialogs, modal over the text area's window.
+    ChooseFile chooseFile;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    PathRules pathRules = PathRules::platform();
+};
+
+// Recordings and transcript files: opening a recording, saving the text area as a new stamped
+// transcript beside it, listing the transcripts newest first and loading them.
+class TranscriptCommands {
+public:
+    explicit TranscriptCommands(TranscriptControls controls);
+    ~TranscriptCommands();
+
+    // Open a recording (N8Click). Failures of its own steps end in a notice.
+    void openRecording();
+    // Load any chosen file into the text area (N9Click). Failures escape to the caller.
+    void loadChosenFile();
+    // Save the text area as a new transcript file and refresh the list (BitBtn10Click).
+    void save();
+    // Load the selected entry of the list (ListBox1Click). Failures escape to the caller.
+    void loadSelectedEntry();
+    // Rebuild the list and load its first entry (Action1Execute). Every failure is dropped.
+    void refresh();
+
+    // The transcript folder of the recording path that the player holds now.
+    QString TranscriptFolderPath() const;
+    // Puts the names of the folder's transcript files at the top of the list, newest first.
+    void ListTranscriptFiles(const QString& folder);
+    // Replaces the text area's text with the file's text, but only when the two differ.
+    // Throws on failure and then leaves the text area as it was.
+    void LoadTranscriptText(const QString& path);
+
+    void setFileChooser(ChooseFile chooser);
+
+private:
+    void refreshList(bool loadFirstEntry);
+    QString textAreaText() const;
+
+    TranscriptControls m_controls;
+    std::unique_ptr<FileDialogs> m_dialogs;
+};

@@ -1,0 +1,258 @@
+// Recordings and transcripts through the main window: its menus, button and list, the real
+// notices and general reports, and once each the real file dialogs.
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/fake_player.h"
+#include "support/message_box_watcher.h"
+#include "transcripts/text_codec.h"
+#include "transcripts/transcript_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kLoaded = QStringLiteral(
+    "加载音视频文件成功！点击保存文稿按钮后，可以通过按快捷键空格（回车）进行播放与暂停边听边整理了。");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Waits for the visible file dialog of that name, checks it with inspect, types path into its
+// file name field and confirms, as a user would.
+void answerFileDialog(QWidget* owner, const char* name, const QString& path,
+                      std::function<void(QFileDialog*)> inspect) {
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, owner, [=] {
+        auto* dialog = owner->findChild<QFileDialog*>(QLatin1String(name));
+        if (!dialog || !dialog->isVisible() || QApplication::activeModalWidget() != dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        inspect(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        field->setText(path);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+class TranscriptsWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_programDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMainForm1> m_form;
+    QString m_chosen;
+
+    template <typename T> T* child(const char* name) {
+        auto* found = m_form->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString recording() const { return m_dir->filePath("rec/talk.mp3"); }
+    QString folder() const { return m_dir->filePath("rec/talk"); }
+    QListWidget* list() { return child<QListWidget>("ListBox1"); }
+    QPlainTextEdit* memo() { return child<QPlainTextEdit>("Memo1"); }
+
+    void openRecording() {
+        MessageBoxWatcher watcher;
+        m_chosen = recording();
+        child<QAction>("N8")->trigger();
+        QCOMPARE(watcher.seen.size(), 1);
+    }
+    void clickEntry(int row) {
+        QListWidget* transcripts = list();
+        const QRect entry = transcripts->visualItemRect(transcripts->item(row));
+        QTest::mouseClick(transcripts->viewport(), Qt::LeftButton, {}, entry.center());
+    }
+
+private slots:
+    void initTestCase() {
+        setUpApplication(*qApp);
+        writeFile(m_programDir.filePath("Time.ini"), "[时间]\r\n");
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        writeFile(recording(), "RIFF");
+        m_form =
+            std::make_unique<TMainForm1>(std::make_unique<FakePlayer>(), m_programDir.filePath("tavrilo"));
+        // The tests of the real dialogs keep them; the others choose without a dialog.
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("theReal"))
+            m_form->transcripts().setFileChooser([this](OpenDialog) { return m_chosen; });
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void cleanup() {
+        m_form->sessionEnding();
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    void openFromTheMenu() {
+        MessageBoxWatcher watcher;
+        m_chosen = recording();
+        list()->setFocus();
+        child<QAction>("N8")->trigger();
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
+        QCOMPARE(watcher.seen.first().text, kLoaded);
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::NoIcon);
+        QCOMPARE(watcher.seen.first().buttons, QStringList{"Ok"});
+        QCOMPARE(m_form->player().url(), recording());
+        QVERIFY(child<QTimer>("Timer1")->isActive());
+        QVERIFY(QFileInfo(folder()).isDir());
+        QCOMPARE(m_form->focusWidget(), memo());
+    }
+
+    void saveButtonShowsTheSavedLabelAndListsTheFile() {
+        openRecording();
+        memo()->setPlainText("会议记录\n第二行");
+        QTest::mouseClick(child<QPushButton>("BitBtn10"), Qt::LeftButton);
+        auto* saved = child<QLabel>("Label17");
+        QVERIFY(saved->isVisible());
+        QCOMPARE(saved->text(), QString("保存成功！"));
+        QCOMPARE(list()->count(), 1);
+        const QString name = list()->item(0)->text();
+        QVERIFY2(QRegularExpression("^20\\d{12}\\.txt$").match(name).hasMatch(), qPrintable(name));
+        QFile file(folder() + "/" + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), toGb18030("会议记录\r\n第二行"));
+        QCOMPARE(m_form->focusWidget(), memo());
+    }
+
+    void saveWithoutRecordingShowsTheRefusal() {
+        MessageBoxWatcher watcher;
+        memo()->setPlainText("文稿");
+        m_form->BitBtn10Click();
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().text, QString("请先加载音视频文件，再保存文稿。"));
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::NoIcon);
+        QCOMPARE(memo()->toPlainText(), QString("文稿"));
+    }
+
+    void entriesAreThirteenHigh() {
+        writeFile(folder() + "/20240101000000.txt", "a");
+        writeFile(folder() + "/20240201000000.txt", "b");
+        openRecording();
+        QCOMPARE(list()->visualItemRect(list()->item(0)).height(), 13);
+        QCOMPARE(list()->visualItemRect(list()->item(1)).top(), 13);
+    }
+
+    void clickAndKeyboardLoadEntries() {
+        writeFile(folder() + "/20240101000000.txt", toGb18030("一月"));
+        writeFile(folder() + "/20240201000000.txt", toGb18030("二月"));
+        writeFile(folder() + "/20240301000000.txt", toGb18030("三月"));
+        openRecording();
+        QCOMPARE(memo()->toPlainText(), QString("三月"));
+
+        clickEntry(2);
+        QCOMPARE(memo()->toPlainText(), QString("一月"));
+        QCOMPARE(m_form->focusWidget(), list()); // the focus stays in the list
+
+        // A click on the entry already selected loads it again.
+        memo()->setPlainText("改过的");
+        clickEntry(2);
+        QCOMPARE(memo()->toPlainText(), QString("一月"));
+
+        QTest::keyClick(list(), Qt::Key_Up);
+        QCOMPARE(list()->currentRow(), 1);
+        QCOMPARE(memo()->toPlainText(), QString("二月"));
+    }
+
+    void entryThatCannotBeReadGoesToTheGeneralReport() {
+        writeFile(folder() + "/20240101000000.txt", toGb18030("一月"));
+        writeFile(folder() + "/20240201000000.txt", toGb18030("二月"));
+        openRecording();
+        QVERIFY(QFile::remove(folder() + "/20240101000000.txt"));
+        MessageBoxWatcher watcher;
+        clickEntry(1);
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
+        QCOMPARE(watcher.seen.first().text,
+                 QString("Cannot open file \"%1/20240101000000.txt\". No such file or "
+                         "directory.")
+                     .arg(folder()));
+        QCOMPARE(memo()->toPlainText(), QString("二月"));
+        QCOMPARE(list()->count(), 2);
+    }
+
+    void loadingAFileThatCannotBeReadGoesToTheGeneralReport() {
+        MessageBoxWatcher watcher;
+        m_chosen = m_dir->filePath("missing.txt");
+        child<QAction>("N9")->trigger();
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
+        QVERIFY(watcher.seen.first().text.startsWith("Cannot open file"));
+    }
+
+    void theRealRecordingDialog() {
+        // A typed name is taken even when no such file exists.
+        const QString typed = m_dir->filePath("rec/typed-name.wav");
+        bool inspected = false;
+        answerFileDialog(m_form.get(), "MediaOpenDialog1", typed, [&](QFileDialog* dialog) {
+            inspected = true;
+            QCOMPARE(dialog->windowTitle(), QString("请选择录音文件"));
+            QCOMPARE(dialog->nameFilters(), QStringList{"录音文件 (*)"});
+            QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
+            QCOMPARE(dialog->findChild<QComboBox*>("fileTypeCombo")->currentText(), QString("录音文件"));
+            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+            QVERIFY(!dialog->findChild<QWidget*>("sidebar")->isVisible());
+        });
+        MessageBoxWatcher watcher;
+        child<QAction>("N8")->trigger();
+        QVERIFY(inspected);
+        QCOMPARE(m_form->player().url(), typed);
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().text, kLoaded);
+        QVERIFY(QFileInfo(m_dir->filePath("rec/typed-name")).isDir());
+    }
+
+    void theRealTranscriptDialog() {
+        const QString path = m_dir->filePath("elsewhere/draft.txt");
+        writeFile(path, toGb18030("别处的文稿"));
+        bool inspected = false;
+        answerFileDialog(m_form.get(), "OpenDialog1", path, [&](QFileDialog* dialog) {
+            inspected = true;
+            // The toolkit's own title, and no filter of ours.
+            QVERIFY(!dialog->windowTitle().isEmpty());
+            QVERIFY(dialog->windowTitle() != QString("请选择录音文件"));
+            QVERIFY(!dialog->nameFilters().join("").contains("录音文件"));
+            QVERIFY(!dialog->findChild<QWidget*>("sidebar")->isVisible());
+        });
+        child<QAction>("N9")->trigger();
+        QVERIFY(inspected);
+        QCOMPARE(memo()->toPlainText(), QString("别处的文稿"));
+        QCOMPARE(m_form->focusWidget(), memo());
+    }
+};
+
+QTEST_MAIN(TranscriptsWindowTest)
+#include "transcripts_window_test.moc"
