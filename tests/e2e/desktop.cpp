@@ -1,0 +1,97 @@
+#include "e2e/desktop.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+Desktop::Desktop()
+    : m_windowManager(std::make_unique<QProcess>()) {
+    m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_windowManager->waitForStarted();
+    QThread::msleep(500);
+}
+
+Desktop::~Desktop() {
+    m_windowManager->terminate();
+    m_windowManager->waitForFinished(3000);
+}
+
+QString Desktop::xdotool(const QStringList& arguments, int timeoutMs) const {
+    return run(QStringLiteral("xdotool"), arguments, timeoutMs);
+}
+
+// xdotool's own name search does not match Chinese titles (it compares the legacy WM_NAME
+// encoding), so windows are listed and their UTF-8 names compared here.
+QString Desktop::windowNamed(const QString& title) const {
+    const QString ids = xdotool({"search", "--onlyvisible", "--name", "."});
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const QString name = xdotool({"getwindowname", id});
+        if (name == title || (title.endsWith('*') && name.startsWith(title.chopped(1))))
+            return id;
+    }
+    return {};
+}
+
+QString Desktop::waitForWindow(const QString& title, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (const QString id = windowNamed(title); !id.isEmpty())
+            return id;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+bool Desktop::waitUntilGone(const QString& title, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (windowNamed(title).isEmpty())
+            return true;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+QStringList Desktop::windowNames() const {
+    QStringList names;
+    const QString ids = xdotool({"search", "--onlyvisible", "--name", "."});
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+        names << xdotool({"getwindowname", id});
+    return names;
+}
+
+void Desktop::key(const QString& window, const QString& keys) const {
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "--clearmodifiers", keys});
+    QThread::msleep(150);
+}
+
+void Desktop::type(const QString& window, const QString& text) const {
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"type", "--delay", "40", text}, 60000);
+    QThread::msleep(150);
+}
+
+void Desktop::clickAt(const QString& window, int x, int y, int button, int repeat) const {
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    xdotool({"click", "--repeat", QString::number(repeat), "--delay", "80", QString::number(button)});
+    QThread::msleep(150);
+}
+
+void Desktop::screenshot(const QString& path) const {
+    run(QStringLiteral("import"), {"-window", "root", path}, 20000);
+}
