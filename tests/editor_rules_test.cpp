@@ -6,6 +6,8 @@
 #include "editor/word_count.h"
 #include "transcripts/text_codec.h"
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 Q_DECLARE_METATYPE(KeyCommand)
@@ -176,6 +178,49 @@ private slots:
         QCOMPARE(::findKeyword(text, "\xA1\xB0"), qsizetype(4));
         // The same keyword with nothing at a boundary: no match at all.
         QCOMPARE(::findKeyword(gb("啊隘"), "\xA1\xB0"), qsizetype(-1));
+    }
+
+    void findKeywordAgreesWithACharacterWalk_data() {
+        QTest::addColumn<QString>("alphabet");
+        // 丂 ends in "@"; 𠀀 and 😀 take four bytes with digits in them; long runs of Chinese
+        // are searched eight bytes at a time.
+        QTest::newRow("Chinese, digits, four-byte") << "啊隘乙丂𠀀😀12:-@a ";
+        QTest::newRow("Chinese only") << "啊隘乙吧八巴";
+        QTest::newRow("digits next to Chinese") << "啊3丂0𠀀9";
+    }
+    void findKeywordAgreesWithACharacterWalk() {
+        QFETCH(QString, alphabet);
+        QList<QString> pieces;
+        for (qsizetype i = 0; i < alphabet.size(); ++i)
+            pieces << (alphabet[i].isHighSurrogate() ? alphabet.mid(i++, 2) : alphabet.mid(i, 1));
+        QRandomGenerator random(20260613);
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int length = random.bounded(1, 60);
+            for (int i = 0; i < length; ++i)
+                text += pieces[random.bounded(int(pieces.size()))];
+            const QByteArray bytes = gb(text);
+            QSet<qsizetype> boundaries{0};
+            QList<qsizetype> ordered{0};
+            for (qsizetype i = 0; i < bytes.size();) {
+                i += gb18030CharLength(bytes, i);
+                boundaries << i;
+                ordered << i;
+            }
+            QCOMPARE(ordered.last(), bytes.size());
+            // Any slice of the bytes, on boundaries or not.
+            const qsizetype start = random.bounded(int(bytes.size()));
+            const QByteArray keyword = bytes.mid(start, random.bounded(1, 6));
+            const qsizetype from = ordered[random.bounded(int(ordered.size()))];
+            qsizetype expected = -1;
+            for (qsizetype p = bytes.indexOf(keyword, from); p >= 0; p = bytes.indexOf(keyword, p + 1)) {
+                if (boundaries.contains(p) && boundaries.contains(p + keyword.size())) {
+                    expected = p;
+                    break;
+                }
+            }
+            QCOMPARE(::findKeyword(bytes, keyword, from), expected);
+        }
     }
 
     void trimmedKeyword_data() {

@@ -279,6 +279,26 @@ private slots:
         QCOMPARE(m_memo->toPlainText(), QString());
     }
 
+    void save_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("Ctrl+S") << int(Qt::ControlModifier) << true;
+        QTest::newRow("Ctrl+Shift+S") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Alt+S") << int(Qt::ControlModifier | Qt::AltModifier) << false;
+    }
+    void save() {
+        QFETCH(int, modifiers);
+        QFETCH(bool, saves);
+        MessageBoxWatcher watcher; // Alt as the first key of a combination warns
+        loadRecording();
+        for (const QString& old : transcripts())
+            QFile::remove(m_dir.filePath("录音 1/" + old));
+        typeChinese("听不清楚");
+        press(Qt::Key_S, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(transcripts().size(), saves ? 1 : 0);
+        QCOMPARE(child<QLabel>("Label17")->isVisible(), saves);
+    }
+
     void speedKeys_data() {
         QTest::addColumn<double>("start");
         QTest::addColumn<int>("key");

@@ -1,6 +1,8 @@
 #include "editor/text_search.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +34,55 @@ qsizetype boundaryAtOrBefore(QByteArrayView text, qsizetype p, qsizetype floor) 
     return floor;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+bool hasZeroByte(std::uint64_t word) {
+    return ((word - kOnes) & ~word & kHighBits) != 0;
+}
+
+// Whether all eight bytes lie in 0x81 to 0xFE.
+bool allLeadBytes(std::uint64_t word) {
+    return (word & kHighBits) == kHighBits && !hasZeroByte(word ^ (kOnes * 0x80)) &&
+           !hasZeroByte(word ^ (kOnes * 0xFF));
+}
+
+// Where the run of bytes 0x81 to 0xFE that ends at p begins, not before floor.
+qsizetype leadRunStart(QByteArrayView text, qsizetype p, qsizetype floor) {
+    const char* bytes = text.data();
+    qsizetype i = p;
+    for (std::uint64_t word; i - 8 >= floor; i -= 8) {
+        std::memcpy(&word, bytes + i - 8, 8);
+        if (!allLeadBytes(word))
+            break;
+    }
+    while (i > floor && isLead(static_cast<unsigned char>(bytes[i - 1])))
+        --i;
+    return i;
+}
+
+// Whether offset p is a character boundary. known is a boundary at or before p; it is moved to
+// the last boundary at or before p, so that the next question starts from there.
+bool isBoundary(QByteArrayView text, qsizetype p, qsizetype& known) {
+    const qsizetype start = leadRunStart(text, p, known);
+    if (start == known || !isDigit(at(text, start - 1))) {
+        // The run starts on a boundary, and a run of bytes 0x81 to 0xFE holds only double-byte
+        // characters.
+        const bool boundary = (p - start) % 2 == 0;
+        known = boundary ? p : p - 1;
+        return boundary;
+    }
+    // The digit before the run may be part of a four-byte character: walk from a sure boundary.
+    qsizetype i = std::max(known, boundaryAtOrBefore(text, start - 1, known));
+    qsizetype last = i;
+    while (i < p) {
+        last = i;
+        i += gb18030CharLength(text, i);
+    }
+    known = i == p ? p : last;
+    return i == p;
+}
+
 } // namespace
 
 qsizetype gb18030CharLength(QByteArrayView text, qsizetype i) {
@@ -49,25 +100,18 @@ qsizetype gb18030CharLength(QByteArrayView text, qsizetype i) {
 qsizetype findKeyword(QByteArrayView text, QByteArrayView keyword, qsizetype from) {
     if (keyword.isEmpty() || from < 0)
         return -1;
-    // known: an offset sure to be a character boundary, never behind the search.
+    // A boundary at or before every candidate still to come.
     qsizetype known = from;
-    qsizetype searchFrom = from;
-    while (true) {
-        const qsizetype p = text.indexOf(keyword, searchFrom);
-        if (p < 0)
+    for (qsizetype searchFrom = from;; searchFrom++) {
+        searchFrom = text.indexOf(keyword, searchFrom);
+        if (searchFrom < 0)
             return -1;
-        qsizetype i = std::max(known, boundaryAtOrBefore(text, p, known));
-        while (i < p)
-            i += gb18030CharLength(text, i);
-        known = i;
-        if (i == p) {
-            const qsizetype end = p + keyword.size();
-            while (i < end)
-                i += gb18030CharLength(text, i);
-            if (i == end)
-                return p;
-        }
-        searchFrom = p + 1;
+        const qsizetype p = searchFrom;
+        if (!isBoundary(text, p, known))
+            continue;
+        qsizetype start = p;
+        if (isBoundary(text, p + keyword.size(), start))
+            return p;
     }
 }
 

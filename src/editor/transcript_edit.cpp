@@ -13,6 +13,18 @@ TranscriptEdit::TranscriptEdit(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void TranscriptEdit::changeEvent(QEvent* event) {
+    // Qt lays out and shapes a whole paragraph again on every keystroke. Chinese and Latin text
+    // need no OpenType shaping (scripts that do are still shaped), and skipping it halves the
+    // time a key takes in a long paragraph.
+    if (event->type() == QEvent::FontChange && !(font().styleStrategy() & QFont::PreferNoShaping)) {
+        QFont unshaped = font();
+        unshaped.setStyleStrategy(QFont::StyleStrategy(unshaped.styleStrategy() | QFont::PreferNoShaping));
+        setFont(unshaped);
+    }
+    QPlainTextEdit::changeEvent(event);
+}
+
 void TranscriptEdit::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     emit keyDown(event);

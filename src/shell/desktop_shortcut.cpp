@@ -11,10 +11,11 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 #endif
 
 namespace {

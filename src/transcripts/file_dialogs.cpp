@@ -1,10 +1,7 @@
 #include "transcripts/file_dialogs.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 
 FileDialogs::FileDialogs(QWidget* anchor)
     : m_anchor(anchor) {}
@@ -42,14 +39,8 @@ QFileDialog* FileDialogs::dialog(OpenDialog which) {
 
 QString FileDialogs::choose(OpenDialog which) {
     QFileDialog* chooser = dialog(which);
-    const int result = chooser->exec();
-    // The name field's completion list can outlive the dialog when the name was confirmed while
-    // the list was open.
-    if (auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        if (QCompleter* completer = field->completer())
-            completer->popup()->hide();
-    }
-    if (result != QDialog::Accepted)
+    chooser->selectFile(QString());
+    if (chooser->exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = chooser->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())

@@ -1,0 +1,157 @@
+// The editor's figures: first and next search and the character count over a 10 MB transcript,
+// each against a plain byte scan of the same bytes; the whole search command on that text in the
+// window; and the latency of one typed key in a 200 KB single-paragraph text.
+// Run it from a Release build, headless: QT_QPA_PLATFORM=offscreen bench/editor_bench
+#include "bench_util.h"
+#include "editor/text_search.h"
+#include "editor/word_count.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/fake_player.h"
+#include "transcripts/text_codec.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString kSentences[] = {
+    QStringLiteral("各位代表，今天我们讨论的是关于城市交通规划的几个主要问题。"),
+    QStringLiteral("第一，公共交通的覆盖率还不够高，尤其是在新建的居住区。"),
+    QStringLiteral("第二，停车难的问题在老城区依然突出，需要统筹考虑。"),
+    QStringLiteral("刚才王主任提到的数据是2023年的，增长了百分之十二点五。"),
+    QStringLiteral("这个方案我们下周再讨论，请大家会后把意见发给秘书处。"),
+};
+
+// A transcript as typists write them: paragraphs of Chinese sentences, a time mark now and then.
+QString transcriptOf(qsizetype bytes, bool paragraphs) {
+    QString text;
+    qsizetype size = 0;
+    for (int i = 0; size < bytes; ++i) {
+        QString piece = kSentences[i % 5];
+        if (paragraphs && i % 7 == 6)
+            piece += QStringLiteral("-%1:%2:%3-\n")
+                         .arg(i / 3600 % 24, 2, 10, QLatin1Char('0'))
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'));
+        text += piece;
+        size += toGb18030(piece).size();
+    }
+    return text;
+}
+
+// The single-paragraph text that is only Chinese: no byte below 0x80 gives the search a fixed
+// point, so each match's boundary is found by walking from the start.
+QString chineseOnly(qsizetype bytes) {
+    QString text;
+    while (text.size() * 2 < bytes)
+        text += QStringLiteral("各位代表今天我们讨论的是关于城市交通规划的几个主要问题");
+    return text;
+}
+
+void searchFigures(const char* title, const QByteArray& text, const QByteArray& keyword) {
+    std::printf("-- %s: %.1f MB, keyword at %lld\n", title, text.size() / 1e6,
+                static_cast<long long>(QByteArrayView(text).indexOf(keyword)));
+    volatile qsizetype sink = 0;
+    printFigures("  first occurrence, plain byte scan",
+                 timeRuns(15, [&] { sink = QByteArrayView(text).indexOf(keyword); }));
+    printFigures("  first occurrence, on character boundaries",
+                 timeRuns(15, [&] { sink = findKeyword(text, keyword); }));
+    const qsizetype middle = text.size() / 2;
+    const qsizetype from = byteOffsetOf(text, textPositionOf(text, middle)); // a boundary
+    printFigures("  next occurrence from the middle, plain byte scan",
+                 timeRuns(15, [&] { sink = QByteArrayView(text).indexOf(keyword, from); }));
+    printFigures("  next occurrence from the middle, on boundaries",
+                 timeRuns(15, [&] { sink = findKeyword(text, keyword, from); }));
+    (void)sink;
+}
+
+void countFigures(const QByteArray& text) {
+    std::printf("-- character count: %.1f MB\n", text.size() / 1e6);
+    volatile qint64 sink = 0;
+    printFigures("  plain byte scan (bytes from 0x80)", timeRuns(15, [&] {
+                     sink = std::count_if(text.begin(), text.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+                 }));
+    printFigures("  character count", timeRuns(15, [&] { sink = countCharacters(text).chinese; }));
+    (void)sink;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+
+    const QString transcript = transcriptOf(10'000'000, true) + QStringLiteral("最后的关键字");
+    const QByteArray bytes = toGb18030(transcript);
+    searchFigures("transcript with paragraphs and time marks", bytes, toGb18030(QStringLiteral("关键字")));
+    searchFigures("common word in that transcript", bytes, toGb18030(QStringLiteral("秘书处")));
+    const QByteArray chinese = toGb18030(chineseOnly(10'000'000) + QStringLiteral("关键字"));
+    searchFigures("one paragraph of Chinese only (the worst case)", chinese,
+                  toGb18030(QStringLiteral("关键字")));
+    countFigures(bytes);
+
+    // The whole commands in the window, text conversion included.
+    QTemporaryDir dir;
+    QFile settings(dir.filePath("Time.ini"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[x]\r\n");
+    settings.close();
+    {
+        TMainForm1 form(std::make_unique<FakePlayer>(), dir.filePath("tavrilo"));
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            return 1;
+        auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+        memo->setPlainText(transcript);
+        form.findChild<QLineEdit*>("Edit4")->setText(QStringLiteral("关键字"));
+        std::printf("-- the commands over the 10 MB transcript in the text area\n");
+        printFigures("  Label2Click (first occurrence)", timeRuns(7, [&] {
+                         memo->moveCursor(QTextCursor::Start);
+                         form.Label2Click();
+                     }));
+        printFigures("  Label4Click (next occurrence, from the start)", timeRuns(7, [&] {
+                         memo->moveCursor(QTextCursor::Start);
+                         form.Label4Click();
+                     }));
+        form.sessionEnding();
+    }
+
+    // One typed key in a 200 KB paragraph: the key map, the text area's edit and layout, and the
+    // repaint of what the typist sees.
+    {
+        TMainForm1 form(std::make_unique<FakePlayer>(), dir.filePath("tavrilo"));
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            return 1;
+        auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+        memo->setFocus();
+        std::printf("-- one typed key in a single paragraph\n");
+        for (const qsizetype size : {200'000, 1'000'000}) {
+            memo->setPlainText(transcriptOf(size, false));
+            memo->moveCursor(QTextCursor::End);
+            QApplication::processEvents();
+            const auto key = [&](Qt::Key code, const QString& text) {
+                QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
+                memo->viewport()->repaint();
+            };
+            const QByteArray name =
+                QByteArray("  ") + QByteArray::number(size / 1000) + " KB: a Chinese character";
+            printFigures(name.constData(), timeRuns(31, [&] { key(Qt::Key_unknown, QStringLiteral("中")); }));
+            const QByteArray back = QByteArray("  ") + QByteArray::number(size / 1000) + " KB: Backspace";
+            printFigures(back.constData(), timeRuns(31, [&] { key(Qt::Key_Backspace, QString()); }));
+        }
+        form.sessionEnding();
+    }
+    return 0;
+}
