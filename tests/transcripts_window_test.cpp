@@ -7,9 +7,11 @@
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -40,7 +42,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // Waits for the visible file dialog of that name, checks it with inspect, types path into its
 // file name field and confirms, as a user would.
 void answerFileDialog(QWidget* owner, const char* name, const QString& path,
-                      std::function<void(QFileDialog*)> inspect) {
+                      std::function<void(QFileDialog*)> inspect, bool withCompletionOpen = false) {
     auto* poll = new QTimer(owner);
     QObject::connect(poll, &QTimer::timeout, owner, [=] {
         auto* dialog = owner->findChild<QFileDialog*>(QLatin1String(name));
@@ -51,6 +53,12 @@ void answerFileDialog(QWidget* owner, const char* name, const QString& path,
         inspect(dialog);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         field->setText(path);
+        if (withCompletionOpen) {
+            // Typed slowly, the name shows its completion list, which is still open at Return.
+            field->completer()->setCompletionPrefix(path);
+            field->completer()->complete();
+            QTRY_VERIFY(field->completer()->popup()->isVisible());
+        }
         QTest::keyClick(field, Qt::Key_Return);
     });
     poll->start(20);
@@ -239,16 +247,22 @@ private slots:
         const QString path = m_dir->filePath("elsewhere/draft.txt");
         writeFile(path, toGb18030("别处的文稿"));
         bool inspected = false;
-        answerFileDialog(m_form.get(), "OpenDialog1", path, [&](QFileDialog* dialog) {
-            inspected = true;
-            // The toolkit's own title, and no filter of ours.
-            QVERIFY(!dialog->windowTitle().isEmpty());
-            QVERIFY(dialog->windowTitle() != QString("请选择录音文件"));
-            QVERIFY(!dialog->nameFilters().join("").contains("录音文件"));
-            QVERIFY(!dialog->findChild<QWidget*>("sidebar")->isVisible());
-        });
+        answerFileDialog(
+            m_form.get(), "OpenDialog1", path,
+            [&](QFileDialog* dialog) {
+                inspected = true;
+                // The toolkit's own title, and no filter of ours.
+                QVERIFY(!dialog->windowTitle().isEmpty());
+                QVERIFY(dialog->windowTitle() != QString("请选择录音文件"));
+                QVERIFY(!dialog->nameFilters().join("").contains("录音文件"));
+                QVERIFY(!dialog->findChild<QWidget*>("sidebar")->isVisible());
+            },
+            true);
         child<QAction>("N9")->trigger();
         QVERIFY(inspected);
+        // Nothing of the dialog stays on the screen.
+        auto* field = child<QFileDialog>("OpenDialog1")->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(!field->completer()->popup()->isVisible());
         QCOMPARE(memo()->toPlainText(), QString("别处的文稿"));
         QCOMPARE(m_form->focusWidget(), memo());
     }

@@ -1,7 +1,10 @@
 #include "transcripts/file_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 
 FileDialogs::FileDialogs(QWidget* anchor)
     : m_anchor(anchor) {}
@@ -39,8 +42,14 @@ QFileDialog* FileDialogs::dialog(OpenDialog which) {
 
 QString FileDialogs::choose(OpenDialog which) {
     QFileDialog* chooser = dialog(which);
-    chooser->selectFile(QString());
-    if (chooser->exec() != QDialog::Accepted)
+    const int result = chooser->exec();
+    // The name field's completion list can outlive the dialog when the name was confirmed while
+    // the list was open.
+    if (auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        if (QCompleter* completer = field->completer())
+            completer->popup()->hide();
+    }
+    if (result != QDialog::Accepted)
         return {};
     const QStringList chosen = chooser->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
