@@ -15,6 +15,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 Q_DECLARE_METATYPE(PathRules)
@@ -252,6 +253,15 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    void aPipeIsNotRead() {
+        // Reading a pipe nobody writes to would never end.
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("pipe.txt");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readTranscriptFile(pipe));
+        QCOMPARE(transcriptNamesIn(dir.path()), QStringList());
+    }
+
     void aWriteThatFailsHalfwayLeavesNoShortFile() {
         // A file-size limit makes the write fail part of the way, like a full disk (root included).
         QTemporaryDir dir;

@@ -62,9 +62,13 @@ QString decodeTranscript(const QByteArray& bytes) {
 }
 
 QString readTranscriptFile(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         fail("Cannot open file", path, QStringLiteral("Is a directory"));
+    // A pipe or a device could keep the reading waiting for ever.
+    if (info.exists() && !info.isFile())
+        fail("Cannot open file", path, QStringLiteral("Not a regular file"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail("Cannot open file", path, file.errorString());
     const QByteArray bytes = file.readAll();

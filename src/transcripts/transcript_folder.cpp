@@ -1,5 +1,7 @@
 #include "transcripts/transcript_folder.h"
 
+#include <algorithm>
+
 PathRules PathRules::platform() {
 #ifdef _WIN32
     return windows();
