@@ -81,7 +81,25 @@ void Desktop::key(const QString& window, const QString& keys) const {
 
 void Desktop::type(const QString& window, const QString& text) const {
     xdotool({"windowactivate", "--sync", window});
-    xdotool({"type", "--delay", "40", text}, 60000);
+    QThread::msleep(300); // a character typed at once after the activation can be lost
+    // xdotool lends a character missing from the keyboard map a spare key just before typing
+    // it; given no time, the program can miss it. Such characters go one at a time.
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            xdotool({"type", "--delay", "40", run}, 60000);
+        run.clear();
+    };
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            run += character;
+            continue;
+        }
+        flush();
+        xdotool({"type", "--delay", "100", QString(character)});
+        QThread::msleep(100);
+    }
+    flush();
     QThread::msleep(150);
 }
 
@@ -94,4 +112,11 @@ void Desktop::clickAt(const QString& window, int x, int y, int button, int repea
 
 void Desktop::screenshot(const QString& path) const {
     run(QStringLiteral("import"), {"-window", "root", path}, 20000);
+}
+
+QImage Desktop::grab(const QString& window) const {
+    QProcess process;
+    process.start(QStringLiteral("import"), {"-window", window, "png:-"});
+    process.waitForFinished(20000);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG");
 }

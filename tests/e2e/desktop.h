@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,8 @@ public:
     void clickAt(const QString& window, int x, int y, int button = 1, int repeat = 1) const;
     // Saves a picture of the whole screen.
     void screenshot(const QString& path) const;
+    // What the window shows now.
+    QImage grab(const QString& window) const;
 
 private:
     std::unique_ptr<QProcess> m_windowManager;

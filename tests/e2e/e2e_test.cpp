@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,8 @@ public:
         environment.insert("LANGUAGE", "zh_CN");
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_folder.path());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(executable(), {});
         QVERIFY(m_process.waitForStarted());
     }
@@ -42,7 +47,9 @@ public:
     QString executable() const { return m_folder.filePath("tavrilo"); }
     QString folder() const { return m_folder.path(); }
     bool running() const { return m_process.state() == QProcess::Running; }
-    bool ends(int timeoutMs = 10000) { return m_process.waitForFinished(timeoutMs); }
+    bool ends(int timeoutMs = 10000) {
+        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+    }
     int exitCode() const { return m_process.exitCode(); }
     QStringList files() const {
         QStringList names = QDir(m_folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
@@ -54,6 +61,30 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
 };
+
+// Speech the test makes: a Mandarin voice read into a WAV file, padded with silence to the
+// seconds asked for; with an .mp3 name, converted to MP3 as well.
+bool makeRecording(const QString& path, double seconds) {
+    const QString wav = path.endsWith(".mp3") ? path + ".wav" : path;
+    const QString speech = wav + ".speech.wav";
+    QProcess::execute("espeak-ng", {"-v", "cmn", "-w", speech, "你好，这是一段用来测试速记助手的录音。"});
+    QProcess::execute("sox", {speech, "-r", "44100", wav, "pad", "0", QString::number(seconds)});
+    if (wav != path)
+        QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-i", wav, path});
+    return QFileInfo(path).size() > 1000;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The transcripts saved in a folder, newest name last.
+QStringList transcripts(const QString& folder) {
+    QStringList names = QDir(folder).entryList({"*.txt"}, QDir::Files);
+    names.sort();
+    return names;
+}
 
 } // namespace
 
@@ -67,6 +98,49 @@ private:
     Program& start(bool withSettings = true) {
         m_program = std::make_unique<Program>(withSettings);
         return *m_program;
+    }
+
+    // Opens a recording through the menu and the file dialog, and answers the notice.
+    void openRecording(const QString& window, const QString& path) {
+        m_desktop->clickAt(window, 20, 10); // 打开
+        m_desktop->clickAt(window, 50, 35); // 加载音视频
+        const QString dialog = m_desktop->waitForWindow("请选择录音文件");
+        QVERIFY(!dialog.isEmpty());
+        m_desktop->type(dialog, path);
+        m_desktop->key(dialog, "Return");
+        const QString notice = m_desktop->waitForWindow("Tavrilo");
+        QVERIFY(!notice.isEmpty());
+        m_desktop->key(notice, "Return");
+        QVERIFY(m_desktop->waitUntilGone("Tavrilo"));
+    }
+
+    // The position label in the black clock panel at the player strip's right end.
+    QImage positionClock(const QString& window) {
+        const QImage shot = m_desktop->grab(window);
+        return shot.copy(shot.width() - 527 + 240, shot.height() - 62, 80, 16);
+    }
+
+    // Saves with Ctrl+S and waits for the next transcript; returns its path.
+    QString save(const QString& window, const QString& folder) {
+        const qsizetype before = transcripts(folder).size();
+        m_desktop->key(window, "ctrl+s");
+        if (!QTest::qWaitFor([&] { return transcripts(folder).size() == before + 1; }, 5000))
+            return {};
+        return folder + "/" + transcripts(folder).last();
+    }
+
+    // Asks the window manager to close the window and answers the confirmation with a key.
+    // Alt pressed in the text area shows the clipboard warning, so the search field gets the
+    // focus first.
+    void answerCloseConfirmation(const QString& window, const QString& answer) {
+        const QImage shot = m_desktop->grab(window);
+        m_desktop->clickAt(window, shot.width() - 110, shot.height() - 112 + 28); // 内容文字搜索查询
+        m_desktop->key(window, "alt+F4");
+        const QString box = m_desktop->waitForWindow("提示");
+        QVERIFY(!box.isEmpty());
+        m_desktop->key(box, answer);
+        QVERIFY(m_desktop->waitUntilGone("提示"));
+        QTest::qWait(500); // the window manager gives the focus back
     }
 
 private slots:
@@ -90,6 +164,56 @@ private slots:
         QVERIFY(program.ends());
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(program.files(), QStringList{"tavrilo"}); // nothing written
+    }
+
+    void typicalUse() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("访谈 录音.mp3");
+        QVERIFY(makeRecording(recording, 20));
+        const QString folder = recordings.filePath("访谈 录音");
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+
+        openRecording(window, recording);
+        QTRY_VERIFY(QFileInfo(folder).isDir());
+
+        // Type Chinese and ASCII; Space plays and leaves the text as it was.
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "你好世界abc");
+        const QImage clockBefore = positionClock(window);
+        m_desktop->key(window, "space");
+        QTRY_VERIFY_WITH_TIMEOUT(positionClock(window) != clockBefore, 5000);
+        m_desktop->key(window, "Return");
+        m_desktop->type(window, "第二行");
+        m_desktop->key(window, "F8");
+        m_desktop->key(window, "F9");
+
+        const QString first = save(window, folder);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(QRegularExpression("^\\d{14}\\.txt$").match(QFileInfo(first).fileName()).hasMatch());
+        const QByteArray bytes = fileBytes(first);
+        const QString text = QStringDecoder("GB18030").decode(bytes);
+        QVERIFY2(QRegularExpression("^你好世界abc\r\n第二行-\\d\\d:\\d\\d:\\d\\d-$").match(text).hasMatch(),
+                 qPrintable(text));
+        QCOMPARE(bytes, QStringEncoder("GB18030").encode(text));
+        m_desktop->screenshot(qEnvironmentVariable("TAVRILO_SCREENSHOTS", QDir::tempPath()) +
+                              "/main-window.png");
+
+        // A second save in another second adds a second transcript.
+        QTest::qWait(1100);
+        m_desktop->type(window, "。");
+        const QString second = save(window, folder);
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second > first);
+        QCOMPARE(fileBytes(second), bytes + QStringEncoder("GB18030").encode(QStringLiteral("。")));
+
+        // Closing: No keeps it open; Yes ends it and writes nothing more.
+        answerCloseConfirmation(window, "n");
+        QVERIFY(program.running());
+        answerCloseConfirmation(window, "y");
+        QVERIFY(program.ends());
+        QCOMPARE(transcripts(folder).size(), 2);
     }
 
     void closeAsksFirst() {
