@@ -197,8 +197,10 @@ private slots:
         QVERIFY2(QRegularExpression("^你好世界abc\r\n第二行-\\d\\d:\\d\\d:\\d\\d-$").match(text).hasMatch(),
                  qPrintable(text));
         QCOMPARE(bytes, QStringEncoder("GB18030").encode(text));
-        m_desktop->screenshot(qEnvironmentVariable("TAVRILO_SCREENSHOTS", QDir::tempPath()) +
-                              "/main-window.png");
+        // The picture at the top of the README: the window with a recording and Chinese text.
+        const QString shots = qEnvironmentVariable("TAVRILO_SCREENSHOTS", QDir::tempPath());
+        QDir().mkpath(shots);
+        m_desktop->grab(window).save(shots + "/main-window.png");
 
         // A second save in another second adds a second transcript.
         QTest::qWait(1100);
