@@ -79,27 +79,30 @@ void Desktop::key(const QString& window, const QString& keys) const {
     QThread::msleep(150);
 }
 
+void Desktop::prepareKeyboard(const QString& characters) const {
+    // xdotool lends a character missing from the keyboard map a spare key just before typing
+    // it, and a program can miss that first key press. Mapped once here, before any program
+    // starts, the characters are typed like any other key.
+    QStringList mappings;
+    int spareKey = 200;
+    for (const QChar character : characters) {
+        if (character.unicode() >= 0x80 && spareKey <= 255) {
+            mappings << "-e"
+                     << QStringLiteral("keycode %1 = U%2")
+                            .arg(spareKey++)
+                            .arg(character.unicode(), 4, 16, QLatin1Char('0'))
+                            .toUpper()
+                            .replace("KEYCODE", "keycode");
+        }
+    }
+    if (!mappings.isEmpty())
+        run(QStringLiteral("xmodmap"), mappings, 10000);
+}
+
 void Desktop::type(const QString& window, const QString& text) const {
     xdotool({"windowactivate", "--sync", window});
-    QThread::msleep(300); // a character typed at once after the activation can be lost
-    // xdotool lends a character missing from the keyboard map a spare key just before typing
-    // it; given no time, the program can miss it. Such characters go one at a time.
-    QString run;
-    const auto flush = [&] {
-        if (!run.isEmpty())
-            xdotool({"type", "--delay", "40", run}, 60000);
-        run.clear();
-    };
-    for (const QChar character : text) {
-        if (character.unicode() < 0x80) {
-            run += character;
-            continue;
-        }
-        flush();
-        xdotool({"type", "--delay", "100", QString(character)});
-        QThread::msleep(100);
-    }
-    flush();
+    QThread::msleep(300); // a key pressed at once after the activation can be lost
+    xdotool({"type", "--delay", "40", text}, 60000);
     QThread::msleep(150);
 }
 

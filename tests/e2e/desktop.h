@@ -26,6 +26,9 @@ public:
     // The visible windows' names.
     QStringList windowNames() const;
 
+    // Gives every non-ASCII character that the tests type a key of its own; call it before
+    // starting a program.
+    void prepareKeyboard(const QString& characters) const;
     void key(const QString& window, const QString& keys) const;
     void type(const QString& window, const QString& text) const;
     void clickAt(const QString& window, int x, int y, int button = 1, int repeat = 1) const;

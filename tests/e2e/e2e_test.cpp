@@ -144,7 +144,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_desktop = std::make_unique<Desktop>(); }
+    void initTestCase() {
+        m_desktop = std::make_unique<Desktop>();
+        // Every Chinese character the scenarios type.
+        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。");
+    }
     void cleanupTestCase() { m_desktop.reset(); }
 
     void cleanup() {
@@ -216,6 +220,50 @@ private slots:
         answerCloseConfirmation(window, "y");
         QVERIFY(program.ends());
         QCOMPARE(transcripts(folder).size(), 2);
+    }
+
+    void stepDurationsApplyWithoutRestart() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        QVERIFY(makeRecording(recording, 20));
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+
+        // 设置 → 前进后退步进时长: the back step becomes 10 seconds.
+        m_desktop->clickAt(window, 65, 10);
+        m_desktop->clickAt(window, 95, 35);
+        const QString dialog = m_desktop->waitForWindow("时长设置");
+        QVERIFY(!dialog.isEmpty());
+        m_desktop->key(dialog, "ctrl+a");
+        m_desktop->type(dialog, "10");
+        m_desktop->key(dialog, "Tab");   // to the save button
+        m_desktop->key(dialog, "space"); // press it
+        const QString notice = m_desktop->waitForWindow("Tavrilo");
+        QVERIFY(!notice.isEmpty());
+        m_desktop->key(notice, "Return");
+        QVERIFY(m_desktop->waitUntilGone("时长设置"));
+        QVERIFY(fileBytes(program.folder() + "/Time.ini").contains("shijian2=10\r\n"));
+
+        // Go to 00:00:12 with the time field, then F9 in the text: about 2 s, not 9.
+        const QImage shot = m_desktop->grab(window);
+        const int groupLeft = shot.width() - 2 - 154 - 121; // 用时间定位语音
+        const int stripTop = shot.height() - 112;
+        m_desktop->clickAt(window, groupLeft + 40, stripTop + 29);
+        m_desktop->key(window, "ctrl+a");
+        m_desktop->type(window, "00:00:12");
+        m_desktop->clickAt(window, groupLeft + 99, stripTop + 31); // 确定
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "F9");
+        QTest::qWait(1500); // the clock shows the new place at its next tick
+        m_desktop->key(window, "F8");
+        const QString saved = save(window, recordings.filePath("会议"));
+        QVERIFY(!saved.isEmpty());
+        const QString text = QStringDecoder("GB18030").decode(fileBytes(saved));
+        const QRegularExpressionMatch mark = QRegularExpression("-00:00:(\\d\\d)-$").match(text);
+        QVERIFY2(mark.hasMatch(), qPrintable(text));
+        QVERIFY2(mark.captured(1).toInt() <= 6, qPrintable(text));
     }
 
     void closeAsksFirst() {
