@@ -43,8 +43,12 @@ double residentMb() {
 int child(int argc, char** argv, const QString& recording) {
     QApplication app(argc, argv);
     setUpApplication(app);
-    TMainForm1 form(std::make_unique<MpvPlayer>(),
-                    QCoreApplication::applicationDirPath() + "/../src/tavrilo");
+    // A program folder with its settings file, as an installed program has it.
+    QTemporaryDir folder;
+    QFile settings(folder.filePath("Time.ini"));
+    settings.open(QIODevice::WriteOnly);
+    settings.close();
+    TMainForm1 form(std::make_unique<MpvPlayer>(), folder.filePath("tavrilo"));
     TForm3 form3([&](const QString& key) { return form.ReadStepSetting(key); },
                  [&](const QString& key, const QString& value) { form.WriteStepSetting(key, value); }, &form);
     form.show();
