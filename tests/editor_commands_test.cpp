@@ -141,8 +141,13 @@ private slots:
         f.commands->jumpToClickedTime();
         QCOMPARE(clipboard().text(), passed);
         QCOMPARE(f.jumps, QStringList{passed}); // the field held the text whole at the jump
-        QCOMPARE(f.time->maxLength(), 8);       // typing is limited again
+        QCOMPARE(f.time->text(), passed);       // and still holds it
         QVERIFY(f.notices.isEmpty());
+        // Typing is limited again once the text is back within the limit.
+        f.time->setFocus();
+        f.time->selectAll();
+        QTest::keyClicks(f.time, "12:34:56:78");
+        QCOMPARE(f.time->text(), QString("12:34:56"));
     }
 
     void jumpWithNothingSelected() {

@@ -411,6 +411,15 @@ private slots:
         QCOMPARE(commandCalls(), (QStringList{"seek 5034", "play"}));
     }
 
+    void otherButtonsDoNotJump() {
+        loadRecording();
+        typeChinese("听不清-01:23:54-这里");
+        QTest::mouseDClick(m_memo->viewport(), Qt::RightButton, {}, pointAt(6));
+        QTest::mouseDClick(m_memo->viewport(), Qt::MiddleButton, {}, pointAt(6));
+        QCOMPARE(child<QLineEdit>("Edit3")->text(), QString("00:00:00"));
+        QVERIFY(commandCalls().isEmpty());
+    }
+
     void doubleClickOnAWordThatIsNoTime() {
         // Only the go-to-time command's own message; a time mark made now carries the word.
         MessageBoxWatcher watcher;

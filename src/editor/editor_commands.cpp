@@ -21,31 +21,21 @@ QClipboard& clipboard() {
     return *QGuiApplication::clipboard();
 }
 
-// Puts a text into a field whole: the field's length limit binds typing only. The limit is back
-// when the command ends, whatever happens in between.
-class LimitLifted {
-public:
-    LimitLifted(QLineEdit* field, qsizetype needed)
-        : m_field(field)
-        , m_limit(field->maxLength()) {
-        if (needed > m_limit)
-            m_field->setMaxLength(int(needed));
-    }
-    ~LimitLifted() { m_field->setMaxLength(m_limit); }
-    LimitLifted(const LimitLifted&) = delete;
-    LimitLifted& operator=(const LimitLifted&) = delete;
-
-private:
-    QLineEdit* m_field;
-    int m_limit;
-};
-
 } // namespace
 
 EditorCommands::EditorCommands(const EditorControls& controls, Notice notice, Command goToTime)
     : m_controls(controls)
     , m_notice(std::move(notice))
-    , m_goToTime(std::move(goToTime)) {}
+    , m_goToTime(std::move(goToTime))
+    , m_timeFieldLimit(controls.timeField->maxLength()) {
+    // The time field's length limit binds typing only: a longer double-clicked text stays whole,
+    // and the limit comes back once the typist has brought the text within it.
+    QObject::connect(controls.timeField, &QLineEdit::textEdited, controls.timeField,
+                     [this](const QString& text) {
+                         if (text.size() <= m_timeFieldLimit)
+                             m_controls.timeField->setMaxLength(m_timeFieldLimit);
+                     });
+}
 
 void EditorCommands::insertTimeMark() {
     replaceSelection(timeMark(m_controls.positionLabel->text()));
@@ -59,7 +49,8 @@ void EditorCommands::jumpToClickedTime() {
         // Qt reports no clipboard failure of its own; a copy that did not arrive is one.
         if (!selected.isEmpty() && text != selected)
             throw std::runtime_error("the clipboard did not take the selection");
-        const LimitLifted whole(m_controls.timeField, text.size());
+        if (text.size() > m_controls.timeField->maxLength())
+            m_controls.timeField->setMaxLength(int(text.size()));
         m_controls.timeField->setText(text);
         m_goToTime();
     } catch (...) {

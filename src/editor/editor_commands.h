@@ -52,4 +52,5 @@ private:
     EditorControls m_controls;
     Notice m_notice;
     Command m_goToTime;
+    int m_timeFieldLimit; // the time field's limit for typing
 };

@@ -35,8 +35,10 @@ void TranscriptEdit::keyPressEvent(QKeyEvent* event) {
 
 void TranscriptEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        selectClockWordAt(event->position().toPoint());
+    // Only the left button selects a word; another button's double-click jumps nowhere.
+    if (event->button() != Qt::LeftButton)
+        return;
+    selectClockWordAt(event->position().toPoint());
     emit doubleClicked();
 }
 
