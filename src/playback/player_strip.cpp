@@ -88,7 +88,8 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
             [this] { showStatus(QStringLiteral("没有可用的声音设备，录音将无声播放。"), true); });
 
     m_volume->setValue(m_player.volume());
-    connect(m_refresh, &QTimer::timeout, this, &PlayerStrip::refresh);
+    // The bar follows the player; a player that fails to answer is shown in the line, as in act().
+    connect(m_refresh, &QTimer::timeout, this, [this] { act([] {}); });
     m_refresh->start(kRefreshMs);
 }
 
@@ -127,5 +128,7 @@ void PlayerStrip::act(const std::function<void()>& call) {
         refresh();
     } catch (const std::exception& failure) {
         showStatus(QString::fromUtf8(failure.what()), true);
+    } catch (...) {
+        showStatus(QStringLiteral("播放器错误"), true);
     }
 }

@@ -28,9 +28,6 @@ int main(int argc, char* argv[]) {
                  [&](const QString& key, const QString& value) { mainForm1.WriteStepSetting(key, value); },
                  &mainForm1);
     mainForm1.setStepDurationsDialog(&form3);
-    // The window closes without asking when the desktop session ends.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm1,
-                     [&] { mainForm1.sessionEnding(); });
 
     // Like a posted quit message: the loop ends once the current handler has returned, also when
     // it has not started yet. exit(), unlike quit(), does not ask the windows to close again.

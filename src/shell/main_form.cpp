@@ -18,6 +18,7 @@
 #include "transcripts/transcript_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -118,7 +119,9 @@ void TMainForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm1::closeEvent(QCloseEvent* event) {
-    if (!m_closeConfirmed && !FormClose()) {
+    // When the desktop session ends (log-off, shutdown), the window closes without asking.
+    const bool asked = m_closeConfirmed || qApp->isSavingSession();
+    if (!asked && !FormClose()) {
         event->ignore();
         return;
     }

@@ -41,7 +41,7 @@ public:
     ~TMainForm1() override;
 
     void setStepDurationsDialog(TForm3* form3) { m_form3 = form3; }
-    // The session is ending: the window closes without asking.
+    // From now on the window closes without asking (for tests and benchmarks that end it).
     void sessionEnding() { m_closeConfirmed = true; }
 
     MediaPlayer& player() { return *m_player; }
