@@ -170,6 +170,8 @@ private slots:
                                                                    "a")
                                                      << QString(QChar(0xFEFF)) + "a";
         QTest::newRow("no mark: GB18030") << QByteArray("\xD6\xD0") << "中";
+        QTest::newRow("GB18030 that begins like a UTF-8 mark")
+            << QByteArray("\xEF\xBB\xBF\xBF\xD6\xD0") << "锘靠中";
         QTest::newRow("CP936 euro") << QByteArray("\x80") << "€";
     }
     void readingLineBreaksAndMarks() {
@@ -250,6 +252,16 @@ private slots:
                 QString::fromUtf8(failure.what()),
                 QString("Cannot open file \"/nonexistent/20240305143007.txt\". No such file or directory"));
         }
+    }
+
+    void aFileTooLargeForATranscriptIsNotRead() {
+        // A recording picked by mistake: refused before it is read.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("访谈.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestTranscriptBytes + 1)); // sparse: nothing is written
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readTranscriptFile(file.fileName()));
     }
 
 #ifdef Q_OS_UNIX

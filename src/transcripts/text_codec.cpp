@@ -44,8 +44,13 @@ QString fromTextFileBytes(const QByteArray& bytes) {
         QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
         return QString(decoder.decode(QByteArrayView(bytes).sliced(markLength)));
     };
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeAfterMark(QStringConverter::Utf8, 3);
+    // EF BB BF also begins GB18030 text such as "锘靠": the mark counts only when UTF-8 follows.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        const QString text = strict.decode(QByteArrayView(bytes).sliced(3));
+        if (!strict.hasError())
+            return text;
+    }
     if (bytes.startsWith("\xFF\xFE"))
         return decodeAfterMark(QStringConverter::Utf16LE, 2);
     if (bytes.startsWith("\xFE\xFF"))

@@ -68,6 +68,9 @@ QString readTranscriptFile(const QString& path) {
     // A pipe or a device could keep the reading waiting for ever.
     if (info.exists() && !info.isFile())
         fail("Cannot open file", path, QStringLiteral("Not a regular file"));
+    // A recording picked by mistake would freeze the program and push the typist's text out.
+    if (info.size() > kLargestTranscriptBytes)
+        fail("Cannot open file", path, QStringLiteral("Too large for a transcript"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail("Cannot open file", path, file.errorString());

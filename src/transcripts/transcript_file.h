@@ -24,8 +24,11 @@ QByteArray encodeTranscript(const QString& text);
 // and every other CR or LF, is one line break.
 QString decodeTranscript(const QByteArray& bytes);
 
-// Reads the whole file. Throws std::runtime_error when it cannot be opened or read, or is no
-// regular file (a directory, a pipe, a device).
+// The largest file read as a transcript: far beyond any typed text, far below a recording.
+constexpr qint64 kLargestTranscriptBytes = 64 * 1024 * 1024;
+
+// Reads the whole file. Throws std::runtime_error when it cannot be opened or read, is no
+// regular file (a directory, a pipe, a device) or is larger than kLargestTranscriptBytes.
 QString readTranscriptFile(const QString& path);
 // Writes the file whole or not at all: the bytes go into a temporary file in the same folder,
 // which then replaces the file of that name. Throws std::runtime_error on failure, leaving any
