@@ -288,10 +288,7 @@ private slots:
 
     void generalReportOfUnhandledFailures() {
         MessageBoxWatcher watcher;
-        bool carriedOn = false;
         runGuarded([] { throw std::runtime_error("'abc' is not a valid integer value"); });
-        carriedOn = true;
-        QVERIFY(carriedOn);
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
         QCOMPARE(watcher.seen.first().text, QString("'abc' is not a valid integer value."));

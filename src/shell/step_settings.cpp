@@ -39,6 +39,9 @@ void writeStepSetting(const QString& settingsPath, const QString& key, const QSt
 
     // Written to a temporary file beside it and renamed over it: never a torn settings file.
     QSaveFile file(settingsPath);
+    // Where the folder takes no new files but the settings file may be written (an installed
+    // program's folder), it is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
         throw failure();
 }
