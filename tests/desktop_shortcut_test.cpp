@@ -6,6 +6,7 @@
 #include "shell/main_form.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +27,6 @@ QByteArray readAll(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return "(unreadable)";
     return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // How a desktop reads an Exec value back: first the string escapes, then the quoting; a literal

@@ -5,6 +5,7 @@
 #include "shell/main_form.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
+#include "support/test_files.h"
 #include "transcripts/text_codec.h"
 
 #include <QAction>
@@ -29,12 +30,6 @@
 namespace {
 
 using Selection = QPair<int, int>;
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QClipboard& clipboard() {
     return *QApplication::clipboard();

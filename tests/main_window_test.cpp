@@ -4,6 +4,7 @@
 #include "shell/notices.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,15 +26,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes = "[x]\r\n") {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+namespace {} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -55,7 +48,7 @@ private:
 private slots:
     void initTestCase() {
         setUpApplication(*qApp);
-        writeFile(m_programDir.filePath("Time.ini"));
+        writeFile(m_programDir.filePath("Time.ini"), "[x]\r\n");
     }
 
     void init() {

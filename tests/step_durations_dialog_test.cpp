@@ -4,6 +4,7 @@
 #include "shell/step_durations_dialog.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
+#include "support/test_files.h"
 #include "transcripts/text_codec.h"
 
 #include <QAction>
@@ -19,20 +20,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+namespace {} // namespace
 
 class StepDurationsDialogTest : public QObject {
     Q_OBJECT
@@ -66,7 +54,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).mkpath("prog");
         m_settings = m_dir.filePath("prog/Time.ini");
-        writeBytes(m_settings, toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
+        writeFile(m_settings, toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
         auto player = std::make_unique<FakePlayer>();
         m_player = player.get();
         m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("prog/tavrilo"));
@@ -117,11 +105,11 @@ private slots:
             QVERIFY(m_dialog->isVisible());
         });
         // Closed by its close box: nothing written.
-        QCOMPARE(fileBytes(m_settings), toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
+        QCOMPARE(contentOf(m_settings), toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
     }
 
     void missingKeysShowTheirNamesAndSavingStoresThem() {
-        writeBytes(m_settings, QByteArray());
+        writeFile(m_settings, QByteArray());
         MessageBoxWatcher watcher;
         openDialog([&] {
             QCOMPARE(field<QLineEdit>("Edit2")->text(), QString("shijian2"));
@@ -130,7 +118,7 @@ private slots:
         });
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen.first().text, QString("更改时间成功!"));
-        QCOMPARE(fileBytes(m_settings),
+        QCOMPARE(contentOf(m_settings),
                  toGb18030("[时间]\r\nshijian2=shijian2\r\nshijian3=shijian3\r\nshijian1=shijian1\r\n"));
     }
 
@@ -140,7 +128,7 @@ private slots:
             field<QLineEdit>("Edit2")->setText("10");
             field<QPushButton>("Button1")->click();
         });
-        QCOMPARE(fileBytes(m_settings), toGb18030("[时间]\r\nshijian1=5\r\nshijian2=10\r\nshijian3=3\r\n"));
+        QCOMPARE(contentOf(m_settings), toGb18030("[时间]\r\nshijian1=5\r\nshijian2=10\r\nshijian3=3\r\n"));
         m_player->position = 30;
         m_player->calls.clear();
         m_form->findChild<QPushButton*>("BitBtn7")->click();
@@ -154,7 +142,7 @@ private slots:
         openDialog([&] {
             // The program's folder is replaced by a plain file: the settings file cannot be written.
             QVERIFY(QDir(m_dir.filePath("prog")).removeRecursively());
-            writeBytes(m_dir.filePath("prog"), "not a folder");
+            writeFile(m_dir.filePath("prog"), "not a folder");
             field<QLineEdit>("Edit2")->setText("7");
             field<QPushButton>("Button1")->click();
             QVERIFY(m_dialog->isVisible());

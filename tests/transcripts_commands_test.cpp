@@ -2,6 +2,7 @@
 // the list refresh and loading, with a fake player, a fixed clock and a chooser in place of the
 // file dialogs.
 #include "support/fake_player.h"
+#include "support/test_files.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_file.h"
@@ -29,18 +30,6 @@ const QString kLoaded = QStringLiteral(
 const QString kLoadFailed = QStringLiteral("加载音视频文件失败！");
 const QString kSaveFailed = QStringLiteral("保存失败，请联系客服。");
 const QString kNoRecording = QStringLiteral("请先加载音视频文件，再保存文稿。");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList entriesOf(const QListWidget* list) {
     QStringList names;

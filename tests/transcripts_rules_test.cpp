@@ -5,6 +5,7 @@
 #include "transcripts/transcript_folder.h"
 #include "transcripts/transcript_listing.h"
 
+#include "support/test_files.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,17 +22,6 @@
 Q_DECLARE_METATYPE(PathRules)
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // "乗" is 81 5C in code page 936: its second byte is the byte of "\".
 const QString kTrailBackslash = QStringLiteral("乗");

@@ -4,6 +4,7 @@
 #include "shell/main_form.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
+#include "support/test_files.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 
@@ -31,13 +32,6 @@ namespace {
 
 const QString kLoaded = QStringLiteral(
     "加载音视频文件成功！点击保存文稿按钮后，可以通过按快捷键空格（回车）进行播放与暂停边听边整理了。");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Waits for the visible file dialog of that name, checks it with inspect, types path into its
 // file name field and confirms, as a user would.
