@@ -26,8 +26,6 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {} // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 

@@ -20,8 +20,6 @@
 #include <functional>
 #include <memory>
 
-namespace {} // namespace
-
 class StepDurationsDialogTest : public QObject {
     Q_OBJECT
 
