@@ -57,6 +57,9 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QByteArray("shijian2") << QByteArray("<missing>");
         QTest::newRow("value cut at 2047 bytes") << gb("[时间]\r\nk=") + QByteArray(3000, '7') + "\r\n"
                                                  << QByteArray("k") << QByteArray(2047, '7');
+        QTest::newRow("cut before a split four-byte character")
+            << gb("[时间]\r\nk=") + QByteArray(2045, '7') + gb("😀") + "\r\n"
+            << QByteArray("k") << QByteArray(2045, '7');
         QTest::newRow("cut before a split character")
             << gb("[时间]\r\nk=") + QByteArray(2046, '7') + gb("时") + "\r\n"
             << QByteArray("k") << QByteArray(2046, '7');

@@ -1,5 +1,7 @@
 #include "shell/profile_ini.h"
 
+#include "editor/text_search.h"
+
 #include <QList>
 
 namespace {
@@ -86,13 +88,13 @@ qsizetype findKey(const QByteArray& content, const QList<Line>& lines, SectionSp
     return -1;
 }
 
-// Cuts at most to limit bytes without splitting a double-byte character.
+// Cuts at most to limit bytes without splitting a character.
 QByteArray cutAtCharacter(const QByteArray& bytes, qsizetype limit) {
     if (bytes.size() <= limit)
         return bytes;
     qsizetype at = 0;
     while (at < limit) {
-        const qsizetype length = static_cast<unsigned char>(bytes[at]) >= 0x81 ? 2 : 1;
+        const qsizetype length = gb18030CharLength(bytes, at);
         if (at + length > limit)
             break;
         at += length;
