@@ -1,11 +1,11 @@
 #include "shell/desktop_shortcut.h"
 
 #include "shell/desktop_entry.h"
+#include "transcripts/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -90,10 +90,8 @@ QString writeDesktopLauncher(const QString& executablePath, const QString& deskt
     // A link of that name is replaced itself; the file it points to stays untouched.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))
         fail(QStringLiteral("无法替换 ") + path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(desktopEntryText(launcher).toUtf8()) < 0 ||
-        !file.commit())
-        fail(QStringLiteral("无法写入 ") + path + QStringLiteral("：") + file.errorString());
+    if (const QString reason = writeWholeFile(path, desktopEntryText(launcher).toUtf8()); !reason.isNull())
+        fail(QStringLiteral("无法写入 ") + path + QStringLiteral("：") + reason);
     // Desktops run only launchers that are marked executable.
     const auto permissions = QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
                              QFileDevice::ExeGroup | QFileDevice::ExeOther;

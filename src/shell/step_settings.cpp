@@ -2,9 +2,9 @@
 
 #include "shell/profile_ini.h"
 #include "transcripts/text_codec.h"
+#include "transcripts/whole_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -38,10 +38,8 @@ void writeStepSetting(const QString& settingsPath, const QString& key, const QSt
     const QByteArray updated = writeIniValue(content, sectionBytes(), toGb18030(key), toGb18030(value));
 
     // Written to a temporary file beside it and renamed over it: never a torn settings file.
-    QSaveFile file(settingsPath);
     // Where the folder takes no new files but the settings file may be written (an installed
     // program's folder), it is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    if (!writeWholeFile(settingsPath, updated, WholeFileWrite::InPlaceWhereNeeded).isNull())
         throw failure();
 }

@@ -1,11 +1,11 @@
 #include "transcripts/transcript_file.h"
 
 #include "transcripts/text_codec.h"
+#include "transcripts/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -81,14 +81,6 @@ QString readTranscriptFile(const QString& path) {
 }
 
 void writeTranscriptFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail("Cannot create file", path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    if (const QString reason = writeWholeFile(path, bytes); !reason.isNull())
         fail("Unable to write to", path, reason);
-    }
-    if (!file.commit())
-        fail("Unable to write to", path, file.errorString());
 }
