@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                          memo->moveCursor(QTextCursor::Start);
                          form.Label4Click();
                      }));
-        form.sessionEnding();
+        form.closeWithoutAsking();
     }
 
     // One typed key in a 200 KB paragraph: the key map, the text area's edit and layout, and the
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
             const QByteArray back = QByteArray("  ") + QByteArray::number(size / 1000) + " KB: Backspace";
             printFigures(back.constData(), timeRuns(31, [&] { key(Qt::Key_Backspace, QString()); }));
         }
-        form.sessionEnding();
+        form.closeWithoutAsking();
     }
     return 0;
 }

@@ -64,7 +64,7 @@ int child(int argc, char** argv, const QString& recording) {
     loaded.wait(5000);
     QTest::qWait(1000); // playing
     std::printf("%f\n", residentMb());
-    form.sessionEnding();
+    form.closeWithoutAsking();
     return 0;
 }
 

@@ -278,7 +278,7 @@ private slots:
         if (desktopThere)
             QCOMPARE(readExec(valueOf(readAll(launcher), "Exec")),
                      QStringList{programDir.filePath("tavrilo")});
-        form.sessionEnding();
+        form.closeWithoutAsking();
     }
 };
 

@@ -74,7 +74,7 @@ private slots:
 
         QCOMPARE(memo->toPlainText(), "第一句-" + clock + "-第二句");
         QCOMPARE(memo->textCursor().position(), memo->toPlainText().size());
-        form.sessionEnding();
+        form.closeWithoutAsking();
     }
 };
 

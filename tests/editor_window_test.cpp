@@ -116,7 +116,7 @@ private slots:
     }
 
     void cleanup() {
-        m_form->sessionEnding();
+        m_form->closeWithoutAsking();
         m_form.reset();
     }
 

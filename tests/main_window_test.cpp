@@ -56,7 +56,7 @@ private slots:
     }
 
     void cleanup() {
-        m_form->sessionEnding(); // close without asking
+        m_form->closeWithoutAsking(); // close without asking
         m_form.reset();
     }
 

@@ -263,14 +263,12 @@ private slots:
         Fixture f;
         f.speed->setValue(start);
         f.player.calls.clear();
-        QSignalSpy changes(f.speed, &SpeedSpinBox::textChanged);
         for (int i = 0; i < presses; ++i)
             f.commands->stepSpeed(delta);
         QCOMPARE(f.speed->text(), shown);
         QCOMPARE(f.player.rate, shown.toDouble());
         // The change event sets the rate, then the step sets it again; an unchanged text raises none.
         QCOMPARE(f.player.calls.size(), presses + changeEvents);
-        Q_UNUSED(changes);
     }
 
     void speedStepDropsFailures() {

@@ -66,7 +66,7 @@ private slots:
     }
 
     void cleanup() {
-        m_form->sessionEnding();
+        m_form->closeWithoutAsking();
         m_dialog.reset();
         m_form.reset();
     }

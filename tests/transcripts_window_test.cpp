@@ -112,7 +112,7 @@ private slots:
     }
 
     void cleanup() {
-        m_form->sessionEnding();
+        m_form->closeWithoutAsking();
         m_form.reset();
         m_dir.reset();
     }

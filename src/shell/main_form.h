@@ -42,7 +42,7 @@ public:
 
     void setStepDurationsDialog(TForm3* form3) { m_form3 = form3; }
     // From now on the window closes without asking (for tests and benchmarks that end it).
-    void sessionEnding() { m_closeConfirmed = true; }
+    void closeWithoutAsking() { m_closeConfirmed = true; }
 
     MediaPlayer& player() { return *m_player; }
     // Recordings and transcript files; tests put their own file chooser into it.
