@@ -235,6 +235,7 @@ void JournalCommands::restore(const QString& journalPath, const QString& text) {
     end.movePosition(QTextCursor::End);
     area->setTextCursor(end);
     area->ensureCursorVisible();
+    area->setFocus();
     queue({JournalOp::Remove, 0, 0, 0, journalPath, {}});
     flush();
 }

@@ -24,6 +24,7 @@ UnsavedTextsDialog::UnsavedTextsDialog(QList<StoredJournal> texts, QWidget* pare
     m_preview->setObjectName(QStringLiteral("unsavedTextPreview"));
     m_preview->setReadOnly(true);
     m_restore->setObjectName(QStringLiteral("restoreButton"));
+    m_restore->setDefault(true); // Enter brings back the chosen text
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("closeButton"));
 
