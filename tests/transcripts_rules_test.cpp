@@ -282,6 +282,37 @@ private slots:
         QCOMPARE(transcriptNamesIn(dir.filePath("a.md") + "/"), QStringList());
     }
 
+    void leftoversOfInterruptedSaves() {
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto make = [&](const QString& name, qint64 secondsOld) {
+            writeFile(dir.filePath(name), "part of a save");
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(-secondsOld), QFileDevice::FileModificationTime));
+        };
+        make("20240305143007.txt.AbCdEf", 120);  // removed
+        make("20240305143008.txt.x1Y2z3", 61);   // removed
+        make("20240305143009.txt.AbCdEf", 30);   // a save may still be writing it
+        make("20240305143007.txt", 120);         // a transcript
+        make("20240305143007.txt.AbCdE", 120);   // not the shape: five letters
+        make("20240305143007.txt.AbCdEfG", 120); // seven
+        make("notes.txt.AbCdEf", 120);           // not a transcript's name
+        make("20240305143007.txt.Ab-dEf", 120);
+        QVERIFY(QDir(dir.path()).mkdir("20240305143010.txt.AbCdEf"));
+        QVERIFY(QFile::link(dir.filePath("20240305143007.txt"), dir.filePath("20240305143011.txt.AbCdEf")));
+
+        QCOMPARE(removeLeftoversOfSaves(dir.path(), now), 2);
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+            (QStringList{"20240305143007.txt", "20240305143007.txt.Ab-dEf", "20240305143007.txt.AbCdE",
+                         "20240305143007.txt.AbCdEfG", "20240305143009.txt.AbCdEf",
+                         "20240305143010.txt.AbCdEf", "20240305143011.txt.AbCdEf", "notes.txt.AbCdEf"}));
+        QCOMPARE(contentOf(dir.filePath("20240305143007.txt")), QByteArray("part of a save"));
+        QCOMPARE(removeLeftoversOfSaves(dir.filePath("missing"), now), 0);
+        QCOMPARE(removeLeftoversOfSaves(QString(), now), 0);
+    }
+
     void writeAndReadBack() {
         QTemporaryDir dir;
         const QString path = dir.filePath("20240305143007.txt");
