@@ -375,12 +375,19 @@ private slots:
         QCOMPARE(transcriptNamesIn(dir.path()), QStringList());
     }
 
+    void aWriteThatFailsHalfwayLeavesNoShortFile_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("past the limit at once") << 64 * 1024;
+        // Small enough to wait in the file's buffer: the limit shows only when it is flushed.
+        QTest::newRow("past the limit when flushed") << 6000;
+    }
     void aWriteThatFailsHalfwayLeavesNoShortFile() {
         // A file-size limit makes the write fail part of the way, like a full disk (root included).
+        QFETCH(int, size);
         QTemporaryDir dir;
         const QString path = dir.filePath("20240305143007.txt");
         writeFile(path, "earlier text");
-        const QByteArray big(64 * 1024, 'x');
+        const QByteArray big(size, 'x');
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
