@@ -25,6 +25,21 @@ QByteArray gb(const QString& text) {
     return toGb18030(text);
 }
 
+// The first match at or after from that starts and ends where a walk by the character rule
+// stops, found the slow way.
+qsizetype naiveFind(const QByteArray& bytes, const QByteArray& keyword, qsizetype from) {
+    QSet<qsizetype> boundaries{0};
+    for (qsizetype i = 0; i < bytes.size();) {
+        i += gb18030CharLength(bytes, i);
+        boundaries << i;
+    }
+    for (qsizetype p = bytes.indexOf(keyword, from); p >= 0; p = bytes.indexOf(keyword, p + 1)) {
+        if (boundaries.contains(p) && boundaries.contains(p + keyword.size()))
+            return p;
+    }
+    return -1;
+}
+
 } // namespace
 
 class EditorRulesTest : public QObject {
@@ -179,6 +194,45 @@ private slots:
         QCOMPARE(::findKeyword(text, "\xA1\xB0"), qsizetype(4));
         // The same keyword with nothing at a boundary: no match at all.
         QCOMPARE(::findKeyword(gb("啊隘"), "\xA1\xB0"), qsizetype(-1));
+    }
+
+    void findKeywordInBytesThatAreNoText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<int>("found");
+        // A lead byte that no trail byte follows stands alone, as the decoder reads it.
+        QTest::newRow("lead byte before a control byte") << QByteArray("\xA1\x0D") << QByteArray("\xA1") << 0;
+        QTest::newRow("lead byte at the end") << QByteArray("x\xA1") << QByteArray("\xA1") << 1;
+        QTest::newRow("after a lone lead byte")
+            << QByteArray("\xA1\x0D\xB0\xA1") << QByteArray("\xB0\xA1") << 2;
+        QTest::newRow("lead, digit, lead, letter")
+            << QByteArray("\x81\x30\x81\x41") << QByteArray("\x81\x41") << 2;
+        QTest::newRow("a pair is still one character")
+            << QByteArray("\xA1\xA1\x0D") << QByteArray("\xA1") << -1;
+    }
+    void findKeywordInBytesThatAreNoText() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, keyword);
+        QFETCH(int, found);
+        QCOMPARE(naiveFind(text, keyword, 0), qsizetype(found));
+        QCOMPARE(::findKeyword(text, keyword, 0), qsizetype(found));
+    }
+
+    void findKeywordAgreesWithACharacterWalkOnAnyBytes() {
+        QRandomGenerator random(20261213);
+        const char alphabet[] = "\x81\xA1\xB0\xFE\xFF\x80\x7F\x30\x39\x40\x0D a";
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            for (int i = random.bounded(1, 40); i > 0; --i)
+                bytes += alphabet[random.bounded(int(sizeof alphabet - 1))];
+            const QByteArray keyword = bytes.mid(random.bounded(int(bytes.size())), random.bounded(1, 4));
+            const qsizetype from = random.bounded(int(bytes.size()) + 1);
+            // from must be a boundary: the end of the character that the walk reaches there.
+            qsizetype boundary = 0;
+            while (boundary < from)
+                boundary += gb18030CharLength(bytes, boundary);
+            QCOMPARE(::findKeyword(bytes, keyword, boundary), naiveFind(bytes, keyword, boundary));
+        }
     }
 
     void findKeywordAgreesWithACharacterWalk_data() {

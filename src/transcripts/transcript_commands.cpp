@@ -124,6 +124,8 @@ void TranscriptCommands::refreshList(bool loadFirstEntry) {
             // Emptying and selecting are the program's doing, not the user's choice of an entry.
             const QSignalBlocker quiet(list);
             list->clear();
+            // The temporary files of saves cut off by a crash or a power cut would pile up unseen.
+            removeLeftoversOfSaves(TranscriptFolderPath(), m_controls.now());
             ListTranscriptFiles(TranscriptFolderPath());
             if (list->count() == 0)
                 return;
