@@ -1,6 +1,7 @@
 // The editor's rules that need no window: the key map's decision, the byte search, the character
 // count and the double-click rule for clock texts.
 #include "editor/key_map.h"
+#include "editor/paste_outcome.h"
 #include "editor/text_search.h"
 #include "editor/time_mark.h"
 #include "editor/word_count.h"
@@ -375,6 +376,30 @@ private slots:
         }
         QVERIFY(span);
         QCOMPARE(*span, (TextSpan{start, end}));
+    }
+
+    void pasteOutcomes_data() {
+        QTest::addColumn<bool>("promised");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("waitedMs");
+        QTest::addColumn<int>("outcome");
+        const int insert = int(PasteOutcome::Insert);
+        const int nothing = int(PasteOutcome::Nothing);
+        const int failed = int(PasteOutcome::Failed);
+        QTest::newRow("text arrived") << true << "录音" << 10 << insert;
+        QTest::newRow("text arrived slowly") << true << "录音" << 6000 << insert;
+        QTest::newRow("text promised, none came") << true << "" << 10 << failed;
+        QTest::newRow("no answer after the owner's time-out") << false << "" << 5000 << failed;
+        QTest::newRow("just at the limit") << false << "" << int(kClipboardGaveUpMs) << failed;
+        QTest::newRow("an empty clipboard answers quickly")
+            << false << "" << int(kClipboardGaveUpMs) - 1 << nothing;
+    }
+    void pasteOutcomes() {
+        QFETCH(bool, promised);
+        QFETCH(QString, text);
+        QFETCH(int, waitedMs);
+        QFETCH(int, outcome);
+        QCOMPARE(int(pasteOutcome(promised, text, waitedMs)), outcome);
     }
 };
 

@@ -85,6 +85,9 @@ void TMainForm1::wireEvents() {
             [this](QContextMenuEvent* event) { runGuarded([this, event] { Memo1ContextPopup(event); }); });
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
     connect(Memo1, &TranscriptEdit::doubleClicked, this, guarded([this] { Memo1DblClick(); }));
+    // Told after the paste has returned, so that no box opens inside a drop.
+    connect(Memo1, &TranscriptEdit::pasteFailed, this, guarded([this] { m_editor->reportFailedPaste(); }),
+            Qt::QueuedConnection);
     connect(Label2, &LinkLabel::clicked, this, guarded([this] { Label2Click(); }));
     connect(Label4, &LinkLabel::clicked, this, guarded([this] { Label4Click(); }));
     connect(N13, &QAction::triggered, this, guarded([this] { N13Click(); }));
@@ -217,8 +220,8 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
         BitBtn1Click();
         break;
     case KeyCommand::TogglePlayback:
+        // A playback key never changes the text: its character is not typed and a selection stays.
         BitBtn4Click();
-        m_editor->dropToggleCharacter();
         break;
     case KeyCommand::SystemKeyWarning:
         m_editor->warnAboutSystemKeys();
