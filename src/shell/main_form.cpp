@@ -61,11 +61,13 @@ QString TMainForm1::SettingsFilePath() const {
 }
 
 QString TMainForm1::ReadStepSetting(const QString& key) const {
-    return readStepSetting(SettingsFilePath(), key);
+    // An installed program's settings file is the same for every user and theirs to read only:
+    // each user's changes go into a copy of their own.
+    return readStepSetting(SettingsFiles{SettingsFilePath(), userSettingsFilePath()}, key);
 }
 
 void TMainForm1::WriteStepSetting(const QString& key, const QString& value) const {
-    writeStepSetting(SettingsFilePath(), key, value);
+    writeStepSetting(SettingsFiles{SettingsFilePath(), userSettingsFilePath()}, key, value);
 }
 
 void TMainForm1::wireEvents() {
