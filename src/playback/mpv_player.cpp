@@ -55,6 +55,9 @@ MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
         // With no sound device the recording still plays, silently.
         {"audio-fallback-to-null", "yes"},
         {"volume", "50"},
+        // The chosen file is opened as a recording and nothing else: no playlist, cue sheet, EDL,
+        // HLS manifest or concat list is followed to a network address or another file.
+        {"access-references", "no"},
     };
     options += extraOptions;
     for (const auto& [name, value] : options) {
