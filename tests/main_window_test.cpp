@@ -216,7 +216,9 @@ private slots:
         memo->setPlainText("未保存的文稿");
         MessageBoxWatcher watcher(QMessageBox::No);
         bool triedToEscape = false;
+        QStringList captions;
         watcher.onBox = [&](QMessageBox* box) {
+            captions = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
             if (!triedToEscape) {
                 triedToEscape = true;
                 QTest::keyClick(box, Qt::Key_Escape);
@@ -229,10 +231,13 @@ private slots:
         QCOMPARE(watcher.seen.size(), 1);
         const SeenBox box = watcher.seen.first();
         QCOMPARE(box.title, QString("提示"));
+        // The LF CR between the two lines is one line break on screen.
         QCOMPARE(box.text,
-                 QString("程序即将关闭，请确认你已经保存了文档！\n\r点\"是\"退出程序，点\"否\"返回保存！"));
+                 QString("程序即将关闭，请确认你已经保存了文档！\n点\"是\"退出程序，点\"否\"返回保存！"));
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
+        // The box says 点"是" and offers 是, whatever the user's language (the tests run without one).
+        QCOMPARE(captions, (QStringList{"是(&Y)", "否(&N)"}));
         QVERIFY(m_form->isVisible());
         QCOMPARE(memo->toPlainText(), QString("未保存的文稿"));
         QVERIFY(!m_form->terminationRequested());

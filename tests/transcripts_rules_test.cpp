@@ -1,5 +1,6 @@
 // The rules of recordings and transcript files: the folder beside a recording, the file format,
 // the stamp, the order of the list, and the files on disk.
+#include "transcripts/dialog_folder.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_folder.h"
@@ -407,6 +408,21 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"20240305143007.txt"});
     }
 #endif
+
+    void dialogStartFolder() {
+        QTemporaryDir dir;
+        const QString last = dir.filePath("last");
+        const QString documents = dir.filePath("documents");
+        const QString file = dir.filePath("a file");
+        QVERIFY(QDir().mkpath(last));
+        QVERIFY(QDir().mkpath(documents));
+        writeFile(file, "x");
+        QCOMPARE(::dialogStartFolder({last, documents, dir.path()}), last);
+        QCOMPARE(::dialogStartFolder({"", documents, dir.path()}), documents);
+        QCOMPARE(::dialogStartFolder({dir.filePath("gone"), documents}), documents);
+        QCOMPARE(::dialogStartFolder({file, dir.filePath("gone"), dir.path()}), dir.path());
+        QCOMPARE(::dialogStartFolder({dir.filePath("gone")}), QString());
+    }
 };
 
 QTEST_APPLESS_MAIN(TranscriptsRulesTest)

@@ -34,7 +34,7 @@ void makeFolder(const QString& folder) {
 TranscriptCommands::TranscriptCommands(TranscriptControls controls)
     : m_controls(std::move(controls)) {
     if (!m_controls.chooseFile) {
-        m_dialogs = std::make_unique<FileDialogs>(m_controls.memo);
+        m_dialogs = std::make_unique<FileDialogs>(m_controls.memo, m_controls.dialogFolderSettings);
         m_controls.chooseFile = [this](OpenDialog which) { return m_dialogs->choose(which); };
     }
 }

@@ -32,6 +32,8 @@ public:
         environment.remove("QT_QPA_PLATFORM");
         environment.insert("LANG", "zh_CN.UTF-8");
         environment.insert("LANGUAGE", "zh_CN");
+        // The user's own configuration (the dialogs' last folder) stays within the test.
+        environment.insert("XDG_CONFIG_HOME", m_config.path());
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_folder.path());
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -61,6 +63,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QTemporaryDir m_config;
     QProcess m_process;
 };
 
