@@ -46,8 +46,10 @@ private:
     qint64 m_longest = 0;
 };
 
+// Without a small ao-null-buffer: at 8000 Hz, the rate of phone recordings, a buffer of 0.02 s
+// is too small for the null output to open.
 std::unique_ptr<MpvPlayer> silentPlayer() {
-    return std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+    return std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}});
 }
 
 // A 16-bit mono PCM WAV header announcing dataBytes of samples at 8000 Hz.
@@ -110,6 +112,12 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_ffmpeg = QStandardPaths::findExecutable("ffmpeg");
         QVERIFY2(!m_ffmpeg.isEmpty(), "ffmpeg makes the recordings of this test");
+        // Six hours of silence: the samples are a hole in a sparse file.
+        const quint32 bytes = 6u * 3600u * 16000u;
+        QFile file(path("six hours.wav"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wavHeader(bytes));
+        QVERIFY(file.resize(44 + qint64(bytes)));
     }
 
     void badRecordings_data() {
@@ -157,14 +165,6 @@ private slots:
         QTest::newRow("MP3 with a 50 MB tag") << "big tag.mp3" << Outcome::Plays;
         writeToneWav(path("tenth.wav"), 0.1);
         QTest::newRow("0.1 s") << "tenth.wav" << Outcome::Plays;
-        {
-            // Six hours of silence: the samples are a hole in a sparse file.
-            const quint32 bytes = 6u * 3600u * 16000u;
-            QFile file(path("six hours.wav"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(wavHeader(bytes));
-            QVERIFY(file.resize(44 + qint64(bytes)));
-        }
         QTest::newRow("6 hours of silence") << "six hours.wav" << Outcome::Plays;
         QVERIFY(QDir(m_dir.path()).mkdir("folder.mp3"));
         QTest::newRow("a folder") << "folder.mp3" << Outcome::Fails;
@@ -208,6 +208,8 @@ private slots:
             }
         }
         QVERIFY(player->currentPosition() >= 0);
+        if (outcome == Outcome::Plays)
+            QCOMPARE(failed.size(), 0);
         // The next recording plays.
         writeToneWav(path("next.wav"), 1.0);
         QSignalSpy next(player.get(), &MediaPlayer::loaded);
@@ -220,8 +222,11 @@ private slots:
     void theLongRecordingKnowsItsLength() {
         auto player = silentPlayer();
         QSignalSpy loaded(player.get(), &MediaPlayer::loaded);
+        QSignalSpy failed(player.get(), &MediaPlayer::loadFailed);
         player->setUrl(path("six hours.wav"));
         QVERIFY(loaded.wait(5000));
+        QTest::qWait(500);
+        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().last().toString()));
         QTRY_COMPARE_WITH_TIMEOUT(player->durationString(), QString("06:00:00"), 15000);
         player->setCurrentPosition(5 * 3600 + 59 * 60);
         QTRY_VERIFY(player->currentPosition() >= 5 * 3600 + 59 * 60);
