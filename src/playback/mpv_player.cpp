@@ -2,6 +2,7 @@
 
 #include <mpv/client.h>
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -147,6 +148,20 @@ void MpvPlayer::setUrl(const QString& path) {
     m_failed = false;
     m_stopped = false;
     m_pendingSeek.reset();
+    // A folder, a pipe or a device is no recording: a pipe would keep the player waiting for a
+    // writer, a device would be read for ever. It is refused as a file of no known format.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        m_failed = true;
+        command({"stop"});
+        QMetaObject::invokeMethod(
+            this,
+            [this, path] {
+                if (m_url == path && m_failed)
+                    emit loadFailed(path, QString::fromUtf8(mpv_error_string(MPV_ERROR_UNKNOWN_FORMAT)));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     setFlag("pause", false); // a recording starts playing as soon as it is set
     const QByteArray file = path.toUtf8();
     command({"loadfile", file.constData(), "replace"});
