@@ -363,19 +363,6 @@ private slots:
         QCOMPARE(f.selection(), Selection(result.size() - 1, result.size() - 1));
     }
 
-    void dropToggleCharacter() {
-        Fixture f;
-        f.text->setPlainText("听不清楚");
-        f.select(2, 2);
-        f.commands->dropToggleCharacter();
-        QCOMPARE(f.text->toPlainText(), QString("听不清楚"));
-        QCOMPARE(f.selection(), Selection(2, 2));
-        f.select(3, 1);
-        f.commands->dropToggleCharacter();
-        QCOMPARE(f.text->toPlainText(), QString("听楚"));
-        QCOMPARE(f.selection(), Selection(1, 1));
-    }
-
     void systemKeyWarning() {
         Fixture f;
         clipboard().setText("what the typist copied");
@@ -384,6 +371,12 @@ private slots:
         QCOMPARE(f.notices,
                  QStringList{"警告！系统热键冲突，请勿乱按系统功能键！\r\n为了更加方便准确的按下前进、"
                              "后退快捷键，你可以在按键上贴一个单面胶！"});
+    }
+
+    void failedPasteNotice() {
+        Fixture f;
+        f.commands->reportFailedPaste();
+        QCOMPARE(f.notices, QStringList{"粘贴失败：剪贴板中的文字未能完整读取，文本区未作改动。"});
     }
 };
 

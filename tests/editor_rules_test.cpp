@@ -1,6 +1,7 @@
 // The editor's rules that need no window: the key map's decision, the byte search, the character
 // count and the double-click rule for clock texts.
 #include "editor/key_map.h"
+#include "editor/paste_outcome.h"
 #include "editor/text_search.h"
 #include "editor/time_mark.h"
 #include "editor/word_count.h"
@@ -22,6 +23,21 @@ constexpr auto Alt = Qt::AltModifier;
 
 QByteArray gb(const QString& text) {
     return toGb18030(text);
+}
+
+// The first match at or after from that starts and ends where a walk by the character rule
+// stops, found the slow way.
+qsizetype naiveFind(const QByteArray& bytes, const QByteArray& keyword, qsizetype from) {
+    QSet<qsizetype> boundaries{0};
+    for (qsizetype i = 0; i < bytes.size();) {
+        i += gb18030CharLength(bytes, i);
+        boundaries << i;
+    }
+    for (qsizetype p = bytes.indexOf(keyword, from); p >= 0; p = bytes.indexOf(keyword, p + 1)) {
+        if (boundaries.contains(p) && boundaries.contains(p + keyword.size()))
+            return p;
+    }
+    return -1;
 }
 
 } // namespace
@@ -180,6 +196,45 @@ private slots:
         QCOMPARE(::findKeyword(gb("啊隘"), "\xA1\xB0"), qsizetype(-1));
     }
 
+    void findKeywordInBytesThatAreNoText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<int>("found");
+        // A lead byte that no trail byte follows stands alone, as the decoder reads it.
+        QTest::newRow("lead byte before a control byte") << QByteArray("\xA1\x0D") << QByteArray("\xA1") << 0;
+        QTest::newRow("lead byte at the end") << QByteArray("x\xA1") << QByteArray("\xA1") << 1;
+        QTest::newRow("after a lone lead byte")
+            << QByteArray("\xA1\x0D\xB0\xA1") << QByteArray("\xB0\xA1") << 2;
+        QTest::newRow("lead, digit, lead, letter")
+            << QByteArray("\x81\x30\x81\x41") << QByteArray("\x81\x41") << 2;
+        QTest::newRow("a pair is still one character")
+            << QByteArray("\xA1\xA1\x0D") << QByteArray("\xA1") << -1;
+    }
+    void findKeywordInBytesThatAreNoText() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, keyword);
+        QFETCH(int, found);
+        QCOMPARE(naiveFind(text, keyword, 0), qsizetype(found));
+        QCOMPARE(::findKeyword(text, keyword, 0), qsizetype(found));
+    }
+
+    void findKeywordAgreesWithACharacterWalkOnAnyBytes() {
+        QRandomGenerator random(20261213);
+        const char alphabet[] = "\x81\xA1\xB0\xFE\xFF\x80\x7F\x30\x39\x40\x0D a";
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            for (int i = random.bounded(1, 40); i > 0; --i)
+                bytes += alphabet[random.bounded(int(sizeof alphabet - 1))];
+            const QByteArray keyword = bytes.mid(random.bounded(int(bytes.size())), random.bounded(1, 4));
+            const qsizetype from = random.bounded(int(bytes.size()) + 1);
+            // from must be a boundary: the end of the character that the walk reaches there.
+            qsizetype boundary = 0;
+            while (boundary < from)
+                boundary += gb18030CharLength(bytes, boundary);
+            QCOMPARE(::findKeyword(bytes, keyword, boundary), naiveFind(bytes, keyword, boundary));
+        }
+    }
+
     void findKeywordAgreesWithACharacterWalk_data() {
         QTest::addColumn<QString>("alphabet");
         // 丂 ends in "@"; 𠀀 and 😀 take four bytes with digits in them; long runs of Chinese
@@ -321,6 +376,30 @@ private slots:
         }
         QVERIFY(span);
         QCOMPARE(*span, (TextSpan{start, end}));
+    }
+
+    void pasteOutcomes_data() {
+        QTest::addColumn<bool>("promised");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("waitedMs");
+        QTest::addColumn<int>("outcome");
+        const int insert = int(PasteOutcome::Insert);
+        const int nothing = int(PasteOutcome::Nothing);
+        const int failed = int(PasteOutcome::Failed);
+        QTest::newRow("text arrived") << true << "录音" << 10 << insert;
+        QTest::newRow("text arrived slowly") << true << "录音" << 6000 << insert;
+        QTest::newRow("text promised, none came") << true << "" << 10 << failed;
+        QTest::newRow("no answer after the owner's time-out") << false << "" << 5000 << failed;
+        QTest::newRow("just at the limit") << false << "" << int(kClipboardGaveUpMs) << failed;
+        QTest::newRow("an empty clipboard answers quickly")
+            << false << "" << int(kClipboardGaveUpMs) - 1 << nothing;
+    }
+    void pasteOutcomes() {
+        QFETCH(bool, promised);
+        QFETCH(QString, text);
+        QFETCH(int, waitedMs);
+        QFETCH(int, outcome);
+        QCOMPARE(int(pasteOutcome(promised, text, waitedMs)), outcome);
     }
 };
 

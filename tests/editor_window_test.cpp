@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -30,6 +32,35 @@
 namespace {
 
 using Selection = QPair<int, int>;
+
+// Clipboard contents as another program's answers arrive: the formats it offers, the text it
+// delivers, and how long the owner keeps the program waiting before the list of formats comes.
+class SlowOwnerData : public QMimeData {
+public:
+    SlowOwnerData(QStringList offered, QString delivered, int delayMs)
+        : m_offered(std::move(offered))
+        , m_delivered(std::move(delivered))
+        , m_delayMs(delayMs) {}
+
+    QStringList formats() const override {
+        QThread::msleep(m_delayMs);
+        m_delayMs = 0;
+        return m_offered;
+    }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format != "text/plain" || m_delivered.isNull())
+            return {};
+        return m_delivered;
+    }
+
+private:
+    QStringList m_offered;
+    QString m_delivered;
+    mutable int m_delayMs;
+};
 
 QClipboard& clipboard() {
     return *QApplication::clipboard();
@@ -138,8 +169,8 @@ private slots:
         const Selection some{1, 3};
         QTest::newRow("Space mode: Space toggles")
             << false << int(Qt::Key_Space) << none << caret << "听不清楚" << caret << true;
-        QTest::newRow("Space mode: Space over a selection")
-            << false << int(Qt::Key_Space) << none << some << "听楚" << Selection(1, 1) << true;
+        QTest::newRow("Space mode: Space over a selection keeps it")
+            << false << int(Qt::Key_Space) << none << some << "听不清楚" << some << true;
         QTest::newRow("Space mode: Shift+Space toggles too")
             << false << int(Qt::Key_Space) << int(Qt::ShiftModifier) << caret << "听不清楚" << caret << true;
         QTest::newRow("Space mode: Enter types a line break")
@@ -150,8 +181,8 @@ private slots:
             << true << int(Qt::Key_Return) << none << caret << "听不清楚" << caret << true;
         QTest::newRow("Enter mode: keypad Enter toggles")
             << true << int(Qt::Key_Enter) << none << caret << "听不清楚" << caret << true;
-        QTest::newRow("Enter mode: Enter over a selection")
-            << true << int(Qt::Key_Return) << none << some << "听楚" << Selection(1, 1) << true;
+        QTest::newRow("Enter mode: Enter over a selection keeps it")
+            << true << int(Qt::Key_Return) << none << some << "听不清楚" << some << true;
         QTest::newRow("Enter mode: Space types a space")
             << true << int(Qt::Key_Space) << none << caret << "听不 清楚" << Selection(3, 3) << false;
         QTest::newRow("Enter mode: F1 types a line break")
@@ -198,8 +229,8 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen.first().text, QString("没有加载音视频文件或格式不正确！"));
-        QCOMPARE(m_memo->toPlainText(), QString("听楚"));
-        QCOMPARE(selection(), Selection(1, 1));
+        QCOMPARE(m_memo->toPlainText(), QString("听不清楚"));
+        QCOMPARE(selection(), Selection(1, 3));
     }
 
     void failingToggleLeavesItsCharacterTyped() {
@@ -404,6 +435,82 @@ private slots:
         QCOMPARE(child<QLineEdit>("Edit3")->text(), QString("01:23:54"));
         QCOMPARE(child<QLabel>("Label1")->text(), QString("01:23:54"));
         QCOMPARE(commandCalls(), (QStringList{"seek 5034", "play"}));
+    }
+
+    void toggleKeyKeepsTheSelectedText() {
+        loadRecording();
+        // A double-clicked time mark plays from there with the time selected; Space pauses.
+        typeChinese("听不清-01:23:54-这里");
+        QTest::mouseDClick(m_memo->viewport(), Qt::LeftButton, {}, pointAt(6));
+        QCOMPARE(m_player->state, int(MediaPlayer::Playing));
+        press(Qt::Key_Space);
+        QCOMPARE(m_player->state, int(MediaPlayer::Paused));
+        QCOMPARE(m_memo->toPlainText(), QString("听不清-01:23:54-这里"));
+        QCOMPARE(m_memo->textCursor().selectedText(), QString("01:23:54"));
+        // A word found with 第一个 is selected; Enter in Enter mode plays on and keeps it.
+        child<QRadioButton>("RadioButton2")->setChecked(true);
+        child<QLineEdit>("Edit4")->setText("这里");
+        QTest::mouseClick(child<QLabel>("Label2"), Qt::LeftButton);
+        QCOMPARE(selection(), Selection(13, 15));
+        press(Qt::Key_Return);
+        QCOMPARE(m_player->state, int(MediaPlayer::Playing));
+        QCOMPARE(m_memo->toPlainText(), QString("听不清-01:23:54-这里"));
+        QCOMPARE(selection(), Selection(13, 15));
+        // Typing still replaces the selection.
+        typeChinese("那里");
+        QCOMPARE(m_memo->toPlainText(), QString("听不清-01:23:54-那里"));
+    }
+
+    void pasteLargeText() {
+        // 2 MB in one paste, over a selection, whole; one undo takes it out again.
+        QString large;
+        while (large.size() < 1'000'000)
+            large += QStringLiteral("这是一段很长的文字 with ASCII 12345。\n");
+        clipboard().setText(large);
+        typeChinese("听不清楚");
+        select(1, 3);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText().size(), large.size() + 2);
+        QVERIFY(m_memo->toPlainText() == "听" + large + "楚");
+        QCOMPARE(selection(), Selection(1 + int(large.size()), 1 + int(large.size())));
+        m_memo->undo();
+        QCOMPARE(m_memo->toPlainText(), QString("听不清楚"));
+    }
+
+    void pasteThatDoesNotArrive_data() {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("delivered");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("told");
+        // The owner did not answer in time: no list of formats at all, after a long wait.
+        QTest::newRow("owner gave no answer") << QStringList{} << QString() << 2100 << "听不清楚" << true;
+        QTest::newRow("text offered, none delivered")
+            << QStringList{"text/plain"} << QString() << 0 << "听不清楚" << true;
+        QTest::newRow("nothing on the clipboard") << QStringList{} << QString() << 0 << "听不清楚" << false;
+        QTest::newRow("no text on the clipboard")
+            << QStringList{"image/png"} << QString() << 0 << "听不清楚" << false;
+        QTest::newRow("text delivered") << QStringList{"text/plain"} << "录音" << 0 << "听录音楚" << false;
+    }
+    void pasteThatDoesNotArrive() {
+        QFETCH(QStringList, offered);
+        QFETCH(QString, delivered);
+        QFETCH(int, delayMs);
+        QFETCH(QString, text);
+        QFETCH(bool, told);
+        MessageBoxWatcher watcher;
+        clipboard().setMimeData(new SlowOwnerData(offered, delivered, delayMs));
+        typeChinese("听不清楚");
+        select(1, 3);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), text);
+        QTest::qWait(300); // the notice comes once the paste has returned
+        QCOMPARE(watcher.seen.size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(watcher.seen.first().text,
+                     QString("粘贴失败：剪贴板中的文字未能完整读取，文本区未作改动。"));
+            QCOMPARE(selection(), Selection(1, 3));
+        }
     }
 
     void otherButtonsDoNotJump() {

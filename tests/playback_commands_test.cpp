@@ -131,6 +131,38 @@ private slots:
         QCOMPARE(f.position->text(), positionText);
     }
 
+    void playButtonFollowsThePlayerAtEachTick() {
+        Fixture f;
+        f.player.setUrlDirectly("/rec/a.mp3");
+        f.player.setDuration(100);
+        f.player.state = MediaPlayer::Stopped;
+        // Go-to-time plays: the next tick says 暂停.
+        f.time->setText("00:00:30");
+        f.commands->goToTime();
+        QCOMPARE(f.play->text(), QString("播  放"));
+        f.commands->refreshClock();
+        QCOMPARE(f.play->text(), QString("暂停"));
+        // Paused with the transport bar, then a step forward plays again.
+        f.player.pause();
+        f.commands->refreshClock();
+        QCOMPARE(f.play->text(), QString("继续"));
+        f.commands->stepForward();
+        f.commands->refreshClock();
+        QCOMPARE(f.play->text(), QString("暂停"));
+        // A state in between leaves it; the end of the recording stops the player.
+        f.player.state = 6;
+        f.commands->refreshClock();
+        QCOMPARE(f.play->text(), QString("暂停"));
+        f.player.state = MediaPlayer::Stopped;
+        f.commands->refreshClock();
+        QCOMPARE(f.play->text(), QString("播  放"));
+        // The toggle still goes by the state: stopped plays.
+        f.play->setText("继续");
+        f.commands->togglePlayPause();
+        QCOMPARE(f.player.state, int(MediaPlayer::Playing));
+        QCOMPARE(f.play->text(), QString("暂停"));
+    }
+
     void clockKeepsWhatWasSetWhenThePositionFails() {
         Fixture f;
         f.player.setDuration(205);

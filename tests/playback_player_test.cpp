@@ -113,6 +113,18 @@ private slots:
         QVERIFY(arrivesNear(5.0));
         QCOMPARE(m_player->playState(), int(MediaPlayer::Playing));
         QVERIFY(advances());
+        m_commands->refreshClock();
+        QCOMPARE(m_play->text(), QString("暂停"));
+    }
+
+    void playButtonAtTheEndOfTheRecording() {
+        m_time->setText("00:00:09");
+        m_commands->goToTime();
+        m_commands->refreshClock();
+        QCOMPARE(m_play->text(), QString("暂停"));
+        QVERIFY(QTest::qWaitFor([&] { return m_player->playState() == MediaPlayer::Stopped; }, 5000));
+        m_commands->refreshClock();
+        QCOMPARE(m_play->text(), QString("播  放"));
     }
 
     void fiveSlowerStepsPlayAtHalfSpeed() {

@@ -1,5 +1,6 @@
 // The playback rules that need no player: clock texts, typed times, step durations.
 #include "playback/clock_text.h"
+#include "playback/play_button_caption.h"
 #include "playback/time_of_day.h"
 #include "playback/whole_number.h"
 
@@ -101,6 +102,22 @@ private slots:
         QCOMPARE(number.has_value(), valid);
         if (valid)
             QCOMPARE(*number, value);
+    }
+
+    void playButtonCaptions_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("caption"); // null: the caption stays
+        QTest::newRow("stopped, also at the end") << 1 << "播  放";
+        QTest::newRow("paused") << 2 << "继续";
+        QTest::newRow("playing") << 3 << "暂停";
+        QTest::newRow("ready") << 10 << QString();
+        QTest::newRow("nothing loaded") << 0 << QString();
+        QTest::newRow("buffering") << 6 << QString();
+    }
+    void playButtonCaptions() {
+        QFETCH(int, state);
+        QFETCH(QString, caption);
+        QCOMPARE(playButtonCaption(state).value_or(QString()), caption);
     }
 };
 

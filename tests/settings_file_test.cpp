@@ -106,6 +106,33 @@ private slots:
         QCOMPARE(::writeIniValue(before, kSection, key, value), after);
     }
 
+    void everyKindOfLineEnd_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        // An editor may end lines with CR alone; such a CR ends a line like CR LF and LF.
+        QTest::newRow("CR at the end of the file")
+            << gb("[时间]\r\nk=3\r") << gb("[时间]\r\nk=3\rshijian2=7\r\n");
+        QTest::newRow("CR-only lines")
+            << gb("[时间]\rk=3\r[b]\rx=1") << gb("[时间]\rk=3\rshijian2=7\r\n[b]\rx=1");
+        QTest::newRow("CR-only, another section")
+            << gb("[s]\r\nk=3\r") << gb("[s]\r\nk=3\r[时间]\r\nshijian2=7\r\n");
+        QTest::newRow("LF CR") << gb("[时间]\n\rk=3") << gb("[时间]\n\rk=3\r\nshijian2=7\r\n");
+    }
+    void everyKindOfLineEnd() {
+        // Writing a key keeps every other key's value, whatever ends the lines.
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QByteArray written = ::writeIniValue(before, kSection, "shijian2", "7");
+        QCOMPARE(written, after);
+        QCOMPARE(::readIniValue(written, kSection, "shijian2").value_or("<missing>"), QByteArray("7"));
+        for (const QByteArray& section : {kSection, QByteArray("s")}) {
+            const auto k = ::readIniValue(before, section, "k");
+            QVERIFY(!k || *k == "3");
+            QCOMPARE(::readIniValue(written, section, "k"), k);
+        }
+        QCOMPARE(::readIniValue(written, "b", "x"), ::readIniValue(before, "b", "x"));
+    }
+
     void readingTheFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("Time.ini");

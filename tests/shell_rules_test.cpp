@@ -1,6 +1,7 @@
 // The window's pure rules: the settings file's path, the clock panel's place, the report text.
 #include "shell/clock_panel.h"
 #include "shell/failure_text.h"
+#include "shell/screen_line_breaks.h"
 #include "shell/settings_path.h"
 
 #include <QTest>
@@ -83,6 +84,36 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, shown);
         QCOMPARE(::failureReportText(failure), shown);
+    }
+
+    void screenLineBreaks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LF CR is one break") << "a\n\rb"
+                                            << "a\nb";
+        QTest::newRow("CR LF is one break") << "a\r\nb"
+                                            << "a\nb";
+        QTest::newRow("lone CR") << "a\rb"
+                                 << "a\nb";
+        QTest::newRow("lone LF") << "a\nb"
+                                 << "a\nb";
+        QTest::newRow("two CR LF are two breaks") << "a\r\n\r\nb"
+                                                  << "a\n\nb";
+        QTest::newRow("LF LF are two breaks") << "a\n\nb"
+                                              << "a\n\nb";
+        QTest::newRow("CR CR are two breaks") << "a\r\rb"
+                                              << "a\n\nb";
+        QTest::newRow("LF CR LF: a pair, then a break") << "a\n\r\nb"
+                                                        << "a\n\nb";
+        QTest::newRow("break at the end") << "a\r\n"
+                                          << "a\n";
+        QTest::newRow("no break") << "程序"
+                                  << "程序";
+    }
+    void screenLineBreaks() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(::screenLineBreaks(text), shown);
     }
 };
 

@@ -297,6 +297,23 @@ private slots:
         QCOMPARE(m_host->memo->toPlainText(), QString("三"));
     }
 
+    void theRefreshRemovesLeftoversOfInterruptedSaves() {
+        openRecording(recording());
+        // A save cut off a while ago, and one under way in another window right now.
+        for (const auto& [name, age] :
+             {std::pair{"20240305142000.txt.QwErTy", 600}, {"20240305143007.txt.AsDfGh", 5}}) {
+            writeFile(inFolder(name), "partial");
+            QFile file(inFolder(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(m_host->now.addSecs(-age), QFileDevice::FileModificationTime));
+        }
+        m_host->memo->setPlainText("文稿");
+        m_host->commands->save();
+        QVERIFY(!QFileInfo::exists(inFolder("20240305142000.txt.QwErTy")));
+        QVERIFY(QFileInfo::exists(inFolder("20240305143007.txt.AsDfGh")));
+        QCOMPARE(entriesOf(m_host->list), QStringList{"20240305143007.txt"});
+    }
+
     void lineBreaksLoadAsCrLfAndSaveBackSo_data() {
         QTest::addColumn<QByteArray>("onDisk");
         QTest::newRow("LF only") << toGb18030("甲\n乙\n\n丙");

@@ -1,5 +1,6 @@
 // The rules of recordings and transcript files: the folder beside a recording, the file format,
 // the stamp, the order of the list, and the files on disk.
+#include "transcripts/dialog_folder.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_folder.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUtf8StringView>
 
 #include <stdexcept>
 
@@ -143,7 +145,7 @@ private slots:
         QCOMPARE(decodeTranscript(bytes), text);
     }
 
-    void readingLineBreaksAndMarks_data() {
+    void readingLineBreaks_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("LF only") << QByteArray("a\nb\n") << "a\nb\n";
@@ -151,23 +153,102 @@ private slots:
         QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb";
         QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
         QTest::newRow("mixed") << QByteArray("1\r\n2\n3\r4") << "1\n2\n3\n4";
+        QTest::newRow("GB18030") << QByteArray("\xD6\xD0") << "中";
+        QTest::newRow("CP936 euro") << QByteArray("\x80") << "€";
+    }
+    void readingLineBreaks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeTranscript(bytes), text);
+        QCOMPARE(decodeTextFile(bytes), text);
+    }
+
+    void transcriptsAreReadAsWritten_data() {
+        QTest::addColumn<QString>("text");
+        // Saved as EF BB BF E4 BB 8A 2D: a UTF-8 mark followed by the UTF-8 of "今-".
+        QTest::newRow("begins like a UTF-8 mark") << "锘縊瞼-";
+        // The GB18030 of these reads as valid UTF-8.
+        QTest::newRow("UTF-8 read as GB18030") << "浼氳\n璁板綍";
+        QTest::newRow("a two-character word valid as UTF-8") << "系统";
+        QTest::newRow("euro, four bytes, marks") << "€😀\n-00:00:05-";
+    }
+    void transcriptsAreReadAsWritten() {
+        // Whatever the typist saved reads back exactly, however its bytes look.
+        QFETCH(QString, text);
+        QCOMPARE(decodeTranscript(encodeTranscript(text)), text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("20240305143007.txt");
+        writeTranscriptFile(path, encodeTranscript(text));
+        QCOMPARE(readTranscriptFile(path), text);
+    }
+
+    void readingTextFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\n") << "中\n";
         QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE\x2D\x4E\x0A\x00", 6) << "中\n";
         QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\x4E\x2D\x00\x0D", 6) << "中\n";
         QTest::newRow("UTF-16 CR in a code unit is no break")
             << QByteArray("\xFF\xFE\x0D\x4E", 4) << QString(QChar(0x4E0D));
+        QTest::newRow("UTF-16 cut off in a code unit") << QByteArray("\xFF\xFE\x41\x00\x42", 5) << "A\uFFFD";
         QTest::newRow("a second UTF-8 mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                                    "a")
                                                      << QString(QChar(0xFEFF)) + "a";
-        QTest::newRow("no mark: GB18030") << QByteArray("\xD6\xD0") << "中";
         QTest::newRow("GB18030 that begins like a UTF-8 mark")
             << QByteArray("\xEF\xBB\xBF\xBF\xD6\xD0") << "锘靠中";
-        QTest::newRow("CP936 euro") << QByteArray("\x80") << "€";
+        // Not UTF-8 after the mark: the bytes are GB18030, the cut-off E4 included.
+        QTest::newRow("UTF-8 mark, cut-off character") << QByteArray("\xEF\xBB\xBF\x41\xE4") << "锘緼\uFFFD";
     }
-    void readingLineBreaksAndMarks() {
+    void readingTextFiles() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeTranscript(bytes), text);
+        QCOMPARE(decodeTextFile(bytes), text);
+    }
+
+    void encodingOfFilesWithoutAMark_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString meeting = "会议记录：今天下午三点在二楼会议室讨论录音整理的进度。\n";
+        QTest::newRow("UTF-8 Chinese") << meeting.toUtf8() << meeting;
+        QTest::newRow("UTF-8, two characters") << QString("会议").toUtf8() << "会议";
+        QTest::newRow("UTF-8, one character and ASCII") << QString("中a").toUtf8() << "中a";
+        QTest::newRow("GB18030 Chinese") << toGb18030(meeting) << meeting;
+        // Two-character words whose GB18030 bytes are valid UTF-8 by chance.
+        for (const char* word : {"系统", "学习", "实施"}) {
+            const QString text = QString::fromUtf8(word);
+            QVERIFY(QUtf8StringView(toGb18030(text)).isValidUtf8());
+            QTest::addRow("short GB18030, valid UTF-8: %s", word) << toGb18030(text) << text;
+        }
+        QTest::newRow("ASCII") << QByteArray("Interview 3, take 2\r\n") << "Interview 3, take 2\n";
+        const QString mixed = "Speaker A: 你好，welcome to the interview. 录音 00:01:23\n";
+        QTest::newRow("mixed UTF-8") << mixed.toUtf8() << mixed;
+        QTest::newRow("mixed GB18030") << toGb18030(mixed) << mixed;
+        // A Latin-1 byte makes the UTF-8 invalid: the file is not UTF-8.
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("caf\xE9 \xE4\xBC\x9A") << fromGb18030("caf\xE9 \xE4\xBC\x9A");
+        QTest::newRow("UTF-8 cut off")
+            << QByteArray("\xE4\xBC\x9A\xE8\xAE") << fromGb18030("\xE4\xBC\x9A\xE8\xAE");
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void encodingOfFilesWithoutAMark() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeTextFile(bytes), text);
+    }
+
+    void theNameTellsATranscriptFromAnyTextFile() {
+        // The same UTF-8 bytes: a file of the typist's own is read as UTF-8, a transcript as the
+        // GB18030 that the program wrote.
+        QTemporaryDir dir;
+        const QByteArray bytes = QString("会议记录").toUtf8();
+        writeFile(dir.filePath("会议.txt"), bytes);
+        writeFile(dir.filePath("20240305143007.txt"), bytes);
+        QCOMPARE(readTranscriptFile(dir.filePath("会议.txt")), "会议记录");
+        QCOMPARE(readTranscriptFile(dir.filePath("20240305143007.txt")), fromGb18030(bytes));
+        QVERIFY(isTranscriptFileName("20240305143007.txt"));
+        for (const char* name : {"2024030514300.txt", "20240305143007.TXT", "20240305143007.txt.bak",
+                                 "x20240305143007.txt", "20240305143007.txt.Ab12Cd"})
+            QVERIFY2(!isTranscriptFileName(name), name);
     }
 
     void documentTextBreaks() {
@@ -200,6 +281,37 @@ private slots:
                               ".hidden.txt"}));
         QCOMPARE(transcriptNamesIn(dir.filePath("missing") + "/"), QStringList());
         QCOMPARE(transcriptNamesIn(dir.filePath("a.md") + "/"), QStringList());
+    }
+
+    void leftoversOfInterruptedSaves() {
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto make = [&](const QString& name, qint64 secondsOld) {
+            writeFile(dir.filePath(name), "part of a save");
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(-secondsOld), QFileDevice::FileModificationTime));
+        };
+        make("20240305143007.txt.AbCdEf", 120);  // removed
+        make("20240305143008.txt.x1Y2z3", 61);   // removed
+        make("20240305143009.txt.AbCdEf", 30);   // a save may still be writing it
+        make("20240305143007.txt", 120);         // a transcript
+        make("20240305143007.txt.AbCdE", 120);   // not the shape: five letters
+        make("20240305143007.txt.AbCdEfG", 120); // seven
+        make("notes.txt.AbCdEf", 120);           // not a transcript's name
+        make("20240305143007.txt.Ab-dEf", 120);
+        QVERIFY(QDir(dir.path()).mkdir("20240305143010.txt.AbCdEf"));
+        QVERIFY(QFile::link(dir.filePath("20240305143007.txt"), dir.filePath("20240305143011.txt.AbCdEf")));
+
+        QCOMPARE(removeLeftoversOfSaves(dir.path(), now), 2);
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+            (QStringList{"20240305143007.txt", "20240305143007.txt.Ab-dEf", "20240305143007.txt.AbCdE",
+                         "20240305143007.txt.AbCdEfG", "20240305143009.txt.AbCdEf",
+                         "20240305143010.txt.AbCdEf", "20240305143011.txt.AbCdEf", "notes.txt.AbCdEf"}));
+        QCOMPARE(contentOf(dir.filePath("20240305143007.txt")), QByteArray("part of a save"));
+        QCOMPARE(removeLeftoversOfSaves(dir.filePath("missing"), now), 0);
+        QCOMPARE(removeLeftoversOfSaves(QString(), now), 0);
     }
 
     void writeAndReadBack() {
@@ -264,12 +376,19 @@ private slots:
         QCOMPARE(transcriptNamesIn(dir.path()), QStringList());
     }
 
+    void aWriteThatFailsHalfwayLeavesNoShortFile_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("past the limit at once") << 64 * 1024;
+        // Small enough to wait in the file's buffer: the limit shows only when it is flushed.
+        QTest::newRow("past the limit when flushed") << 6000;
+    }
     void aWriteThatFailsHalfwayLeavesNoShortFile() {
         // A file-size limit makes the write fail part of the way, like a full disk (root included).
+        QFETCH(int, size);
         QTemporaryDir dir;
         const QString path = dir.filePath("20240305143007.txt");
         writeFile(path, "earlier text");
-        const QByteArray big(64 * 1024, 'x');
+        const QByteArray big(size, 'x');
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -289,6 +408,21 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"20240305143007.txt"});
     }
 #endif
+
+    void dialogStartFolder() {
+        QTemporaryDir dir;
+        const QString last = dir.filePath("last");
+        const QString documents = dir.filePath("documents");
+        const QString file = dir.filePath("a file");
+        QVERIFY(QDir().mkpath(last));
+        QVERIFY(QDir().mkpath(documents));
+        writeFile(file, "x");
+        QCOMPARE(::dialogStartFolder({last, documents, dir.path()}), last);
+        QCOMPARE(::dialogStartFolder({"", documents, dir.path()}), documents);
+        QCOMPARE(::dialogStartFolder({dir.filePath("gone"), documents}), documents);
+        QCOMPARE(::dialogStartFolder({file, dir.filePath("gone"), dir.path()}), dir.path());
+        QCOMPARE(::dialogStartFolder({dir.filePath("gone")}), QString());
+    }
 };
 
 QTEST_APPLESS_MAIN(TranscriptsRulesTest)

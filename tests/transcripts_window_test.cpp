@@ -5,6 +5,7 @@
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"
+#include "transcripts/dialog_folder.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +96,9 @@ private:
 
 private slots:
     void initTestCase() {
+        // The user's configuration, where the dialogs keep their folder, is a test folder.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(dialogFolderSettingsPath());
         setUpApplication(*qApp);
         writeFile(m_programDir.filePath("Time.ini"), "[时间]\r\n");
     }
@@ -199,9 +204,7 @@ private slots:
         QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
         QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
         QCOMPARE(watcher.seen.first().text,
-                 QString("Cannot open file \"%1/20240101000000.txt\". No such file or "
-                         "directory.")
-                     .arg(folder()));
+                 QString("Cannot open file \"%1/20240101000000.txt\". 此文件或目录不存在.").arg(folder()));
         QCOMPARE(memo()->toPlainText(), QString("二月"));
         QCOMPARE(list()->count(), 2);
     }
@@ -259,6 +262,47 @@ private slots:
         QVERIFY(!field->completer()->popup()->isVisible());
         QCOMPARE(memo()->toPlainText(), QString("别处的文稿"));
         QCOMPARE(m_form->focusWidget(), memo());
+    }
+
+    void theRealDialogsStartInTheFolderLastUsed() {
+        const QString first = dialogStartFolder(
+            {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()});
+        QString seenMedia;
+        QString seenTranscript;
+        QString lookIn;
+        const auto open = [&](const char* dialogName, const char* action, const QString& path,
+                              QString& seen) {
+            answerFileDialog(m_form.get(), dialogName, path, [&](QFileDialog* dialog) {
+                seen = dialog->directory().absolutePath();
+                lookIn = dialog->findChild<QLabel*>("lookInLabel")->text();
+            });
+            MessageBoxWatcher watcher;
+            child<QAction>(action)->trigger();
+        };
+        // The first time: the documents folder, whatever folder the program runs in; Qt's labels in Chinese.
+        QDir::setCurrent(m_programDir.path());
+        open("MediaOpenDialog1", "N8", recording(), seenMedia);
+        QCOMPARE(seenMedia, QDir(first).absolutePath());
+        QVERIFY2(lookIn != "Look in:" && !lookIn.isEmpty(), qPrintable(lookIn));
+        // The other dialog opens where the recording was chosen.
+        const QString draft = m_dir->filePath("elsewhere/draft.txt");
+        writeFile(draft, toGb18030("别处的文稿"));
+        open("OpenDialog1", "N9", draft, seenTranscript);
+        QCOMPARE(seenTranscript, QFileInfo(recording()).absolutePath());
+        // The next run starts where the last one left off; the settings file beside the program
+        // is not touched.
+        m_form->closeWithoutAsking();
+        m_form =
+            std::make_unique<TMainForm1>(std::make_unique<FakePlayer>(), m_programDir.filePath("tavrilo"));
+        m_form->show();
+        open("MediaOpenDialog1", "N8", draft, seenMedia);
+        QCOMPARE(seenMedia, QFileInfo(draft).absolutePath());
+        QCOMPARE(contentOf(m_programDir.filePath("Time.ini")), QByteArray("[时间]\r\n"));
+        QVERIFY(QFileInfo(dialogFolderSettingsPath()).isFile());
+        // A remembered folder that is gone: the documents folder again.
+        QVERIFY(QDir(QFileInfo(draft).absolutePath()).removeRecursively());
+        open("OpenDialog1", "N9", recording(), seenTranscript);
+        QCOMPARE(seenTranscript, QDir(first).absolutePath());
     }
 };
 

@@ -121,17 +121,12 @@ void EditorCommands::replaceSelection(const QString& text) {
     m_controls.textArea->ensureCursorVisible();
 }
 
-void EditorCommands::dropToggleCharacter() {
-    QTextCursor cursor = m_controls.textArea->textCursor();
-    if (!cursor.hasSelection())
-        return;
-    cursor.removeSelectedText();
-    m_controls.textArea->setTextCursor(cursor);
-    m_controls.textArea->ensureCursorVisible();
-}
-
 void EditorCommands::warnAboutSystemKeys() {
     clipboard().setText(QString());
     m_notice(QStringLiteral("警告！系统热键冲突，请勿乱按系统功能键！\r\n"
                             "为了更加方便准确的按下前进、后退快捷键，你可以在按键上贴一个单面胶！"));
+}
+
+void EditorCommands::reportFailedPaste() {
+    m_notice(QStringLiteral("粘贴失败：剪贴板中的文字未能完整读取，文本区未作改动。"));
 }

@@ -41,10 +41,10 @@ public:
 
     // The key map's own edits.
     void replaceSelection(const QString& text);
-    // The toggle key's character is not typed: only the selection it would have replaced goes.
-    void dropToggleCharacter();
     // F10 and Alt: the clipboard's text emptied, then the warning.
     void warnAboutSystemKeys();
+    // A paste whose text did not arrive: the text area was left as it was.
+    void reportFailedPaste();
 
 private:
     void selectBytes(const QByteArray& text, qsizetype start, qsizetype length);

@@ -6,10 +6,6 @@
 
 namespace {
 
-bool isLead(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 bool isDigit(unsigned char byte) {
     return byte >= 0x30 && byte <= 0x39;
 }
@@ -56,7 +52,7 @@ qsizetype leadRunStart(QByteArrayView text, qsizetype p, qsizetype floor) {
         if (!allLeadBytes(word))
             break;
     }
-    while (i > floor && isLead(static_cast<unsigned char>(bytes[i - 1])))
+    while (i > floor && isGb18030Lead(static_cast<unsigned char>(bytes[i - 1])))
         --i;
     return i;
 }
@@ -67,8 +63,8 @@ bool isBoundary(QByteArrayView text, qsizetype p, qsizetype& known) {
     const qsizetype start = leadRunStart(text, p, known);
     if (start == known || !isDigit(at(text, start - 1))) {
         // The run starts on a boundary, and a run of bytes 0x81 to 0xFE holds only double-byte
-        // characters.
-        const bool boundary = (p - start) % 2 == 0;
+        // characters, but for its last byte, which stands alone when no trail byte follows it.
+        const bool boundary = (p - start) % 2 == 0 || gb18030CharLength(text, p - 1) == 1;
         known = boundary ? p : p - 1;
         return boundary;
     }
@@ -84,18 +80,6 @@ bool isBoundary(QByteArrayView text, qsizetype p, qsizetype& known) {
 }
 
 } // namespace
-
-qsizetype gb18030CharLength(QByteArrayView text, qsizetype i) {
-    const qsizetype n = text.size();
-    if (!isLead(at(text, i)) || i + 1 >= n)
-        return 1;
-    const unsigned char second = at(text, i + 1);
-    if (isDigit(second))
-        return (i + 3 < n && isLead(at(text, i + 2)) && isDigit(at(text, i + 3))) ? 4 : 1;
-    if (second >= 0x40 && second != 0x7F && second != 0xFF)
-        return 2;
-    return 1;
-}
 
 qsizetype findKeyword(QByteArrayView text, QByteArrayView keyword, qsizetype from) {
     if (keyword.isEmpty() || from < 0)
@@ -125,21 +109,11 @@ QByteArrayView trimmedKeyword(QByteArrayView keyword) {
     return keyword.sliced(begin, end - begin);
 }
 
-namespace {
-
-// Four-byte sequences from 0x90 on stand for characters outside the Basic Multilingual Plane:
-// two UTF-16 code units.
-qsizetype codeUnitsOf(QByteArrayView text, qsizetype i, qsizetype length) {
-    return (length == 4 && at(text, i) >= 0x90) ? 2 : 1;
-}
-
-} // namespace
-
 qsizetype textPositionOf(QByteArrayView text, qsizetype byteOffset) {
     qsizetype position = 0;
     for (qsizetype i = 0; i < byteOffset && i < text.size();) {
         const qsizetype length = gb18030CharLength(text, i);
-        position += codeUnitsOf(text, i, length);
+        position += gb18030CodeUnits(text, i, length);
         i += length;
     }
     return position;
@@ -149,7 +123,7 @@ qsizetype byteOffsetOf(QByteArrayView text, qsizetype textPosition) {
     qsizetype i = 0;
     for (qsizetype position = 0; position < textPosition && i < text.size();) {
         const qsizetype length = gb18030CharLength(text, i);
-        position += codeUnitsOf(text, i, length);
+        position += gb18030CodeUnits(text, i, length);
         i += length;
     }
     return i;

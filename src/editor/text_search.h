@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transcripts/gb18030_sequence.h"
+
 #include <QByteArrayView>
 
 // Keyword search over the transcript's GB18030 bytes, comparing bytes exactly (case-sensitive,
@@ -12,9 +14,6 @@ qsizetype findKeyword(QByteArrayView text, QByteArrayView keyword, qsizetype fro
 
 // The keyword with the bytes up to 0x20 (blanks and control bytes) removed from both ends.
 QByteArrayView trimmedKeyword(QByteArrayView keyword);
-
-// The number of bytes of the character that starts at offset i (1, 2 or 4).
-qsizetype gb18030CharLength(QByteArrayView text, qsizetype i);
 
 // The position in the decoded text (UTF-16 code units) of a byte offset on a character boundary.
 qsizetype textPositionOf(QByteArrayView text, qsizetype byteOffset);

@@ -1,9 +1,13 @@
 #include "editor/transcript_edit.h"
 
+#include "editor/paste_outcome.h"
 #include "editor/time_mark.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 
 TranscriptEdit::TranscriptEdit(QWidget* parent)
@@ -61,4 +65,40 @@ void TranscriptEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (event->isAccepted())
         return;
     QPlainTextEdit::contextMenuEvent(event);
+}
+
+bool TranscriptEdit::canInsertFromMimeData(const QMimeData* source) const {
+    // Only asks whether there is text: reading it here would fetch a large text again on every
+    // move of a drag.
+    return source && !isReadOnly() && source->hasText();
+}
+
+void TranscriptEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || isReadOnly())
+        return;
+    // Qt's own paste reads the clipboard's list of formats and takes the first entry without
+    // looking: when the owning program does not answer in time (busy serving others, or stopped),
+    // the list is empty and the program crashes. Here the owner is asked for its formats once
+    // (each question to a silent owner costs seconds), then the text is fetched once into a copy
+    // of our own and goes in whole, or not at all.
+    QElapsedTimer waited;
+    waited.start();
+    const QPointer<const QMimeData> alive(source);
+    const bool offered = !source->formats().isEmpty();
+    const bool promised = offered && alive && source->hasText();
+    const QString text = promised && alive ? source->text() : QString();
+    switch (pasteOutcome(promised, text, waited.elapsed())) {
+    case PasteOutcome::Insert: {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(text);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        break;
+    }
+    case PasteOutcome::Nothing:
+        break;
+    case PasteOutcome::Failed:
+        emit pasteFailed();
+        break;
+    }
 }

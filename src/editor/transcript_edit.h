@@ -6,6 +6,8 @@
 // handlers first; a handler that accepts a key or context-menu event consumes it.
 // A double-click on a clock text (01:23:54) selects it whole, without the dashes of a time mark;
 // elsewhere the double-click selects words as usual.
+// Every paste (keys, middle button, drop) takes the text once into a copy of its own and inserts
+// it whole; when the text does not arrive, nothing changes and pasteFailed() is raised.
 class TranscriptEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -16,12 +18,16 @@ signals:
     void keyDown(QKeyEvent* event);
     void doubleClicked();
     void contextMenuRequested(QContextMenuEvent* event);
+    // The clipboard promised text, or kept the program waiting, and delivered none.
+    void pasteFailed();
 
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void selectClockWordAt(const QPoint& point);

@@ -2,6 +2,7 @@
 
 #include <mpv/client.h>
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -55,6 +56,9 @@ MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
         // With no sound device the recording still plays, silently.
         {"audio-fallback-to-null", "yes"},
         {"volume", "50"},
+        // The chosen file is opened as a recording and nothing else: no playlist, cue sheet, EDL,
+        // HLS manifest or concat list is followed to a network address or another file.
+        {"access-references", "no"},
     };
     options += extraOptions;
     for (const auto& [name, value] : options) {
@@ -144,6 +148,20 @@ void MpvPlayer::setUrl(const QString& path) {
     m_failed = false;
     m_stopped = false;
     m_pendingSeek.reset();
+    // A folder, a pipe or a device is no recording: a pipe would keep the player waiting for a
+    // writer, a device would be read for ever. It is refused as a file of no known format.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        m_failed = true;
+        command({"stop"});
+        QMetaObject::invokeMethod(
+            this,
+            [this, path] {
+                if (m_url == path && m_failed)
+                    emit loadFailed(path, QString::fromUtf8(mpv_error_string(MPV_ERROR_UNKNOWN_FORMAT)));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     setFlag("pause", false); // a recording starts playing as soon as it is set
     const QByteArray file = path.toUtf8();
     command({"loadfile", file.constData(), "replace"});

@@ -2,6 +2,7 @@
 
 #include "playback/clock_text.h"
 #include "playback/media_player.h"
+#include "playback/play_button_caption.h"
 #include "playback/speed_spin_box.h"
 #include "playback/time_of_day.h"
 #include "playback/whole_number.h"
@@ -52,6 +53,14 @@ void PlaybackCommands::refreshClock() {
         m_controls.positionLabel->setText(widenedClockText(m_player.currentPositionString()));
     } catch (...) {
         // The clock simply keeps what it showed until the next tick.
+    }
+    // Playback also starts, pauses and ends without the toggle (go-to-time, the steps, the
+    // transport bar, the end of the recording): the button follows the player at every tick.
+    try {
+        if (const auto caption = playButtonCaption(m_player.playState()))
+            m_controls.playButton->setText(*caption);
+    } catch (...) {
+        // Kept as it was until the next tick.
     }
 }
 

@@ -35,7 +35,8 @@ public:
     // Plays or pauses by the player's state, never by the button's caption. Player failures
     // are not caught.
     void togglePlayPause();
-    // Shows the length and the position; every failure is dropped.
+    // Shows the length and the position, and names on the play button what the next toggle
+    // does; every failure is dropped.
     void refreshClock();
     // Back or forward by the seconds stored under shijian2 or shijian1, read afresh each time,
     // then plays. A stored value that is no whole number fails with the general report's text.

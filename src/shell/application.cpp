@@ -22,9 +22,10 @@ void setUpApplication(QApplication& app) {
 
     installBalloonHints(app);
 
-    // Qt's own buttons (Yes, No, OK) in the user's language, as the system's boxes would show them.
+    // Every text of the program is Chinese, so Qt's own texts (the buttons of the boxes, the file
+    // dialogs) are Chinese too, whatever the user's language: a box that says 点"是" must offer 是.
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
 }

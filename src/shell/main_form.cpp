@@ -15,6 +15,7 @@
 #include "shell/settings_path.h"
 #include "shell/step_durations_dialog.h"
 #include "shell/step_settings.h"
+#include "shell/window_fit.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
 
@@ -73,11 +74,13 @@ QString TMainForm1::SettingsFilePath() const {
 }
 
 QString TMainForm1::ReadStepSetting(const QString& key) const {
-    return readStepSetting(SettingsFilePath(), key);
+    // An installed program's settings file is the same for every user and theirs to read only:
+    // each user's changes go into a copy of their own.
+    return readStepSetting(SettingsFiles{SettingsFilePath(), userSettingsFilePath()}, key);
 }
 
 void TMainForm1::WriteStepSetting(const QString& key, const QString& value) const {
-    writeStepSetting(SettingsFilePath(), key, value);
+    writeStepSetting(SettingsFiles{SettingsFilePath(), userSettingsFilePath()}, key, value);
 }
 
 void TMainForm1::wireEvents() {
@@ -95,6 +98,9 @@ void TMainForm1::wireEvents() {
             [this](QContextMenuEvent* event) { runGuarded([this, event] { Memo1ContextPopup(event); }); });
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
     connect(Memo1, &TranscriptEdit::doubleClicked, this, guarded([this] { Memo1DblClick(); }));
+    // Told after the paste has returned, so that no box opens inside a drop.
+    connect(Memo1, &TranscriptEdit::pasteFailed, this, guarded([this] { m_editor->reportFailedPaste(); }),
+            Qt::QueuedConnection);
     connect(Label2, &LinkLabel::clicked, this, guarded([this] { Label2Click(); }));
     connect(Label4, &LinkLabel::clicked, this, guarded([this] { Label4Click(); }));
     connect(N13, &QAction::triggered, this, guarded([this] { N13Click(); }));
@@ -124,9 +130,19 @@ void TMainForm1::showEvent(QShowEvent* event) {
     FormShow();
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && screen()) {
-        // Centred on the screen each time it is shown.
-        const QRect area = screen()->availableGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        // Centred on the screen each time it is shown, and no larger than the screen's free area
+        // (a scaled display can be smaller than the window). Until the window manager has framed
+        // the window, a usual frame is assumed.
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+        if (frame.isNull())
+            frame = QMargins(4, 30, 4, 4);
+        const QRect fitted =
+            fittedWindowGeometry(size(), minimumSize(), screen()->availableGeometry(), frame);
+        resize(fitted.size());
+        move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
     }
     if (!m_shownBefore && !m_terminationRequested)
         QTimer::singleShot(0, this, guarded([this] { OfferRecoveredText(); }));
@@ -236,8 +252,8 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
         BitBtn1Click();
         break;
     case KeyCommand::TogglePlayback:
+        // A playback key never changes the text: its character is not typed and a selection stays.
         BitBtn4Click();
-        m_editor->dropToggleCharacter();
         break;
     case KeyCommand::SystemKeyWarning:
         m_editor->warnAboutSystemKeys();

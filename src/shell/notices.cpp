@@ -1,6 +1,7 @@
 #include "shell/notices.h"
 
 #include "shell/failure_text.h"
+#include "shell/screen_line_breaks.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -61,10 +62,11 @@ void showMissingSettingsBox() {
 }
 
 bool confirmClose(QWidget* owner) {
-    // The two lines are joined by LF CR, in this order.
+    // The two lines are joined by LF CR, in this order; the box shows one line break there.
     const QString text = QStringLiteral("程序即将关闭，请确认你已经保存了文档！\n\r"
                                         "点\"是\"退出程序，点\"否\"返回保存！");
-    YesNoBox box(QMessageBox::Question, kSystemCaption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    YesNoBox box(QMessageBox::Question, kSystemCaption, screenLineBreaks(text),
+                 QMessageBox::Yes | QMessageBox::No, owner);
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,6 +1,6 @@
 #include "shell/profile_ini.h"
 
-#include "editor/text_search.h"
+#include "transcripts/gb18030_sequence.h"
 
 #include <QList>
 
@@ -14,15 +14,17 @@ struct Line {
     qsizetype next;  // first byte of the following line
 };
 
+// A line ends at CR LF, or at a lone LF or CR (an editor may save a file with CR line ends).
 QList<Line> splitLines(const QByteArray& content) {
     QList<Line> lines;
     qsizetype start = 0;
     while (start < content.size()) {
-        const qsizetype feed = content.indexOf('\n', start);
-        const qsizetype next = feed < 0 ? content.size() : feed + 1;
-        qsizetype end = feed < 0 ? content.size() : feed;
-        if (end > start && content[end - 1] == '\r')
-            --end;
+        qsizetype end = start;
+        while (end < content.size() && content[end] != '\n' && content[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < content.size())
+            next += (content[next] == '\r' && next + 1 < content.size() && content[next + 1] == '\n') ? 2 : 1;
         lines.append({start, end, next});
         start = next;
     }
@@ -127,7 +129,7 @@ QByteArray writeIniValue(const QByteArray& content, const QByteArray& section, c
     QByteArray result = content;
 
     if (span.header < 0) {
-        if (!result.isEmpty() && !result.endsWith('\n'))
+        if (!result.isEmpty() && !result.endsWith('\n') && !result.endsWith('\r'))
             result += "\r\n";
         return result + '[' + section + "]\r\n" + key + '=' + value + "\r\n";
     }

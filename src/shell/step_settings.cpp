@@ -4,9 +4,16 @@
 #include "transcripts/text_codec.h"
 #include "transcripts/whole_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,13 +31,20 @@ QString readStepSetting(const QString& settingsPath, const QString& key) {
     return value ? fromGb18030(*value) : key;
 }
 
-void writeStepSetting(const QString& settingsPath, const QString& key, const QString& value) {
-    const auto failure = [&] {
-        return std::runtime_error(QStringLiteral("Unable to write to %1").arg(settingsPath).toStdString());
-    };
+namespace {
+
+std::runtime_error writeFailure(const QString& path) {
+    return std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString());
+}
+
+// Stores value under key in the content of base (the file itself, or the one it is made from)
+// and writes the result to settingsPath.
+void writeStepSettingFrom(const QString& base, const QString& settingsPath, const QString& key,
+                          const QString& value) {
+    const auto failure = [&] { return writeFailure(settingsPath); };
     // The other lines are kept: a file that is there but cannot be read is not written over.
     QByteArray content;
-    if (QFile existing(settingsPath); existing.exists()) {
+    if (QFile existing(base); existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly))
             throw failure();
         content = existing.readAll();
@@ -42,4 +56,52 @@ void writeStepSetting(const QString& settingsPath, const QString& key, const QSt
     // program's folder), it is written in place.
     if (!writeWholeFile(settingsPath, updated, WholeFileWrite::InPlaceWhereNeeded).isNull())
         throw failure();
+}
+
+} // namespace
+
+void writeStepSetting(const QString& settingsPath, const QString& key, const QString& value) {
+    writeStepSettingFrom(settingsPath, settingsPath, key, value);
+}
+
+QString userSettingsFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tavrilo/Time.ini");
+}
+
+bool userMayWrite(const QString& path) {
+#ifdef Q_OS_UNIX
+    // The system's own answer: rights, access lists and read-only mounts alike.
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+#else
+    return QFileInfo(path).isWritable();
+#endif
+}
+
+namespace {
+
+bool programFileIsFixed(const SettingsFiles& files) {
+    return QFileInfo(files.program).isFile() && !userMayWrite(files.program);
+}
+
+} // namespace
+
+QString stepSettingsFileToRead(const SettingsFiles& files) {
+    if (programFileIsFixed(files) && QFileInfo::exists(files.user))
+        return files.user;
+    return files.program;
+}
+
+QString readStepSetting(const SettingsFiles& files, const QString& key) {
+    return readStepSetting(stepSettingsFileToRead(files), key);
+}
+
+void writeStepSetting(const SettingsFiles& files, const QString& key, const QString& value) {
+    if (!programFileIsFixed(files)) {
+        writeStepSetting(files.program, key, value);
+        return;
+    }
+    if (!QFileInfo::exists(files.user) && !QDir().mkpath(QFileInfo(files.user).path()))
+        throw writeFailure(files.user);
+    writeStepSettingFrom(stepSettingsFileToRead(files), files.user, key, value);
 }

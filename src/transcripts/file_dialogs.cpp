@@ -1,13 +1,25 @@
 #include "transcripts/file_dialogs.h"
 
+#include "transcripts/dialog_folder.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 
-FileDialogs::FileDialogs(QWidget* anchor)
-    : m_anchor(anchor) {}
+namespace {
+
+const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
+
+} // namespace
+
+FileDialogs::FileDialogs(QWidget* anchor, QString folderSettingsPath)
+    : m_anchor(anchor)
+    , m_folderSettingsPath(std::move(folderSettingsPath)) {}
 
 FileDialogs::~FileDialogs() {
     delete m_media;
@@ -40,8 +52,23 @@ QFileDialog* FileDialogs::dialog(OpenDialog which) {
     return dialog;
 }
 
+QString FileDialogs::startFolder() const {
+    const QSettings stored(m_folderSettingsPath, QSettings::IniFormat);
+    return dialogStartFolder({stored.value(kLastFolderKey).toString(),
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                              QDir::homePath()});
+}
+
+void FileDialogs::rememberFolder(const QString& folder) const {
+    // Remembering is a convenience: a configuration that cannot be written changes nothing else.
+    QSettings stored(m_folderSettingsPath, QSettings::IniFormat);
+    stored.setValue(kLastFolderKey, folder);
+}
+
 QString FileDialogs::choose(OpenDialog which) {
     QFileDialog* chooser = dialog(which);
+    if (const QString folder = startFolder(); !folder.isEmpty())
+        chooser->setDirectory(folder);
     const int result = chooser->exec();
     // The name field's completion list can outlive the dialog when the name was confirmed while
     // the list was open.
@@ -54,5 +81,6 @@ QString FileDialogs::choose(OpenDialog which) {
     const QStringList chosen = chooser->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return {};
+    rememberFolder(QFileInfo(chosen.first()).absolutePath());
     return QDir::toNativeSeparators(chosen.first());
 }

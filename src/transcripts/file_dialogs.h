@@ -19,19 +19,23 @@ enum class OpenDialog {
 using ChooseFile = std::function<QString(OpenDialog)>;
 
 // The real dialogs: modal over the window of anchor, one file at a time, a typed name accepted whether or not
-// the file exists, no places bar. Each is made at its first use and kept, so that it opens
-// where the user last left it.
+// the file exists, no places bar. Each opens in the folder of the file last chosen in either of
+// them, kept in the file at folderSettingsPath across runs; the first time in the user's
+// documents folder.
 class FileDialogs {
 public:
-    explicit FileDialogs(QWidget* anchor);
+    FileDialogs(QWidget* anchor, QString folderSettingsPath);
     ~FileDialogs();
 
     QString choose(OpenDialog which);
 
 private:
     QFileDialog* dialog(OpenDialog which);
+    QString startFolder() const;
+    void rememberFolder(const QString& folder) const;
 
     QWidget* m_anchor;
+    QString m_folderSettingsPath;
     QPointer<QFileDialog> m_media;
     QPointer<QFileDialog> m_transcript;
 };

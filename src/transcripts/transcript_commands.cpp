@@ -34,7 +34,7 @@ void makeFolder(const QString& folder) {
 TranscriptCommands::TranscriptCommands(TranscriptControls controls)
     : m_controls(std::move(controls)) {
     if (!m_controls.chooseFile) {
-        m_dialogs = std::make_unique<FileDialogs>(m_controls.memo);
+        m_dialogs = std::make_unique<FileDialogs>(m_controls.memo, m_controls.dialogFolderSettings);
         m_controls.chooseFile = [this](OpenDialog which) { return m_dialogs->choose(which); };
     }
 }
@@ -130,6 +130,8 @@ void TranscriptCommands::refreshList(bool loadFirstEntry) {
             // Emptying and selecting are the program's doing, not the user's choice of an entry.
             const QSignalBlocker quiet(list);
             list->clear();
+            // The temporary files of saves cut off by a crash or a power cut would pile up unseen.
+            removeLeftoversOfSaves(TranscriptFolderPath(), m_controls.now());
             ListTranscriptFiles(TranscriptFolderPath());
             if (list->count() == 0)
                 return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transcripts/dialog_folder.h"
 #include "transcripts/file_dialogs.h"
 #include "transcripts/transcript_folder.h"
 
@@ -34,6 +35,8 @@ struct TranscriptControls {
     std::function<void(const QString&)> notice;
     // Empty: the real file dialogs, modal over the text area's window.
     ChooseFile chooseFile;
+    // Where the real dialogs keep the folder last used.
+    QString dialogFolderSettings = dialogFolderSettingsPath();
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     PathRules pathRules = PathRules::platform();
     // Told after the text area's text was saved to, or loaded from, a transcript file.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -15,6 +16,25 @@ namespace {
     throw std::runtime_error(QStringLiteral("%1 \"%2\". %3")
                                  .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
                                  .toStdString());
+}
+
+// Every CR LF pair, and every other CR or LF, as one '\n'.
+QString withLineFeeds(const QString& decoded) {
+    if (!decoded.contains(QLatin1Char('\r')))
+        return decoded;
+    QString text;
+    text.reserve(decoded.size());
+    const QChar* const end = decoded.constEnd();
+    for (const QChar* at = decoded.constBegin(); at != end; ++at) {
+        if (*at == QLatin1Char('\r')) {
+            text.append(QLatin1Char('\n'));
+            if (at + 1 != end && at[1] == QLatin1Char('\n'))
+                ++at;
+        } else {
+            text.append(*at);
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -42,23 +62,17 @@ QByteArray encodeTranscript(const QString& text) {
     return toGb18030(withCrLf);
 }
 
+bool isTranscriptFileName(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{14}\\.txt$"));
+    return form.match(name).hasMatch();
+}
+
 QString decodeTranscript(const QByteArray& bytes) {
-    const QString decoded = fromTextFileBytes(bytes);
-    if (!decoded.contains(QLatin1Char('\r')))
-        return decoded;
-    QString text;
-    text.reserve(decoded.size());
-    const QChar* const end = decoded.constEnd();
-    for (const QChar* at = decoded.constBegin(); at != end; ++at) {
-        if (*at == QLatin1Char('\r')) {
-            text.append(QLatin1Char('\n'));
-            if (at + 1 != end && at[1] == QLatin1Char('\n'))
-                ++at;
-        } else {
-            text.append(*at);
-        }
-    }
-    return text;
+    return withLineFeeds(fromGb18030(bytes));
+}
+
+QString decodeTextFile(const QByteArray& bytes) {
+    return withLineFeeds(fromTextFileBytes(bytes));
 }
 
 QString readTranscriptFile(const QString& path) {
@@ -77,7 +91,7 @@ QString readTranscriptFile(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail("Cannot read file", path, file.errorString());
-    return decodeTranscript(bytes);
+    return isTranscriptFileName(info.fileName()) ? decodeTranscript(bytes) : decodeTextFile(bytes);
 }
 
 void writeTranscriptFile(const QString& path, const QByteArray& bytes) {

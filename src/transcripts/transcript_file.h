@@ -20,14 +20,22 @@ QString transcriptFileName(const QDateTime& localTime);
 QString textOfDocument(const QString& rawDocumentText);
 
 QByteArray encodeTranscript(const QString& text);
-// Decodes by the byte-order mark when there is one (see fromTextFileBytes); every CR LF pair,
-// and every other CR or LF, is one line break.
+// Decodes a transcript as the program wrote it: GB18030, a byte-order mark being text like any
+// other bytes, so that every text saved reads back exactly as it was. Every CR LF pair, and
+// every other CR or LF, is one line break.
 QString decodeTranscript(const QByteArray& bytes);
+// Decodes a text file from anywhere by its byte-order mark or its detected encoding (see
+// fromTextFileBytes), line breaks as decodeTranscript has them.
+QString decodeTextFile(const QByteArray& bytes);
+
+// Whether a file name is that of a transcript the program saved: a stamp followed by ".txt".
+bool isTranscriptFileName(const QString& name);
 
 // The largest file read as a transcript: far beyond any typed text, far below a recording.
 constexpr qint64 kLargestTranscriptBytes = 64 * 1024 * 1024;
 
-// Reads the whole file. Throws std::runtime_error when it cannot be opened or read, is no
+// Reads the whole file: a file with a transcript's name by decodeTranscript, any other by
+// decodeTextFile. Throws std::runtime_error when it cannot be opened or read, is no
 // regular file (a directory, a pipe, a device) or is larger than kLargestTranscriptBytes.
 QString readTranscriptFile(const QString& path);
 // Writes the file whole or not at all: the bytes go into a temporary file in the same folder,

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -21,4 +23,24 @@ QStringList transcriptNamesIn(const QString& folder) {
     while (entries.hasNext())
         names << entries.nextFileInfo().fileName();
     return inListOrder(std::move(names));
+}
+
+bool isLeftoverOfASave(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{14}\\.txt\\.[A-Za-z0-9]{6}$"));
+    return form.match(name).hasMatch();
+}
+
+int removeLeftoversOfSaves(const QString& folder, const QDateTime& now) {
+    if (folder.isEmpty())
+        return 0;
+    int removed = 0;
+    QDirIterator entries(folder, {QStringLiteral("*.txt.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (!entry.isFile() || entry.isSymLink() || !isLeftoverOfASave(entry.fileName()))
+            continue;
+        if (entry.lastModified().secsTo(now) > 60 && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }

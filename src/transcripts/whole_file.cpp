@@ -7,7 +7,9 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes, WholeFileWr
     file.setDirectWriteFallback(mode == WholeFileWrite::InPlaceWhereNeeded);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes may wait in the file's buffer: a disk that is full, or a size limit, shows only
+    // when they are flushed, and commit() would not tell.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 namespace {
 
 // Its caption ends in four blanks, which the window-name listing trims.
@@ -26,6 +28,46 @@ QStringList transcripts(const QString& folder) {
     return names;
 }
 
+// Another program owning the clipboard: xclip, in the foreground so that the test can stop it.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const QByteArray& text) {
+        m_process.start("xclip", {"-quiet", "-selection", "clipboard"});
+        m_process.waitForStarted();
+        m_process.write(text);
+        m_process.closeWriteChannel();
+    }
+    ~ClipboardOwner() {
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The owner stops answering, as a busy or hung program does.
+    void stopAnswering() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+
+private:
+    QProcess m_process;
+};
+
+// The clipboard's text as another program reads it.
+QByteArray clipboardText() {
+    QProcess reader;
+    reader.start("xclip", {"-o", "-selection", "clipboard"});
+    reader.waitForFinished(60000);
+    return reader.readAllStandardOutput();
+}
+
+// A long text as typists paste it from elsewhere: Chinese and ASCII, many lines.
+QByteArray longText(qsizetype bytes) {
+    const QByteArray line =
+        QStringLiteral("这是一段从别的程序复制过来的很长的文字 with ASCII 12345。\n").toUtf8();
+    QByteArray text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    return text;
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -35,9 +77,10 @@ private:
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Program> m_program; // ended after a failing scenario's screenshot
 
-    Program& start(bool withSettings = true, const QString& dataHome = {}) {
+    Program& start(bool withSettings = true, const QString& dataHome = {},
+                   const QStringList& extraEnvironment = {}) {
         m_program.reset();
-        m_program = std::make_unique<Program>(withSettings, dataHome);
+        m_program = std::make_unique<Program>(withSettings, dataHome, extraEnvironment);
         return *m_program;
     }
     // A run of the same user as an earlier one, with its journal folder.
@@ -133,12 +176,14 @@ private slots:
         openRecording(window, recording);
         QTRY_VERIFY(QFileInfo(folder).isDir());
 
-        // Type Chinese and ASCII; Space plays and leaves the text as it was.
+        // Type Chinese and ASCII; Space plays and leaves the text as it was, a selection too.
         m_desktop->clickAt(window, 400, 300);
         m_desktop->type(window, "你好世界abc");
+        m_desktop->key(window, "shift+Left shift+Left shift+Left");
         const QImage clockBefore = positionClock(window);
         m_desktop->key(window, "space");
         QTRY_VERIFY_WITH_TIMEOUT(positionClock(window) != clockBefore, 5000);
+        m_desktop->key(window, "End");
         m_desktop->key(window, "Return");
         m_desktop->type(window, "第二行");
         m_desktop->key(window, "F8");
@@ -339,6 +384,79 @@ private slots:
         QCOMPARE(QProcess::execute("prlimit", {"--pid", pid, "--fsize=unlimited:unlimited"}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(journaledTexts(home.path()), QStringList{"before_while_limited_你好"},
                                   10000);
+    }
+
+    void pasteFromAnotherProgram_data() {
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::newRow("2 MB") << qsizetype(2'000'000);
+        QTest::newRow("10 MB") << qsizetype(10'000'000);
+    }
+    void pasteFromAnotherProgram() {
+        QFETCH(qsizetype, bytes);
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        const QByteArray text = longText(bytes);
+        ClipboardOwner owner(text);
+        QTRY_VERIFY_WITH_TIMEOUT(clipboardText().size() == text.size(), 20000);
+
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "ctrl+v");
+        // The whole text arrived: copied out again, another program reads exactly it.
+        m_desktop->key(window, "ctrl+a");
+        m_desktop->key(window, "ctrl+c");
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardText().size(), text.size(), 30000);
+        QVERIFY(clipboardText() == text);
+        QVERIFY(program.running());
+    }
+
+    void pasteFromAProgramThatStopsAnswering() {
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        ClipboardOwner owner(longText(2'000'000));
+        QTRY_VERIFY_WITH_TIMEOUT(!clipboardText().isEmpty(), 20000);
+        owner.stopAnswering();
+
+        // The clipboard gives up after a few seconds: the program tells the typist and goes on.
+        m_desktop->key(window, "ctrl+v");
+        const QString notice = m_desktop->waitForWindow("Tavrilo", 20000);
+        QVERIFY(!notice.isEmpty());
+        QVERIFY(program.running());
+        m_desktop->key(notice, "Return");
+        QVERIFY(m_desktop->waitUntilGone("Tavrilo"));
+        // The text is as it was.
+        m_desktop->key(window, "ctrl+a");
+        m_desktop->key(window, "ctrl+c");
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QByteArray("abc"), 10000);
+    }
+
+    void windowFitsAScaledScreen() {
+        // At twice the scale the 1280 x 800 screen holds 640 x 400 of the window's own pixels.
+        Program& program = start(true, {}, {"QT_SCALE_FACTOR=2"});
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        QTest::qWait(500);
+        QMap<QString, int> geometry;
+        for (const QString& line : m_desktop->xdotool({"getwindowgeometry", "--shell", window}).split('\n'))
+            geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        const QString seen = QStringLiteral("%1,%2 %3x%4")
+                                 .arg(geometry["X"])
+                                 .arg(geometry["Y"])
+                                 .arg(geometry["WIDTH"])
+                                 .arg(geometry["HEIGHT"]);
+        QVERIFY2(geometry["X"] >= 0 && geometry["Y"] > 0, qPrintable(seen));
+        QVERIFY2(geometry["X"] + geometry["WIDTH"] <= 1280 && geometry["Y"] + geometry["HEIGHT"] <= 800,
+                 qPrintable(seen));
+        // The menu can be reached: 打开 opens its menu, whose first item loads a recording.
+        m_desktop->clickAt(window, 40, 20);  // 打开, at twice the size
+        m_desktop->clickAt(window, 100, 70); // 加载音视频
+        const QString dialog = m_desktop->waitForWindow("请选择录音文件");
+        QVERIFY(!dialog.isEmpty());
+        m_desktop->key(dialog, "Escape");
+        QVERIFY(program.running());
     }
 };
 

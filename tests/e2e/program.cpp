@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-Program::Program(bool withSettings, const QString& dataHome)
+Program::Program(bool withSettings, const QString& dataHome, const QStringList& extraEnvironment)
     : m_dataHome(dataHome.isEmpty() ? m_folder.filePath("data") : dataHome) {
     QVERIFY(m_folder.isValid());
     QVERIFY(QFile::copy(QStringLiteral(TAVRILO_BINARY), executable()));
@@ -16,6 +16,9 @@ Program::Program(bool withSettings, const QString& dataHome)
     environment.insert("LANG", "zh_CN.UTF-8");
     environment.insert("LANGUAGE", "zh_CN");
     environment.insert("XDG_DATA_HOME", m_dataHome);
+    environment.insert("XDG_CONFIG_HOME", m_config.path());
+    for (const QString& variable : extraEnvironment)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(m_folder.path());
     m_process.setStandardOutputFile(QProcess::nullDevice());

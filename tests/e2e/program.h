@@ -8,10 +8,12 @@
 // A copy of the program in a folder of its own, so that each scenario decides whether its
 // settings file is there, started the way a user starts it. Its data folder (the journal of
 // unsaved text) lies under dataHome, by default a folder of its own beside it; two runs given the
-// same dataHome are two runs of one user.
+// same dataHome are two runs of one user. Its own configuration (the dialogs' last folder) stays
+// within the test too; extraEnvironment: "NAME=value" entries.
 class Program {
 public:
-    explicit Program(bool withSettings = true, const QString& dataHome = {});
+    explicit Program(bool withSettings = true, const QString& dataHome = {},
+                     const QStringList& extraEnvironment = {});
     ~Program();
 
     QString executable() const { return m_folder.filePath("tavrilo"); }
@@ -27,6 +29,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QTemporaryDir m_config;
     QString m_dataHome;
     QProcess m_process;
 };

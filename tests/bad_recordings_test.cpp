@@ -1,0 +1,264 @@
+// Recordings from anywhere, over the real player: empty, random, cut off, lying about their
+// size, huge, tiny, long, no files at all, odd names, and files that change while they play.
+// Whatever the file, the player either plays it or says that it cannot, the event loop never
+// waits more than a second, and nothing crashes; the player stays usable for the next file.
+#include "playback/mpv_player.h"
+#include "support/test_files.h"
+#include "support/wav_fixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+enum class Outcome { Plays, Fails, Either };
+
+// The longest wait of the event loop while it is watched: a timer that should tick every 20 ms.
+class StallWatch {
+public:
+    StallWatch() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestMs() {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick() { m_longest = std::max(m_longest, m_clock.restart()); }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Without a small ao-null-buffer: at 8000 Hz, the rate of phone recordings, a buffer of 0.02 s
+// is too small for the null output to open.
+std::unique_ptr<MpvPlayer> silentPlayer() {
+    return std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}});
+}
+
+// A 16-bit mono PCM WAV header announcing dataBytes of samples at 8000 Hz.
+QByteArray wavHeader(quint32 dataBytes) {
+    QByteArray header;
+    const auto le32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header += char((v >> (8 * i)) & 0xFF);
+    };
+    const auto le16 = [&](quint16 v) {
+        header += char(v & 0xFF);
+        header += char(v >> 8);
+    };
+    header += "RIFF";
+    le32(dataBytes + 36);
+    header += "WAVEfmt ";
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(8000);
+    le32(16000);
+    le16(2);
+    le16(16);
+    header += "data";
+    le32(dataBytes);
+    return header;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class BadRecordingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ffmpeg;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Encodes three seconds of tone (and picture, for .mp4) with ffmpeg.
+    QByteArray encoded(const QString& extension) {
+        const QString out = path("encoded." + extension);
+        QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=3"};
+        if (extension == "mp4")
+            arguments << "-f"
+                      << "lavfi"
+                      << "-i"
+                      << "testsrc=duration=3:size=64x48:rate=5"
+                      << "-pix_fmt"
+                      << "yuv420p";
+        arguments << out;
+        QProcess::execute(m_ffmpeg, arguments);
+        return contentOf(out);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+        QVERIFY2(!m_ffmpeg.isEmpty(), "ffmpeg makes the recordings of this test");
+        // Six hours of silence: the samples are a hole in a sparse file.
+        const quint32 bytes = 6u * 3600u * 16000u;
+        QFile file(path("six hours.wav"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wavHeader(bytes));
+        QVERIFY(file.resize(44 + qint64(bytes)));
+    }
+
+    void badRecordings_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Outcome>("outcome");
+        QRandomGenerator random(20261213);
+        const auto randomBytes = [&](int size) {
+            QByteArray bytes(size, '\0');
+            for (char& byte : bytes)
+                byte = char(random.bounded(256));
+            return bytes;
+        };
+
+        writeFile(path("empty.mp3"), {});
+        QTest::newRow("empty file") << "empty.mp3" << Outcome::Fails;
+        for (const char* name : {"random.mp3", "random.wav", "random.mp4"}) {
+            writeFile(path(name), randomBytes(64 * 1024));
+            QTest::newRow(name) << name << Outcome::Either;
+        }
+        for (const char* extension : {"mp3", "m4a", "mp4"}) {
+            const QByteArray whole = encoded(extension);
+            QVERIFY2(whole.size() > 1000, extension);
+            for (const int percent : {1, 10, 50, 90}) {
+                const QString name = QString("cut %1 %2.%3").arg(extension).arg(percent).arg(extension);
+                writeFile(path(name), whole.left(whole.size() * percent / 100));
+                QTest::newRow(qPrintable(name)) << name << Outcome::Either;
+            }
+        }
+        // The header says 4 GB; one second follows.
+        writeFile(path("claims 4 GB.wav"), wavHeader(0xFFFFFFF0u) + QByteArray(16000, '\0'));
+        QTest::newRow("WAV claiming 4 GB") << "claims 4 GB.wav" << Outcome::Plays;
+        {
+            // An ID3 tag of 50 MB (sparse) before the MP3 frames.
+            const QByteArray mp3 = encoded("mp3");
+            const qint64 tag = 50 * 1024 * 1024;
+            QByteArray header("ID3\x04\x00\x00", 6);
+            for (int shift : {21, 14, 7, 0})
+                header += char((tag >> shift) & 0x7F);
+            QFile file(path("big tag.mp3"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(header);
+            QVERIFY(file.seek(header.size() + tag));
+            file.write(mp3);
+        }
+        QTest::newRow("MP3 with a 50 MB tag") << "big tag.mp3" << Outcome::Plays;
+        writeToneWav(path("tenth.wav"), 0.1);
+        QTest::newRow("0.1 s") << "tenth.wav" << Outcome::Plays;
+        QTest::newRow("6 hours of silence") << "six hours.wav" << Outcome::Plays;
+        QVERIFY(QDir(m_dir.path()).mkdir("folder.mp3"));
+        QTest::newRow("a folder") << "folder.mp3" << Outcome::Fails;
+        QCOMPARE(mkfifo(QFile::encodeName(path("pipe.mp3")).constData(), 0600), 0);
+        QTest::newRow("a pipe") << "pipe.mp3" << Outcome::Fails;
+        QVERIFY(QFile::link("/dev/zero", path("zero.mp3")));
+        QTest::newRow("a link to /dev/zero") << "zero.mp3" << Outcome::Fails;
+        writeFile(path("notes.mp3"), "第一段：今天下午三点开会。\r\n第二段：录音整理。\r\n");
+        QTest::newRow("a text file named .mp3") << "notes.mp3" << Outcome::Fails;
+        const QString longName = QString("长").repeated(82) + ".wav"; // 250 bytes in UTF-8
+        QCOMPARE(longName.toUtf8().size(), 250);
+        for (const QString& name : {QString("line\nbreak.wav"), QString("\"quotes\" 'and' more.wav"),
+                                    QString("-dash.wav"), QString("-"), longName}) {
+            writeToneWav(path(name), 1.0);
+            QTest::newRow(qPrintable("name: " + QString(name).replace('\n', "\\n")))
+                << name << Outcome::Plays;
+        }
+    }
+    void badRecordings() {
+        QFETCH(QString, name);
+        QFETCH(Outcome, outcome);
+        StallWatch watch;
+        auto player = silentPlayer();
+        QSignalSpy loaded(player.get(), &MediaPlayer::loaded);
+        QSignalSpy failed(player.get(), &MediaPlayer::loadFailed);
+        player->setUrl(path(name));
+        QVERIFY(QTest::qWaitFor([&] { return !loaded.isEmpty() || !failed.isEmpty(); }, 10000));
+        if (outcome == Outcome::Plays)
+            QCOMPARE(loaded.size(), 1);
+        if (outcome == Outcome::Fails)
+            QCOMPARE(failed.size(), 1);
+        QCOMPARE(player->url(), path(name));
+        // Whatever it was, the commands of the transport bar do no harm: the player may refuse one
+        // with an exception (its callers report those), but it neither crashes nor hangs.
+        for (const auto& step : std::initializer_list<std::function<void()>>{
+                 [&] { player->play(); }, [&] { player->setCurrentPosition(1.0); },
+                 [&] { QTest::qWait(300); }, [&] { player->pause(); }, [&] { player->stop(); }}) {
+            try {
+                step();
+            } catch (const std::runtime_error&) {
+            }
+        }
+        QVERIFY(player->currentPosition() >= 0);
+        if (outcome == Outcome::Plays)
+            QCOMPARE(failed.size(), 0);
+        // The next recording plays.
+        writeToneWav(path("next.wav"), 1.0);
+        QSignalSpy next(player.get(), &MediaPlayer::loaded);
+        player->setUrl(path("next.wav"));
+        QVERIFY(next.wait(5000));
+        player.reset();
+        QVERIFY2(watch.longestMs() < 1000, qPrintable(QString::number(watch.longestMs()) + " ms"));
+    }
+
+    void theLongRecordingKnowsItsLength() {
+        auto player = silentPlayer();
+        QSignalSpy loaded(player.get(), &MediaPlayer::loaded);
+        QSignalSpy failed(player.get(), &MediaPlayer::loadFailed);
+        player->setUrl(path("six hours.wav"));
+        QVERIFY(loaded.wait(5000));
+        QTest::qWait(500);
+        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().last().toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(player->durationString(), QString("06:00:00"), 15000);
+        player->setCurrentPosition(5 * 3600 + 59 * 60);
+        QTRY_VERIFY(player->currentPosition() >= 5 * 3600 + 59 * 60);
+    }
+
+    void aRecordingThatChangesWhilePlaying_data() {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void aRecordingThatChangesWhilePlaying() {
+        QFETCH(bool, replaced);
+        const QString recording = path("changing.wav");
+        writeToneWav(recording, 3.0);
+        StallWatch watch;
+        auto player = silentPlayer();
+        QSignalSpy loaded(player.get(), &MediaPlayer::loaded);
+        player->setUrl(recording);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(QFile::remove(recording));
+        if (replaced)
+            writeFile(recording, "no longer a recording");
+        player->setCurrentPosition(2.0);
+        player->play();
+        QTest::qWait(1500);
+        player->setCurrentPosition(0.5);
+        QTest::qWait(300);
+        player->stop();
+        player.reset();
+        QVERIFY2(watch.longestMs() < 1000, qPrintable(QString::number(watch.longestMs()) + " ms"));
+    }
+};
+
+QTEST_MAIN(BadRecordingsTest)
+#include "bad_recordings_test.moc"
