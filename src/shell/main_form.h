@@ -24,6 +24,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class SpeedSpinBox;
+class SubtitleCommands;
 class TForm3;
 class TranscriptCommands;
 class TranscriptList;
@@ -51,6 +52,7 @@ public:
     // Recordings and transcript files; tests put their own file chooser into it.
     TranscriptCommands& transcripts() { return *m_transcripts; }
     JournalCommands& journal() { return *m_journal; }
+    SubtitleCommands& subtitles() { return *m_subtitles; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -96,6 +98,7 @@ public:
     void N22Click();
     // Beyond the first version's handlers.
     void UnsavedTextsItemClick();
+    void ExportSubtitlesItemClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<PlaybackCommands> m_playback;
     std::unique_ptr<EditorCommands> m_editor;
     std::unique_ptr<JournalCommands> m_journal;
+    std::unique_ptr<SubtitleCommands> m_subtitles;
     QString m_executablePath;
     TForm3* m_form3 = nullptr;
     bool m_terminationRequested = false;
@@ -184,6 +188,7 @@ private:
     QAction* N17 = nullptr;
     QAction* N22 = nullptr;
     QAction* UnsavedTextsItem = nullptr;
+    QAction* ExportSubtitlesItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
