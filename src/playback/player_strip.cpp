@@ -44,7 +44,7 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_mute(transportButton(QStyle::SP_MediaVolume, QStringLiteral("静音"), this))
     , m_refresh(new QTimer(this)) {
-    m_status->setText(QStringLiteral("未加载录音文件"));
+    showStatus(QStringLiteral("未加载录音文件"), false);
     m_seek->setFocusPolicy(Qt::NoFocus);
     m_seek->setEnabled(false);
     m_volume->setFocusPolicy(Qt::NoFocus);
@@ -141,9 +141,17 @@ void PlayerStrip::refresh() {
 }
 
 void PlayerStrip::showStatus(const QString& text, bool problem) {
-    m_status->setText(text);
-    m_status->setStyleSheet(problem ? QStringLiteral("color: #c00000;") : QString());
+    m_said = text;
+    m_saidProblem = problem;
+    const bool noted = !m_standingNote.isEmpty();
+    m_status->setText(noted ? m_standingNote : text);
+    m_status->setStyleSheet(noted || problem ? QStringLiteral("color: #c00000;") : QString());
     showNotes();
+}
+
+void PlayerStrip::setStandingNote(const QString& note) {
+    m_standingNote = note;
+    showStatus(m_said, m_saidProblem);
 }
 
 void PlayerStrip::showNotes() {

@@ -22,6 +22,8 @@ public:
 
     // The height kept free at the top, where the clock panel lies over the strip.
     static constexpr int kClockLineHeight = 16;
+    // A note that stands in the line over what the player said, until it is cleared (empty).
+    void setStandingNote(const QString& note);
 
     QString statusText() const;
     QString noteText() const;
@@ -46,4 +48,7 @@ private:
     bool m_soundMissing = false;
     QString m_endedEarly;
     int m_lastState = 0;
+    QString m_said; // what the player last said, shown again when the standing note goes
+    bool m_saidProblem = false;
+    QString m_standingNote;
 };
