@@ -12,5 +12,5 @@ function(add_tavrilo_test)
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${TAVRILO_SANITIZER_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()
