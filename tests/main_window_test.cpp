@@ -21,8 +21,11 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
+#include <QTimer>
+#include <algorithm>
+
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -109,6 +112,39 @@ private slots:
         QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QString("内容文字搜索查询"));
     }
 
+    void linkLabelsShowBoldUnderlinedText_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("确定") << "Label9";
+        QTest::newRow("第一个") << "Label2";
+        QTest::newRow("下一个") << "Label4";
+    }
+    void linkLabelsShowBoldUnderlinedText() {
+        QFETCH(QString, name);
+        auto* label = child<QLabel>(name.toLatin1());
+        QVERIFY(label->font().bold());
+        QVERIFY(label->font().underline());
+        // The whole line, underline included, within the label.
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(metrics.height() <= label->height(), qPrintable(QString::number(metrics.height())));
+        QVERIFY(metrics.horizontalAdvance(label->text()) <= label->width());
+    }
+
+    void clockSeparatorBetweenTheTimes() {
+        auto* position = child<QLabel>("Label1");
+        auto* slash = child<QLabel>("Label19");
+        auto* length = child<QLabel>("Label6");
+        // On the times' base line: the same top, height and font; a blank on each side.
+        QCOMPARE(slash->y(), position->y());
+        QCOMPARE(slash->height(), position->height());
+        QCOMPARE(slash->font(), position->font());
+        const QFontMetrics metrics(position->font());
+        const int positionEnd = position->x() + metrics.horizontalAdvance(position->text());
+        const int slashWidth = metrics.horizontalAdvance("/");
+        const int slashStart = slash->x() + (slash->width() - slashWidth) / 2;
+        QVERIFY(slashStart - positionEnd >= 2);
+        QVERIFY(length->x() - (slashStart + slashWidth) >= 2);
+    }
+
     void clockPanelFollowsTheWidth_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("design") << 1000;
@@ -118,7 +154,9 @@ private slots:
     void clockPanelFollowsTheWidth() {
         QFETCH(int, width);
         m_form->resize(width, 681);
-        QTRY_COMPARE(m_form->width(), width);
+        // The window's minimum width keeps every control clear of the others; it is below 527.
+        QVERIFY(m_form->minimumWidth() < 527);
+        QTRY_COMPARE(m_form->width(), std::max(width, m_form->minimumWidth()));
         auto* clock = child<QWidget>("Panel4");
         QCOMPARE(clock->x(), m_form->frameGeometry().width() - 527);
         QCOMPARE(clock->y(), 1);

@@ -14,6 +14,7 @@
 #include "shell/settings_path.h"
 #include "shell/step_durations_dialog.h"
 #include "shell/step_settings.h"
+#include "shell/window_fit.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
 
@@ -112,9 +113,19 @@ void TMainForm1::showEvent(QShowEvent* event) {
     FormShow();
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && screen()) {
-        // Centred on the screen each time it is shown.
-        const QRect area = screen()->availableGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        // Centred on the screen each time it is shown, and no larger than the screen's free area
+        // (a scaled display can be smaller than the window). Until the window manager has framed
+        // the window, a usual frame is assumed.
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+        if (frame.isNull())
+            frame = QMargins(4, 30, 4, 4);
+        const QRect fitted =
+            fittedWindowGeometry(size(), minimumSize(), screen()->availableGeometry(), frame);
+        resize(fitted.size());
+        move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
     }
 }
 

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Widget> Widget* named(Widget* widget, const char* name) {
@@ -77,32 +79,58 @@ QLabel* clockLabel(const char* name, const QString& caption, QWidget* parent) {
     return label;
 }
 
-// Keeps boxes aligned to the right of their parent's client area, the first at the right edge and
-// each next one to the left of it. Unlike a layout it lets the window narrow past them: what no
-// longer fits is cut at the left.
-class RightAlignedBoxes : public QObject {
+// The button strip: the buttons from the left, the group boxes aligned to the right edge, the
+// first at the right edge and each next one to the left of it. When the strip is too narrow for
+// both in one row, the boxes move to a second row below the buttons and the bottom area grows by
+// that row, so that no two controls ever lie over each other.
+class ButtonStripRows : public QObject {
 public:
-    RightAlignedBoxes(QList<QWidget*> fromTheRight, QFrame* parent)
-        : QObject(parent)
+    ButtonStripRows(QList<QWidget*> fromTheRight, int buttonsRight, QFrame* strip, QFrame* bottomArea)
+        : QObject(strip)
         , m_boxes(std::move(fromTheRight))
-        , m_parent(parent) {}
+        , m_buttonsRight(buttonsRight)
+        , m_strip(strip)
+        , m_bottomArea(bottomArea) {}
+
+    // The narrowest strip that holds the buttons and the boxes, in two rows.
+    int minimumWidth() const {
+        const QMargins frame = m_strip->contentsMargins();
+        return std::max(m_buttonsRight, boxesWidth()) + frame.left() + frame.right();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize) {
-            const QRect client = m_parent->contentsRect();
+            const QRect client = m_strip->contentsRect();
+            const bool oneRow = m_buttonsRight + boxesWidth() <= client.width();
+            const int extra = oneRow ? 0 : kRowHeight;
+            m_strip->setFixedHeight(kStripHeight + extra);
+            m_bottomArea->setFixedHeight(kBottomHeight + extra);
             int right = client.right() + 1;
             for (QWidget* box : m_boxes) {
                 right -= box->width();
-                box->move(right, client.top());
+                box->move(right, client.top() + extra);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static constexpr int kStripHeight = 48;
+    static constexpr int kBottomHeight = 112;
+    static constexpr int kRowHeight = 46;
+
+    int boxesWidth() const {
+        int width = 0;
+        for (const QWidget* box : m_boxes)
+            width += box->width();
+        return width;
+    }
+
     QList<QWidget*> m_boxes;
-    QFrame* m_parent;
+    int m_buttonsRight;
+    QFrame* m_strip;
+    QFrame* m_bottomArea;
 };
 
 } // namespace
@@ -173,7 +201,7 @@ void TMainForm1::createControls() {
     RzSpinEdit1 = placed(named(new SpeedSpinBox(GroupBox3), "RzSpinEdit1"), 12, 16, 69, 21);
     GroupBox4 = groupBox("GroupBox4", QStringLiteral("暂停播放切换键"), 145, Panel3);
     RadioButton1 =
-        placed(named(new QRadioButton(QStringLiteral("空格键"), GroupBox4), "RadioButton1"), 16, 19, 65, 17);
+        placed(named(new QRadioButton(QStringLiteral("空格键"), GroupBox4), "RadioButton1"), 16, 19, 64, 17);
     RadioButton2 =
         placed(named(new QRadioButton(QStringLiteral("回车键"), GroupBox4), "RadioButton2"), 80, 19, 57, 17);
     RadioButton1->setChecked(true);
@@ -187,9 +215,16 @@ void TMainForm1::createControls() {
     Label9 = placed(named(new LinkLabel(QStringLiteral("确定"), GroupBox2), "Label9"), 79, 22, 40, 16);
     GroupBox1 = groupBox("GroupBox1", QStringLiteral("内容文字搜索查询"), 154, Panel3);
     Edit4 = placed(named(new QLineEdit(GroupBox1), "Edit4"), 5, 17, 93, 21);
-    Label2 = placed(named(new LinkLabel(QStringLiteral("第一个"), GroupBox1), "Label2"), 104, 11, 46, 13);
-    Label4 = placed(named(new LinkLabel(QStringLiteral("下一个"), GroupBox1), "Label4"), 104, 27, 46, 13);
-    Panel3->installEventFilter(new RightAlignedBoxes({GroupBox1, GroupBox2, GroupBox4, GroupBox3}, Panel3));
+    // Tall enough for their underline and a little air between them.
+    Label2 = placed(named(new LinkLabel(QStringLiteral("第一个"), GroupBox1), "Label2"), 104, 8, 46, 18);
+    Label4 = placed(named(new LinkLabel(QStringLiteral("下一个"), GroupBox1), "Label4"), 104, 27, 46, 18);
+    // The buttons end with BitBtn10; a few pixels keep the first box off it.
+    auto* rows = new ButtonStripRows({GroupBox1, GroupBox2, GroupBox4, GroupBox3},
+                                     BitBtn10->geometry().right() + 7, Panel3, Panel2);
+    Panel3->installEventFilter(rows);
+    Panel3->setMinimumWidth(rows->minimumWidth());
+    // Room for a few lines of text at the window's smallest.
+    Panel5->setMinimumHeight(100);
 
     // Player strip: the transport bar fills it; the black clock panel lies over its right end.
     WindowsMediaPlayer1 = named(new PlayerStrip(*m_player, Panel6), "WindowsMediaPlayer1");
@@ -200,8 +235,11 @@ void TMainForm1::createControls() {
     Panel4 = panel("Panel4", Panel6, false);
     Panel4->setAutoFillBackground(true);
     Panel4->resize(kClockPanelWidth, 14);
-    Label1 = placed(clockLabel("Label1", QStringLiteral("00:00:00"), Panel4), 251, 0, 60, 16);
-    Label19 = placed(clockLabel("Label19", QStringLiteral("/"), Panel4), 307, -1, 8, 13);
+    // The "/" between the two times stands on their base line, centred in the gap between them
+    // so that a blank shows on each side.
+    Label1 = placed(clockLabel("Label1", QStringLiteral("00:00:00"), Panel4), 251, 0, 55, 16);
+    Label19 = placed(clockLabel("Label19", QStringLiteral("/"), Panel4), 306, 0, 11, 16);
+    Label19->setAlignment(Qt::AlignCenter);
     Label6 = placed(clockLabel("Label6", QStringLiteral("00:00:00"), Panel4), 317, 0, 56, 16);
     Panel4->raise();
 

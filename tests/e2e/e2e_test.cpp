@@ -23,7 +23,7 @@ const QString kMainWindow = QStringLiteral("Tavrilo速记助手V7.0*");
 // settings file is there, started the way a user starts it.
 class Program {
 public:
-    explicit Program(bool withSettings = true) {
+    explicit Program(bool withSettings = true, const QStringList& extraEnvironment = {}) {
         QVERIFY(m_folder.isValid());
         QVERIFY(QFile::copy(QStringLiteral(TAVRILO_BINARY), executable()));
         if (withSettings)
@@ -34,6 +34,8 @@ public:
         environment.insert("LANGUAGE", "zh_CN");
         // The user's own configuration (the dialogs' last folder) stays within the test.
         environment.insert("XDG_CONFIG_HOME", m_config.path());
+        for (const QString& variable : extraEnvironment)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_folder.path());
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -140,8 +142,8 @@ private:
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Program> m_program; // ended after a failing scenario's screenshot
 
-    Program& start(bool withSettings = true) {
-        m_program = std::make_unique<Program>(withSettings);
+    Program& start(bool withSettings = true, const QStringList& extraEnvironment = {}) {
+        m_program = std::make_unique<Program>(withSettings, extraEnvironment);
         return *m_program;
     }
 
@@ -384,6 +386,32 @@ private slots:
         m_desktop->key(window, "ctrl+a");
         m_desktop->key(window, "ctrl+c");
         QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QByteArray("abc"), 10000);
+    }
+
+    void windowFitsAScaledScreen() {
+        // At twice the scale the 1280 x 800 screen holds 640 x 400 of the window's own pixels.
+        Program& program = start(true, {"QT_SCALE_FACTOR=2"});
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        QTest::qWait(500);
+        QMap<QString, int> geometry;
+        for (const QString& line : m_desktop->xdotool({"getwindowgeometry", "--shell", window}).split('\n'))
+            geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        const QString seen = QStringLiteral("%1,%2 %3x%4")
+                                 .arg(geometry["X"])
+                                 .arg(geometry["Y"])
+                                 .arg(geometry["WIDTH"])
+                                 .arg(geometry["HEIGHT"]);
+        QVERIFY2(geometry["X"] >= 0 && geometry["Y"] > 0, qPrintable(seen));
+        QVERIFY2(geometry["X"] + geometry["WIDTH"] <= 1280 && geometry["Y"] + geometry["HEIGHT"] <= 800,
+                 qPrintable(seen));
+        // The menu can be reached: 打开 opens its menu, whose first item loads a recording.
+        m_desktop->clickAt(window, 40, 20);  // 打开, at twice the size
+        m_desktop->clickAt(window, 100, 70); // 加载音视频
+        const QString dialog = m_desktop->waitForWindow("请选择录音文件");
+        QVERIFY(!dialog.isEmpty());
+        m_desktop->key(dialog, "Escape");
+        QVERIFY(program.running());
     }
 };
 
