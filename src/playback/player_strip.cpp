@@ -43,7 +43,7 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_mute(transportButton(QStyle::SP_MediaVolume, QStringLiteral("静音"), this))
     , m_refresh(new QTimer(this)) {
-    m_status->setText(QStringLiteral("未加载录音文件"));
+    showStatus(QStringLiteral("未加载录音文件"), false);
     m_seek->setFocusPolicy(Qt::NoFocus);
     m_seek->setEnabled(false);
     m_volume->setFocusPolicy(Qt::NoFocus);
@@ -118,8 +118,16 @@ void PlayerStrip::refresh() {
 }
 
 void PlayerStrip::showStatus(const QString& text, bool problem) {
-    m_status->setText(text);
-    m_status->setStyleSheet(problem ? QStringLiteral("color: #c00000;") : QString());
+    m_said = text;
+    m_saidProblem = problem;
+    const bool noted = !m_note.isEmpty();
+    m_status->setText(noted ? m_note : text);
+    m_status->setStyleSheet(noted || problem ? QStringLiteral("color: #c00000;") : QString());
+}
+
+void PlayerStrip::setStandingNote(const QString& note) {
+    m_note = note;
+    showStatus(m_said, m_saidProblem);
 }
 
 void PlayerStrip::act(const std::function<void()>& call) {

@@ -22,6 +22,8 @@ public:
     // Width kept free at the right end of the top line, where the clock panel lies over the strip.
     void setReservedTopRight(int width);
     QString statusText() const;
+    // A note that stands in the line over what the player said, until it is cleared (empty).
+    void setStandingNote(const QString& note);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,4 +44,7 @@ private:
     QToolButton* m_mute;
     QTimer* m_refresh;
     int m_reservedTopRight = 0;
+    QString m_said; // what the player last said, shown again when the standing note goes
+    bool m_saidProblem = false;
+    QString m_note;
 };

@@ -7,10 +7,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 
+#include <csignal>
 #include <exception>
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_UNIX
+    // A file-size limit makes a write fail (and the journal say so) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     setUpApplication(app);
     app.setWindowIcon(QIcon(QStringLiteral(":/tavrilo.png")));
@@ -23,7 +29,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    TMainForm1 mainForm1(std::move(player), QCoreApplication::applicationFilePath());
+    // Unsaved text is journaled in the user's own data folder, one journal per running copy.
+    const QString journalFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/journal");
+    TMainForm1 mainForm1(std::move(player), QCoreApplication::applicationFilePath(), journalFolder);
     TForm3 form3([&](const QString& key) { return mainForm1.ReadStepSetting(key); },
                  [&](const QString& key, const QString& value) { mainForm1.WriteStepSetting(key, value); },
                  &mainForm1);

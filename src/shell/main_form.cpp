@@ -3,6 +3,7 @@
 #include "editor/editor_commands.h"
 #include "editor/key_map.h"
 #include "editor/transcript_edit.h"
+#include "journal/journal_commands.h"
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
@@ -30,21 +31,30 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
-TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath, QWidget* parent)
+TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath,
+                       const QString& journalFolder, QWidget* parent)
     : QMainWindow(parent)
     , m_player(std::move(player))
     , m_executablePath(executablePath) {
     setObjectName(QStringLiteral("MainForm1"));
     createControls();
+    m_journal = std::make_unique<JournalCommands>(
+        JournalControls{Memo1, m_player.get(), this,
+                        [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note); },
+                        [this](const QString& path) { m_transcripts->openRecordingFile(path, false); }},
+        journalFolder);
     m_playback = std::make_unique<PlaybackCommands>(
         PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
         [this](const QString& key) { return ReadStepSetting(key); });
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
                                                 [this] { Label9Click(); });
-    m_transcripts = std::make_unique<TranscriptCommands>(
-        TranscriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice));
+    TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
+    transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
+    transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
+    m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     createMenus();
     assignHints();
     wireEvents();
@@ -52,7 +62,9 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
 }
 
 TMainForm1::~TMainForm1() {
-    // The player strip and the commands use the player: the widgets go first.
+    // The journal reads the text area: it goes before the widgets, which go before the player
+    // that the player strip and the commands use.
+    m_journal.reset();
     delete PageControl1;
 }
 
@@ -105,6 +117,11 @@ void TMainForm1::wireEvents() {
     connect(N7, &QAction::triggered, this, guarded([this] { N7Click(); }));
     // Form3's own events (its FormShow and Button1Click) are wired by TForm3.
     connect(N22, &QAction::triggered, this, guarded([this] { N22Click(); }));
+    // The journal of unsaved text, and its list.
+    connect(
+        Memo1->document(), &QTextDocument::contentsChange, this,
+        [this](int position, int removed, int added) { m_journal->recordChange(position, removed, added); });
+    connect(UnsavedTextsItem, &QAction::triggered, this, guarded([this] { UnsavedTextsItemClick(); }));
 }
 
 // ---- Window events
@@ -127,6 +144,9 @@ void TMainForm1::showEvent(QShowEvent* event) {
         resize(fitted.size());
         move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
     }
+    if (!m_shownBefore && !m_terminationRequested)
+        QTimer::singleShot(0, this, guarded([this] { OfferRecoveredText(); }));
+    m_shownBefore = true;
 }
 
 void TMainForm1::resizeEvent(QResizeEvent* event) {
@@ -143,6 +163,7 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     }
     m_closeConfirmed = true;
     event->accept();
+    m_journal->endRun();
     requestTermination();
 }
 
@@ -329,6 +350,14 @@ void TMainForm1::N7Click() {
 
 void TMainForm1::N22Click() {
     createDesktopShortcut(m_executablePath, showNotice);
+}
+
+void TMainForm1::UnsavedTextsItemClick() {
+    m_journal->showUnsavedTexts();
+}
+
+void TMainForm1::OfferRecoveredText() {
+    m_journal->offerRecovery();
 }
 
 void TMainForm1::StepSpeed(double delta) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class EditorCommands;
+class JournalCommands;
 class LinkLabel;
 class PlaybackCommands;
 class MediaPlayer;
@@ -36,8 +37,10 @@ class TMainForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // executablePath locates the settings file beside the program.
-    TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath, QWidget* parent = nullptr);
+    // executablePath locates the settings file beside the program; journalFolder holds the
+    // journals of unsaved text (none are kept when it is empty).
+    TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath,
+               const QString& journalFolder = {}, QWidget* parent = nullptr);
     ~TMainForm1() override;
 
     void setStepDurationsDialog(TForm3* form3) { m_form3 = form3; }
@@ -47,6 +50,7 @@ public:
     MediaPlayer& player() { return *m_player; }
     // Recordings and transcript files; tests put their own file chooser into it.
     TranscriptCommands& transcripts() { return *m_transcripts; }
+    JournalCommands& journal() { return *m_journal; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -90,6 +94,10 @@ public:
     void Action1Execute();
     void N7Click();
     void N22Click();
+    // Beyond the first version's handlers.
+    void UnsavedTextsItemClick();
+    // Once the window is shown at start: the text of a run that did not end cleanly.
+    void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.
     void StepSpeed(double delta);
 
@@ -112,10 +120,12 @@ private:
     std::unique_ptr<TranscriptCommands> m_transcripts;
     std::unique_ptr<PlaybackCommands> m_playback;
     std::unique_ptr<EditorCommands> m_editor;
+    std::unique_ptr<JournalCommands> m_journal;
     QString m_executablePath;
     TForm3* m_form3 = nullptr;
     bool m_terminationRequested = false;
     bool m_closeConfirmed = false;
+    bool m_shownBefore = false;
 
     // Layout
     QTabWidget* PageControl1 = nullptr;
@@ -173,6 +183,7 @@ private:
     QAction* N18 = nullptr;
     QAction* N17 = nullptr;
     QAction* N22 = nullptr;
+    QAction* UnsavedTextsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

@@ -271,6 +271,7 @@ void TMainForm1::createMenus() {
     N18 = item(N21, "N18", QStringLiteral("  全选复制  "));
     N17 = item(N21, "N17", QStringLiteral("  字数统计 "));
     N22 = item(N21, "N22", QStringLiteral("创建桌面快捷方式"));
+    UnsavedTextsItem = item(N21, "UnsavedTextsItem", QStringLiteral(" 恢复未保存的文稿 "));
 }
 
 void TMainForm1::assignHints() {

@@ -70,3 +70,9 @@ bool confirmClose(QWidget* owner) {
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     return box.exec() == QMessageBox::Yes;
 }
+
+bool askYesNo(QWidget* owner, const QString& text) {
+    YesNoBox box(QMessageBox::Question, kSystemCaption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    return box.exec() == QMessageBox::Yes;
+}

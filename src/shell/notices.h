@@ -30,6 +30,10 @@ template <typename Handler> auto guarded(Handler handler) {
 // Start-up without a settings file: caption "提示", the information icon, OK.
 void showMissingSettingsBox();
 
+// A question over the main window: caption "提示", the question icon, Yes or No, nothing else
+// leaves it. Returns true for Yes.
+bool askYesNo(QWidget* owner, const QString& text);
+
 // The close confirmation over the main window: Yes or No, nothing else leaves it.
 // Returns true for Yes.
 bool confirmClose(QWidget* owner);

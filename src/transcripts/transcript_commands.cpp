@@ -55,22 +55,26 @@ QString TranscriptCommands::textAreaText() const {
 
 void TranscriptCommands::openRecording() {
     const QString path = m_controls.chooseFile(OpenDialog::Media);
-    if (!path.isEmpty()) {
-        try {
-            m_controls.player->setUrl(path);
-            m_controls.player->stop();
-            if (!m_controls.clockTimer->isActive())
-                m_controls.clockTimer->start();
-            // Said before the folder work, which may fail silently.
-            m_controls.notice(kLoaded);
-            const QString folder = TranscriptFolderPath();
-            makeFolder(folder);
-            refresh();
-        } catch (...) {
-            m_controls.notice(kLoadFailed);
-        }
-    }
+    if (!path.isEmpty())
+        openRecordingFile(path, true);
     m_controls.memo->setFocus();
+}
+
+void TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
+    try {
+        m_controls.player->setUrl(path);
+        m_controls.player->stop();
+        if (!m_controls.clockTimer->isActive())
+            m_controls.clockTimer->start();
+        // Said before the folder work, which may fail silently.
+        if (announce)
+            m_controls.notice(kLoaded);
+        const QString folder = TranscriptFolderPath();
+        makeFolder(folder);
+        refresh();
+    } catch (...) {
+        m_controls.notice(kLoadFailed);
+    }
 }
 
 void TranscriptCommands::loadChosenFile() {
@@ -94,6 +98,8 @@ void TranscriptCommands::save() {
             const QString path =
                 pathInFolder(folder, transcriptFileName(m_controls.now()), m_controls.pathRules);
             writeTranscriptFile(path, encodeTranscript(textAreaText()));
+            if (m_controls.stored)
+                m_controls.stored(path);
             m_controls.savedLabel->setText(kSaved);
             m_controls.savedLabel->show();
             saved = true;
@@ -147,8 +153,12 @@ void TranscriptCommands::ListTranscriptFiles(const QString& folder) {
 
 void TranscriptCommands::LoadTranscriptText(const QString& path) {
     const QString text = readTranscriptFile(path);
-    if (text == textAreaText())
-        return;
-    // The caret goes to the start, and the text shows from its first line.
-    m_controls.memo->setPlainText(text);
+    if (text != textAreaText()) {
+        if (m_controls.replacing)
+            m_controls.replacing();
+        // The caret goes to the start, and the text shows from its first line.
+        m_controls.memo->setPlainText(text);
+    }
+    if (m_controls.stored)
+        m_controls.stored(path);
 }

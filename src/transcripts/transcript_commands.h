@@ -39,6 +39,10 @@ struct TranscriptControls {
     QString dialogFolderSettings = dialogFolderSettingsPath();
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     PathRules pathRules = PathRules::platform();
+    // Told after the text area's text was saved to, or loaded from, a transcript file.
+    std::function<void(const QString& path)> stored;
+    // Told just before a load replaces the text area's text whole.
+    std::function<void()> replacing;
 };
 
 // Recordings and transcript files: opening a recording, saving the text area as a new stamped
@@ -50,6 +54,8 @@ public:
 
     // Open a recording (N8Click). Failures of its own steps end in a notice.
     void openRecording();
+    // Opens that recording as openRecording() does; announce: with the success notice.
+    void openRecordingFile(const QString& path, bool announce);
     // Load any chosen file into the text area (N9Click). Failures escape to the caller.
     void loadChosenFile();
     // Save the text area as a new transcript file and refresh the list (BitBtn10Click).

@@ -1,5 +1,7 @@
 // The real tavrilo binary in a real X window, driven only from outside as a typist would.
 #include "e2e/desktop.h"
+#include "e2e/program.h"
+#include "journal/journal_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,73 +20,6 @@ namespace {
 
 // Its caption ends in four blanks, which the window-name listing trims.
 const QString kMainWindow = QStringLiteral("Tavrilo速记助手V7.0*");
-
-// A copy of the program in a folder of its own, so that each scenario decides whether its
-// settings file is there, started the way a user starts it.
-class Program {
-public:
-    explicit Program(bool withSettings = true, const QStringList& extraEnvironment = {}) {
-        QVERIFY(m_folder.isValid());
-        QVERIFY(QFile::copy(QStringLiteral(TAVRILO_BINARY), executable()));
-        if (withSettings)
-            QVERIFY(QFile::copy(QStringLiteral(TAVRILO_SETTINGS), m_folder.filePath("Time.ini")));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("QT_QPA_PLATFORM");
-        environment.insert("LANG", "zh_CN.UTF-8");
-        environment.insert("LANGUAGE", "zh_CN");
-        // The user's own configuration (the dialogs' last folder) stays within the test.
-        environment.insert("XDG_CONFIG_HOME", m_config.path());
-        for (const QString& variable : extraEnvironment)
-            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(m_folder.path());
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(executable(), {});
-        QVERIFY(m_process.waitForStarted());
-    }
-    ~Program() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    QString executable() const { return m_folder.filePath("tavrilo"); }
-    QString folder() const { return m_folder.path(); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    bool ends(int timeoutMs = 10000) {
-        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
-    }
-    int exitCode() const { return m_process.exitCode(); }
-    QStringList files() const {
-        QStringList names = QDir(m_folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        names.sort();
-        return names;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QTemporaryDir m_config;
-    QProcess m_process;
-};
-
-// Speech the test makes: a Mandarin voice read into a WAV file, padded with silence to the
-// seconds asked for; with an .mp3 name, converted to MP3 as well.
-bool makeRecording(const QString& path, double seconds) {
-    const QString wav = path.endsWith(".mp3") ? path + ".wav" : path;
-    const QString speech = wav + ".speech.wav";
-    QProcess::execute("espeak-ng", {"-v", "cmn", "-w", speech, "你好，这是一段用来测试速记助手的录音。"});
-    QProcess::execute("sox", {speech, "-r", "44100", wav, "pad", "0", QString::number(seconds)});
-    if (wav != path)
-        QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-i", wav, path});
-    return QFileInfo(path).size() > 1000;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The transcripts saved in a folder, newest name last.
 QStringList transcripts(const QString& folder) {
@@ -142,9 +77,21 @@ private:
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Program> m_program; // ended after a failing scenario's screenshot
 
-    Program& start(bool withSettings = true, const QStringList& extraEnvironment = {}) {
-        m_program = std::make_unique<Program>(withSettings, extraEnvironment);
+    Program& start(bool withSettings = true, const QString& dataHome = {},
+                   const QStringList& extraEnvironment = {}) {
+        m_program.reset();
+        m_program = std::make_unique<Program>(withSettings, dataHome, extraEnvironment);
         return *m_program;
+    }
+    // A run of the same user as an earlier one, with its journal folder.
+    Program& startAgain(const QString& dataHome) { return start(true, dataHome); }
+    // The text that this user's journals hold, newest first.
+    static QStringList journaledTexts(const QString& dataHome) {
+        const QString folder = dataHome + "/Tavrilo/journal";
+        QStringList texts;
+        for (const QString& name : QDir(folder).entryList({"*.journal"}, QDir::Files, QDir::Time))
+            texts << replayJournal(fileBytes(folder + "/" + name)).text;
+        return texts;
     }
 
     // Opens a recording through the menu and the file dialog, and answers the notice.
@@ -341,6 +288,104 @@ private slots:
         QCOMPARE(program.files(), (QStringList{"Time.ini", "tavrilo"}));
     }
 
+    // Nothing typed is lost: kill -9 loses at most the last second.
+    void aKilledRunsTextComesBack() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("访谈.wav");
+        QVERIFY(makeRecording(recording, 20));
+        QTemporaryDir home;
+        Program& program = start(true, home.path());
+        QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "你好世界abc");
+        m_desktop->key(window, "Return");
+        m_desktop->type(window, "第二行。");
+        QTest::qWait(1500);
+        program.killHard();
+
+        startAgain(home.path());
+        const QString box = m_desktop->waitForWindow("提示");
+        QVERIFY2(!box.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(box, "y");
+        QVERIFY(m_desktop->waitUntilGone("提示"));
+        window = m_desktop->waitForWindow(kMainWindow);
+        // The recording is open again: a save writes the recovered text exactly.
+        const QString saved = save(window, recordings.filePath("访谈"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
+                 QStringLiteral("你好世界abc\r\n第二行。"));
+    }
+
+    void aSavedRunThatIsKilledAsksNothing() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        QVERIFY(makeRecording(recording, 5));
+        QTemporaryDir home;
+        Program& program = start(true, home.path());
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "世界abc");
+        QVERIFY(!save(window, recordings.filePath("会议")).isEmpty());
+        QTest::qWait(1500);
+        program.killHard();
+
+        startAgain(home.path());
+        QVERIFY(!m_desktop->waitForWindow(kMainWindow).isEmpty());
+        QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
+    }
+
+    void aTextClosedUnsavedIsInTheList() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        QVERIFY(makeRecording(recording, 5));
+        QTemporaryDir home;
+        start(true, home.path());
+        QString window = m_desktop->waitForWindow(kMainWindow);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "世界abc");
+        answerCloseConfirmation(window, "y");
+        QVERIFY(m_program->ends());
+
+        startAgain(home.path());
+        window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
+        openRecording(window, recording);
+        // 更多功能, its last item.
+        m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("恢复未保存的文稿");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(dialog, "Return"); // 恢复 the newest
+        QVERIFY(m_desktop->waitUntilGone("恢复未保存的文稿"));
+        const QString saved = save(window, recordings.filePath("会议"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)), QStringLiteral("世界abc"));
+    }
+
+    // A file-size limit set on the running program from outside: typing goes on, and the journal
+    // catches up once the limit is lifted.
+    void aFileSizeLimitIsCaughtUp() {
+        QTemporaryDir home;
+        Program& program = start(true, home.path());
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "before");
+        QTRY_COMPARE(journaledTexts(home.path()), QStringList{"before"});
+        const QString pid = QString::number(program.processId());
+        QCOMPARE(QProcess::execute("prlimit", {"--pid", pid, "--fsize=1:unlimited"}), 0);
+        m_desktop->type(window, "_while_limited_你好");
+        QTest::qWait(1500);
+        QCOMPARE(journaledTexts(home.path()), QStringList{"before"});
+        QVERIFY(program.running());
+        QCOMPARE(QProcess::execute("prlimit", {"--pid", pid, "--fsize=unlimited:unlimited"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(journaledTexts(home.path()), QStringList{"before_while_limited_你好"},
+                                  10000);
+    }
+
     void pasteFromAnotherProgram_data() {
         QTest::addColumn<qsizetype>("bytes");
         QTest::newRow("2 MB") << qsizetype(2'000'000);
@@ -390,7 +435,7 @@ private slots:
 
     void windowFitsAScaledScreen() {
         // At twice the scale the 1280 x 800 screen holds 640 x 400 of the window's own pixels.
-        Program& program = start(true, {"QT_SCALE_FACTOR=2"});
+        Program& program = start(true, {}, {"QT_SCALE_FACTOR=2"});
         const QString window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(!window.isEmpty());
         QTest::qWait(500);

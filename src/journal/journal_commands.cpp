@@ -1,0 +1,246 @@
+#include "journal/journal_commands.h"
+
+#include "journal/journal_store.h"
+#include "journal/unsaved_texts_dialog.h"
+#include "playback/media_player.h"
+#include "shell/notices.h"
+#include "transcripts/transcript_file.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// What was typed is handed to the writer this long after the first change not yet handed over,
+// so that it is on disk within a second of typing, also while the typing goes on.
+constexpr int kFlushMs = 200;
+
+qint64 now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QChar plainCharacter(QChar character) {
+    return character == QChar::ParagraphSeparator || character == QChar::LineSeparator ? QLatin1Char('\n')
+                                                                                       : character;
+}
+
+} // namespace
+
+JournalCommands::JournalCommands(JournalControls controls, const QString& folder)
+    : m_controls(std::move(controls))
+    , m_folder(folder)
+    , m_serial(std::make_shared<std::atomic<int>>(0)) {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flush(); });
+    m_length = m_controls.textArea->document()->characterCount() - 1;
+    if (m_folder.isEmpty())
+        return;
+
+    const qint64 pid = QCoreApplication::applicationPid();
+    m_path = newJournalPath(m_folder, QDateTime::currentDateTime(), pid, (*m_serial)++);
+    QDir().mkpath(m_folder);
+    m_lock = std::make_unique<QLockFile>(journalLockPath(m_path));
+    m_lock->setStaleLockTime(0);
+    m_lock->tryLock(0); // without the folder there is no lock either; the writer reports that
+    QPointer<JournalCommands> self(this);
+    m_writer = std::make_unique<JournalWriter>(
+        m_path,
+        [self](bool writing) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, writing] {
+                    if (self)
+                        self->healthChanged(writing);
+                },
+                Qt::QueuedConnection);
+        },
+        [folder = m_folder, pid, serial = m_serial] {
+            return newJournalPath(folder, QDateTime::currentDateTime(), pid, (*serial)++);
+        });
+    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}});
+    flush();
+}
+
+JournalCommands::~JournalCommands() {
+    flush();
+    m_writer.reset();
+    m_lock.reset();
+}
+
+QString JournalCommands::problemText() {
+    return QStringLiteral("无法写入恢复文件，未保存的文字暂不受保护。");
+}
+
+void JournalCommands::recordChange(int position, int removed, int added) {
+    Q_UNUSED(added);
+    if (!m_writer || m_ended)
+        return;
+    QTextDocument* document = m_controls.textArea->document();
+    const qsizetype oldLength = m_length;
+    const qsizetype newLength = document->characterCount() - 1;
+    m_length = newLength;
+    // The counts Qt reports may include the document's closing paragraph mark; the lengths
+    // before and after say what really changed.
+    const qsizetype cut = std::min<qsizetype>(removed, oldLength - position);
+    const qsizetype put = newLength - oldLength + cut;
+    if (position < 0 || cut < 0 || put < 0 || position + put > newLength) {
+        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}});
+        return;
+    }
+    QString inserted;
+    if (put == 1) {
+        inserted = plainCharacter(document->characterAt(position));
+    } else if (put > 1) {
+        QTextCursor range(document);
+        range.setPosition(position);
+        range.setPosition(int(position + put), QTextCursor::KeepAnchor);
+        inserted = range.selectedText();
+        for (QChar& character : inserted)
+            character = plainCharacter(character);
+    }
+    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}});
+}
+
+void JournalCommands::queue(JournalOp op) {
+    if (!m_writer || m_ended)
+        return;
+    // Typing one character after another, or taking back the last one, extends the last edit.
+    if (op.kind == JournalOp::Edit && !m_pending.empty() && m_pending.back().kind == JournalOp::Edit) {
+        JournalOp& last = m_pending.back();
+        const qsizetype lastEnd = last.position + last.text.size();
+        if (op.removed == 0 && op.position == lastEnd) {
+            last.text += op.text;
+            last.time = op.time;
+            return;
+        }
+        if (op.text.isEmpty() && op.removed > 0 && op.position + op.removed == lastEnd &&
+            op.removed <= last.text.size()) {
+            last.text.chop(op.removed);
+            last.time = op.time;
+            return;
+        }
+    }
+    m_pending.push_back(std::move(op));
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void JournalCommands::flush() {
+    m_flushTimer.stop();
+    if (!m_writer)
+        return;
+    const QString recording = m_controls.player ? m_controls.player->url() : QString();
+    if (recording != m_journaledRecording) {
+        m_journaledRecording = recording;
+        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}});
+    }
+    m_writer->post(std::move(m_pending));
+    m_pending.clear();
+}
+
+QString JournalCommands::currentText() const {
+    return textOfDocument(m_controls.textArea->document()->toRawText());
+}
+
+bool JournalCommands::textIsUnsaved() const {
+    const QString text = currentText();
+    return !text.isEmpty() && textFingerprint(text) != m_storedPrint;
+}
+
+void JournalCommands::textStored(const QString& transcriptPath) {
+    m_storedPrint = textFingerprint(currentText());
+    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint});
+}
+
+void JournalCommands::textAboutToBeReplaced() {
+    queue({JournalOp::Keep, 0, 0, 0, {}, {}});
+}
+
+void JournalCommands::endRun() {
+    queue({JournalOp::End, now(), 0, 0, {}, {}});
+    flush();
+    m_ended = true;
+}
+
+void JournalCommands::offerRecovery() {
+    if (!m_writer)
+        return;
+    QList<StoredJournal> offered;
+    QList<StoredJournal> kept;
+    for (const StoredJournal& journal : readIdleJournals(m_folder)) {
+        if (!journal.state.holdsUnsavedText()) {
+            // Nothing to bring back: a whole journal of a run that kept nothing unsaved goes.
+            if (journal.state.intact)
+                QFile::remove(journal.path);
+            continue;
+        }
+        if (!journal.state.ended)
+            offered.append(journal);
+        kept.append(journal);
+    }
+    QList<qint64> changes;
+    for (const StoredJournal& journal : kept)
+        changes.append(journal.state.lastChange);
+    for (const int index : journalsPastKeeping(changes, now()))
+        QFile::remove(kept[index].path);
+    if (offered.isEmpty())
+        return;
+
+    // Asked once: whatever the answer, the texts stay in the list of unsaved texts.
+    for (const StoredJournal& journal : offered)
+        setJournalAside(journal);
+    const StoredJournal& newest = offered.first();
+    if (!askYesNo(m_controls.owner, recoveryQuestion(newest.state)))
+        return;
+    const QString recording = newest.state.recordingPath;
+    if (!recording.isEmpty() && QFileInfo(recording).isFile() && m_controls.openRecording)
+        m_controls.openRecording(recording);
+    restore(newest.path, newest.state.text);
+}
+
+void JournalCommands::showUnsavedTexts() {
+    QList<StoredJournal> texts;
+    for (const StoredJournal& journal : readIdleJournals(m_folder))
+        if (journal.state.holdsUnsavedText())
+            texts.append(journal);
+    UnsavedTextsDialog dialog(texts, m_controls.owner);
+    dialog.setRestorer([this](const StoredJournal& chosen) {
+        if (textIsUnsaved() &&
+            !askYesNo(m_controls.owner,
+                      QStringLiteral("文本区中的文字尚未保存，恢复将替换它（被替换的文字仍可"
+                                     "在此恢复）。是否继续？")))
+            return false;
+        restore(chosen.path, chosen.state.text);
+        return true;
+    });
+    dialog.exec();
+}
+
+void JournalCommands::restore(const QString& journalPath, const QString& text) {
+    textAboutToBeReplaced();
+    QPlainTextEdit* area = m_controls.textArea;
+    area->setPlainText(text);
+    QTextCursor end = area->textCursor();
+    end.movePosition(QTextCursor::End);
+    area->setTextCursor(end);
+    area->ensureCursorVisible();
+    area->setFocus();
+    queue({JournalOp::Remove, 0, 0, 0, journalPath, {}});
+    flush();
+}
+
+void JournalCommands::healthChanged(bool writing) {
+    if (m_controls.showProblem)
+        m_controls.showProblem(writing ? QString() : problemText());
+}

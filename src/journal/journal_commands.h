@@ -1,0 +1,84 @@
+#pragma once
+
+#include "journal/journal_writer.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MediaPlayer;
+class QLockFile;
+class QPlainTextEdit;
+class QWidget;
+
+// What the journal works with.
+struct JournalControls {
+    QPlainTextEdit* textArea = nullptr; // the text it keeps
+    MediaPlayer* player = nullptr;      // its URL is the recording path
+    QWidget* owner = nullptr;           // owns the boxes and the list of unsaved texts
+    // Shows a standing note in the player strip's line; an empty text clears it.
+    std::function<void(const QString&)> showProblem;
+    // Opens a recording as 加载音视频 does, without its success notice.
+    std::function<void(const QString& path)> openRecording;
+};
+
+// Nothing typed is lost: every change of the text area goes into this run's journal on disk
+// (written on a thread of its own within a fraction of a second), a clean end keeps the journal
+// only when its text was not saved, and the texts of earlier runs can be brought back: at start
+// when a run did not end cleanly, and at any time from the list of unsaved texts.
+class JournalCommands : public QObject {
+    Q_OBJECT
+
+public:
+    // An empty folder keeps no journal (for tests and benchmarks that do not look at it).
+    JournalCommands(JournalControls controls, const QString& folder);
+    // Writes what is pending. Without endRun() the journal stays as after a crash.
+    ~JournalCommands() override;
+
+    // The text area's document changed (its contentsChange signal).
+    void recordChange(int position, int removed, int added);
+    // The text area's text was saved to, or loaded from, this transcript file.
+    void textStored(const QString& transcriptPath);
+    // The text area's text is about to be replaced whole: an unsaved text is set aside first.
+    void textAboutToBeReplaced();
+    // The run ends cleanly (the close confirmed, the desktop session ending).
+    void endRun();
+
+    // At start: offers the newest unsaved text of a run that did not end cleanly.
+    void offerRecovery();
+    // The list of unsaved texts, to bring one back.
+    void showUnsavedTexts();
+
+    // Hands what is pending to the writer at once.
+    void flush();
+    QString journalPath() const { return m_path; }
+    const JournalWriter* writer() const { return m_writer.get(); }
+
+    static QString problemText();
+
+private:
+    void queue(JournalOp op);
+    QString currentText() const;
+    bool textIsUnsaved() const;
+    // Puts a text of an earlier run into the text area; its journal goes once this one holds it.
+    void restore(const QString& journalPath, const QString& text);
+    void healthChanged(bool writing);
+
+    JournalControls m_controls;
+    QString m_folder;
+    QString m_path;
+    std::shared_ptr<std::atomic<int>> m_serial;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<JournalWriter> m_writer;
+    std::vector<JournalOp> m_pending;
+    QTimer m_flushTimer;
+    qsizetype m_length = 0;   // the text's length as the journal knows it
+    QByteArray m_storedPrint; // fingerprint of the text last saved or loaded
+    QString m_journaledRecording;
+    bool m_ended = false;
+};

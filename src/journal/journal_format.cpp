@@ -1,0 +1,211 @@
+#include "journal/journal_format.h"
+
+#include "journal/gap_text.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
+#include <array>
+
+namespace {
+
+constexpr qsizetype kHeaderBytes = 9;
+
+quint32 crc32(QByteArrayView head, QByteArrayView payload) {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (QByteArrayView part : {head, payload})
+        for (const char byte : part)
+            crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+template <typename T> void put(QByteArray& out, T value) {
+    const T little = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char*>(&little), sizeof little);
+}
+
+template <typename T> bool take(QByteArrayView& in, T& value) {
+    if (in.size() < qsizetype(sizeof(T)))
+        return false;
+    value = qFromLittleEndian<T>(in.data());
+    in = in.sliced(sizeof(T));
+    return true;
+}
+
+void putText(QByteArray& out, const QString& text) {
+    for (const QChar unit : text)
+        put<quint16>(out, unit.unicode());
+}
+
+bool takeText(QByteArrayView in, QString& text) {
+    if (in.size() % 2 != 0)
+        return false;
+    text.resize(in.size() / 2);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(in.data() + 2 * i));
+    return true;
+}
+
+// The state while replaying: the text as a gap buffer, turned into a string once at the end.
+struct Replay {
+    JournalState state;
+    GapText text;
+};
+
+// Applies one record; false, changing nothing, when its payload makes no sense, which ends the
+// replay as damage does.
+bool apply(Replay& replay, JournalRecord type, QByteArrayView payload) {
+    JournalState& state = replay.state;
+    switch (type) {
+    case JournalRecord::Edit: {
+        qint64 time = 0;
+        quint32 position = 0;
+        quint32 removed = 0;
+        QString inserted;
+        if (!take(payload, time) || !take(payload, position) || !take(payload, removed) ||
+            !takeText(payload, inserted) || !replay.text.replace(position, removed, inserted))
+            return false;
+        state.lastChange = time;
+        state.ended = false;
+        return true;
+    }
+    case JournalRecord::Snapshot: {
+        qint64 time = 0;
+        QString text;
+        if (!take(payload, time) || !takeText(payload, text))
+            return false;
+        replay.text = GapText(text);
+        state.lastChange = time;
+        return true;
+    }
+    case JournalRecord::Recording:
+        return takeText(payload, state.recordingPath);
+    case JournalRecord::Stored: {
+        QString path;
+        if (payload.size() < 20 || !takeText(payload.sliced(20), path))
+            return false;
+        state.storedPrint = payload.first(20).toByteArray();
+        state.transcriptPath = path;
+        return true;
+    }
+    case JournalRecord::End: {
+        qint64 time = 0;
+        if (!take(payload, time))
+            return false;
+        state.ended = true;
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray journalRecord(JournalRecord type, QByteArrayView payload) {
+    QByteArray head;
+    head.reserve(kHeaderBytes + payload.size());
+    put<quint8>(head, quint8(type));
+    put<quint32>(head, quint32(payload.size()));
+    const quint32 crc = crc32(head, payload);
+    QByteArray record = head;
+    put<quint32>(record, crc);
+    record.append(payload);
+    return record;
+}
+
+QByteArray editRecord(qint64 time, qsizetype position, qsizetype removed, const QString& inserted) {
+    QByteArray payload;
+    payload.reserve(16 + 2 * inserted.size());
+    put<qint64>(payload, time);
+    put<quint32>(payload, quint32(position));
+    put<quint32>(payload, quint32(removed));
+    putText(payload, inserted);
+    return journalRecord(JournalRecord::Edit, payload);
+}
+
+QByteArray snapshotRecord(qint64 time, const QString& text) {
+    QByteArray payload;
+    payload.reserve(8 + 2 * text.size());
+    put<qint64>(payload, time);
+    putText(payload, text);
+    return journalRecord(JournalRecord::Snapshot, payload);
+}
+
+QByteArray recordingRecord(const QString& path) {
+    QByteArray payload;
+    putText(payload, path);
+    return journalRecord(JournalRecord::Recording, payload);
+}
+
+QByteArray storedRecord(const QByteArray& fingerprint, const QString& transcriptPath) {
+    QByteArray payload = fingerprint.leftJustified(20, '\0', true);
+    putText(payload, transcriptPath);
+    return journalRecord(JournalRecord::Stored, payload);
+}
+
+QByteArray endRecord(qint64 time) {
+    QByteArray payload;
+    put<qint64>(payload, time);
+    return journalRecord(JournalRecord::End, payload);
+}
+
+QByteArray textFingerprint(const QString& text) {
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2),
+        QCryptographicHash::Sha1);
+}
+
+bool JournalState::holdsUnsavedText() const {
+    return !text.isEmpty() && textFingerprint(text) != storedPrint;
+}
+
+JournalState replayJournal(QByteArrayView bytes) {
+    Replay replay;
+    JournalState& state = replay.state;
+    if (bytes.startsWith(kJournalMagic)) {
+        state.isJournal = true;
+        qsizetype at = kJournalMagic.size();
+        state.wholeBytes = at;
+        while (at < bytes.size()) {
+            if (bytes.size() - at < kHeaderBytes)
+                break;
+            const QByteArrayView head = bytes.sliced(at, 5);
+            const quint8 type = quint8(head[0]);
+            const quint32 length = qFromLittleEndian<quint32>(head.data() + 1);
+            const quint32 crc = qFromLittleEndian<quint32>(bytes.data() + at + 5);
+            if (length > quint64(bytes.size() - at - kHeaderBytes))
+                break;
+            const QByteArrayView payload = bytes.sliced(at + kHeaderBytes, length);
+            if (crc32(head, payload) != crc || type < quint8(JournalRecord::Edit) ||
+                type > quint8(JournalRecord::End) || !apply(replay, JournalRecord(type), payload))
+                break;
+            at += kHeaderBytes + length;
+            state.wholeBytes = at;
+        }
+        state.intact = state.wholeBytes == bytes.size();
+    }
+    state.text = replay.text.toString();
+    return std::move(state);
+}
+
+QByteArray compactJournal(const JournalState& state) {
+    QByteArray out = kJournalMagic.toByteArray();
+    if (!state.recordingPath.isEmpty())
+        out += recordingRecord(state.recordingPath);
+    if (!state.storedPrint.isEmpty())
+        out += storedRecord(state.storedPrint, state.transcriptPath);
+    out += snapshotRecord(state.lastChange, state.text);
+    if (state.ended)
+        out += endRecord(state.lastChange);
+    return out;
+}

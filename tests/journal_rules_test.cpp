@@ -1,0 +1,393 @@
+// The journal's rules: records and their replay, torn and damaged records, compaction, the
+// retention of unsaved texts and their texts; and the writer over real files.
+#include "journal/gap_text.h"
+#include "journal/journal_format.h"
+#include "journal/journal_store.h"
+#include "journal/journal_writer.h"
+
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QByteArray journalOf(const QList<QByteArray>& records) {
+    QByteArray bytes = kJournalMagic.toByteArray();
+    for (const QByteArray& record : records)
+        bytes += record;
+    return bytes;
+}
+
+JournalOp edit(qsizetype position, qsizetype removed, const QString& text, qint64 time = 1000) {
+    return {JournalOp::Edit, time, position, removed, text, {}};
+}
+
+JournalOp op(JournalOp::Kind kind, const QString& text = {}, const QByteArray& print = {}) {
+    return {kind, 5000, 0, 0, text, print};
+}
+
+JournalState replayFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return replayJournal(file.readAll());
+}
+
+} // namespace
+
+class JournalRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replay_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<qint64>("lastChange");
+        const QString ni = QStringLiteral("你好");
+        QTest::newRow("empty journal") << journalOf({}) << "" << false << qint64(0);
+        QTest::newRow("typing") << journalOf({editRecord(10, 0, 0, "ab"), editRecord(20, 2, 0, ni)})
+                                << "ab" + ni << false << qint64(20);
+        QTest::newRow("replace in the middle")
+            << journalOf({editRecord(10, 0, 0, "abcdef"), editRecord(30, 2, 3, "XY")}) << "abXYf" << false
+            << qint64(30);
+        QTest::newRow("snapshot then edits")
+            << journalOf({snapshotRecord(50, "line1\nline2"), editRecord(60, 5, 1, " ")}) << "line1 line2"
+            << false << qint64(60);
+        QTest::newRow("ended cleanly")
+            << journalOf({editRecord(10, 0, 0, "x"), endRecord(99)}) << "x" << true << qint64(10);
+        QTest::newRow("edit after an end")
+            << journalOf({editRecord(10, 0, 0, "x"), endRecord(11), editRecord(12, 1, 0, "y")}) << "xy"
+            << false << qint64(12);
+        QTest::newRow("edit beyond the text ends the replay")
+            << journalOf({editRecord(10, 0, 0, "ab"), editRecord(20, 5, 0, "c"), editRecord(30, 0, 0, "z")})
+            << "ab" << false << qint64(10);
+        QTest::newRow("unknown record type ends the replay")
+            << journalOf({editRecord(10, 0, 0, "ab"), journalRecord(JournalRecord(9), "??"),
+                          editRecord(30, 0, 0, "z")})
+            << "ab" << false << qint64(10);
+        QTest::newRow("a four-byte character") << journalOf({editRecord(10, 0, 0, QStringLiteral("a😀b"))})
+                                               << QStringLiteral("a😀b") << false << qint64(10);
+    }
+    void replay() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, ended);
+        QFETCH(qint64, lastChange);
+        const JournalState state = replayJournal(bytes);
+        QVERIFY(state.isJournal);
+        QCOMPARE(state.text, text);
+        QCOMPARE(state.ended, ended);
+        QCOMPARE(state.lastChange, lastChange);
+    }
+
+    void aForeignFileIsNoJournal() {
+        QVERIFY(!replayJournal("").isJournal);
+        QVERIFY(!replayJournal("[时间]\r\nshijian1=5\r\n").isJournal);
+        QVERIFY(!replayJournal(kJournalMagic.first(5)).isJournal);
+    }
+
+    void aTornLastRecordGivesTheTextUpToTheLastWholeOne() {
+        const QByteArray whole = journalOf(
+            {editRecord(10, 0, 0, "abc"), recordingRecord("/r/talk.mp3"), editRecord(20, 3, 0, "def")});
+        const QByteArray last = editRecord(20, 3, 0, "def");
+        for (qsizetype cut = 1; cut < last.size(); ++cut) {
+            const JournalState state = replayJournal(whole.first(whole.size() - cut));
+            QCOMPARE(state.text, QString("abc"));
+            QCOMPARE(state.recordingPath, QString("/r/talk.mp3"));
+            QVERIFY(!state.intact);
+            QCOMPARE(state.wholeBytes, whole.size() - last.size());
+        }
+        QVERIFY(replayJournal(whole).intact);
+        QCOMPARE(replayJournal(whole).text, QString("abcdef"));
+    }
+
+    void aWrongChecksumEndsTheReplayThere() {
+        const QList<QByteArray> records{editRecord(10, 0, 0, "one "), editRecord(20, 4, 0, "two "),
+                                        editRecord(30, 8, 0, "three")};
+        const QStringList before{"", "one ", "one two "};
+        qsizetype start = kJournalMagic.size();
+        for (int damaged = 0; damaged < records.size(); ++damaged) {
+            // Every byte of the record: type, length, checksum, payload.
+            for (qsizetype offset = 0; offset < records[damaged].size(); ++offset) {
+                QByteArray bytes = journalOf(records);
+                bytes[start + offset] = char(bytes[start + offset] ^ 0x10);
+                const JournalState state = replayJournal(bytes);
+                QCOMPARE(state.text, before[damaged]);
+                QVERIFY(!state.intact);
+            }
+            start += records[damaged].size();
+        }
+    }
+
+    void storedTextHoldsNothingToRecover() {
+        const QByteArray print = textFingerprint("saved text");
+        JournalState state = replayJournal(journalOf(
+            {editRecord(1, 0, 0, "saved text"), storedRecord(print, "/r/talk/20261213093015.txt")}));
+        QCOMPARE(state.transcriptPath, QString("/r/talk/20261213093015.txt"));
+        QVERIFY(!state.holdsUnsavedText());
+        // Typed on, and taken back again: equal to the saved text once more.
+        state = replayJournal(journalOf({editRecord(1, 0, 0, "saved text"), storedRecord(print, "/t.txt"),
+                                         editRecord(2, 10, 0, "!"), editRecord(3, 10, 1, "")}));
+        QVERIFY(!state.holdsUnsavedText());
+        state = replayJournal(journalOf(
+            {editRecord(1, 0, 0, "saved text"), storedRecord(print, "/t.txt"), editRecord(2, 10, 0, "!")}));
+        QVERIFY(state.holdsUnsavedText());
+        // An empty text is nothing to recover, saved or not.
+        QVERIFY(!replayJournal(journalOf({editRecord(1, 0, 0, "x"), editRecord(2, 0, 1, "")}))
+                     .holdsUnsavedText());
+    }
+
+    void compactionKeepsTheState() {
+        const QByteArray bytes = journalOf({recordingRecord(QStringLiteral("/录音/访谈.mp3")),
+                                            editRecord(10, 0, 0, QStringLiteral("第一段\n第二段")),
+                                            storedRecord(textFingerprint("x"), "/t.txt"),
+                                            editRecord(40, 3, 1, QStringLiteral("，")), endRecord(50)});
+        const JournalState state = replayJournal(bytes);
+        const QByteArray compacted = compactJournal(state);
+        QVERIFY(compacted.size() < bytes.size());
+        const JournalState again = replayJournal(compacted);
+        QCOMPARE(again.text, state.text);
+        QCOMPARE(again.recordingPath, state.recordingPath);
+        QCOMPARE(again.transcriptPath, state.transcriptPath);
+        QCOMPARE(again.storedPrint, state.storedPrint);
+        QCOMPARE(again.lastChange, state.lastChange);
+        QCOMPARE(again.ended, state.ended);
+        QVERIFY(again.intact);
+    }
+
+    void gapTextFollowsAPlainString() {
+        QRandomGenerator random(20261213);
+        QString reference;
+        GapText text;
+        for (int round = 0; round < 20000; ++round) {
+            const qsizetype position = random.bounded(int(reference.size()) + 1);
+            const qsizetype removed =
+                random.bounded(int(std::min<qsizetype>(3, reference.size() - position)) + 1);
+            QString inserted;
+            for (int i = random.bounded(4); i > 0; --i)
+                inserted += QChar(u'a' + random.bounded(26));
+            if (round % 1000 == 999)
+                inserted = QString(5000, QLatin1Char('p')); // a paste
+            reference.replace(position, removed, inserted);
+            QVERIFY(text.replace(position, removed, inserted));
+        }
+        QCOMPARE(text.toString(), reference);
+        QCOMPARE(text.size(), reference.size());
+        QVERIFY(!text.replace(reference.size() + 1, 0, u"x"));
+        QVERIFY(!text.replace(0, reference.size() + 1, u""));
+        QCOMPARE(text.toString(), reference);
+    }
+
+    void retention_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("recentCount"); // the newest ones changed within 30 days
+        QTest::addColumn<QList<int>>("removed");
+        QTest::newRow("few and old") << 10 << 0 << QList<int>{};
+        QTest::newRow("52 old: the two oldest go") << 52 << 0 << QList<int>{50, 51};
+        QTest::newRow("60 recent: all stay") << 60 << 60 << QList<int>{};
+        QTest::newRow("55 recent and 3 old") << 58 << 55 << QList<int>{55, 56, 57};
+        QTest::newRow("40 recent and 20 old")
+            << 60 << 40 << QList<int>{50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+    }
+    void retention() {
+        QFETCH(int, count);
+        QFETCH(int, recentCount);
+        QFETCH(QList<int>, removed);
+        const qint64 now = 1'800'000'000'000;
+        const qint64 day = 24 * 3600 * 1000;
+        QList<qint64> changes;
+        for (int i = 0; i < count; ++i)
+            changes.append(i < recentCount ? now - i * 1000 : now - 31 * day - i * 1000);
+        QCOMPARE(journalsPastKeeping(changes, now), removed);
+    }
+
+    void texts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("Chinese with a break")
+            << QStringLiteral("你好\n世界") << QStringLiteral("/录音/访谈.mp3")
+            << QStringLiteral("%1　访谈.mp3　4 字　你好 世界") << qsizetype(4);
+        QTest::newRow("no recording")
+            << QStringLiteral("abc") << QString() << QStringLiteral("%1　无录音　3 字　abc") << qsizetype(3);
+        QTest::newRow("first 30 characters")
+            << QString(40, QChar(u'字')) << QStringLiteral("/a.wav")
+            << QStringLiteral("%1　a.wav　40 字　") + QString(30, QChar(u'字')) << qsizetype(40);
+        QTest::newRow("a character outside the basic plane counts once")
+            << QStringLiteral("😀\r\n😀") << QStringLiteral("/a.wav") << QStringLiteral("%1　a.wav　2 字　😀  😀")
+            << qsizetype(2);
+    }
+    void texts() {
+        QFETCH(QString, text);
+        QFETCH(QString, recording);
+        QFETCH(QString, line);
+        QFETCH(qsizetype, length);
+        JournalState state;
+        state.text = text;
+        state.recordingPath = recording;
+        state.lastChange = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 15)).toMSecsSinceEpoch();
+        QCOMPARE(unsavedTextLength(text), length);
+        QCOMPARE(unsavedTextLine(state), line.arg("2026-12-13 09:30:15"));
+        QCOMPARE(
+            recoveryQuestion(state),
+            QStringLiteral("发现上次未正常关闭时未保存的文稿（共 %1 字，最后修改于 2026-12-13 09:30:15）。"
+                           "是否恢复到文本区？")
+                .arg(length));
+    }
+
+    // ---- The writer, on real files
+
+    void theWriterKeepsTheTextAndEndsCleanly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal/run.journal");
+        {
+            JournalWriter writer(path, {}, {});
+            writer.post({op(JournalOp::Recording, "/r/talk.mp3"), edit(0, 0, "hello"), edit(5, 0, " world")});
+        }
+        JournalState state = replayFile(path);
+        QCOMPARE(state.text, QString("hello world"));
+        QCOMPARE(state.recordingPath, QString("/r/talk.mp3"));
+        QVERIFY(!state.ended);
+        QVERIFY(state.intact);
+
+        // A clean end keeps an unsaved text, marked as ended ...
+        {
+            JournalWriter writer(path, {}, {});
+            writer.post({op(JournalOp::Snapshot, "unsaved"), op(JournalOp::End)});
+        }
+        state = replayFile(path);
+        QCOMPARE(state.text, QString("unsaved"));
+        QVERIFY(state.ended);
+        // ... and removes a journal whose text was saved.
+        {
+            JournalWriter writer(path, {}, {});
+            writer.post({op(JournalOp::Snapshot, "saved"),
+                         op(JournalOp::Stored, "/t.txt", textFingerprint("saved")), op(JournalOp::End)});
+        }
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void theWriterCompactsALongJournal() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run.journal");
+        QString reference;
+        {
+            JournalWriter writer(path, {}, {});
+            // A short text typed over and over: the records would be far larger than the text.
+            for (int round = 0; round < 3000; ++round) {
+                std::vector<JournalOp> ops;
+                for (int i = 0; i < 10; ++i) {
+                    ops.push_back(edit(reference.size(), 0, QStringLiteral("字")));
+                    reference += QStringLiteral("字");
+                }
+                if (reference.size() > 200) {
+                    ops.push_back(edit(0, 100, {}));
+                    reference.remove(0, 100);
+                }
+                writer.post(std::move(ops));
+            }
+        }
+        QCOMPARE(replayFile(path).text, reference);
+        QVERIFY2(QFileInfo(path).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+    }
+
+    void textsSetAsideAndJournalsRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run.journal");
+        const QString earlier = dir.filePath("earlier.journal");
+        writeFile(earlier, journalOf({editRecord(1, 0, 0, "earlier"), endRecord(2)}));
+        std::atomic<int> serial = 0;
+        {
+            JournalWriter writer(
+                path, {}, [&] { return dir.filePath(QStringLiteral("aside%1.journal").arg(serial++)); });
+            // Saved text is not set aside; unsaved text is, as it was at that moment.
+            writer.post({op(JournalOp::Snapshot, "saved"),
+                         op(JournalOp::Stored, "/t.txt", textFingerprint("saved")), op(JournalOp::Keep),
+                         edit(5, 0, " and more"), op(JournalOp::Keep), op(JournalOp::Snapshot, "earlier"),
+                         op(JournalOp::Remove, earlier)});
+        }
+        QCOMPARE(serial.load(), 1);
+        const JournalState aside = replayFile(dir.filePath("aside0.journal"));
+        QCOMPARE(aside.text, QString("saved and more"));
+        QVERIFY(aside.ended);
+        QVERIFY(!QFile::exists(earlier));
+        QCOMPARE(replayFile(path).text, QString("earlier"));
+    }
+
+    void aFailingDiskIsReportedOnceAndCaughtUp() {
+        QTemporaryDir dir;
+        // A plain file where the journal folder should be.
+        const QString folder = dir.filePath("journal");
+        writeFile(folder, "not a folder");
+        const QString path = folder + "/run.journal";
+        QList<bool> reports;
+        std::mutex guard;
+        {
+            JournalWriter writer(
+                path,
+                [&](bool writing) {
+                    const std::lock_guard lock(guard);
+                    reports.append(writing);
+                },
+                {}, 50);
+            writer.post({edit(0, 0, "typed while the disk fails")});
+            writer.post({edit(26, 0, ", still typing")});
+            QTRY_COMPARE(([&] {
+                             const std::lock_guard lock(guard);
+                             return reports;
+                         }()),
+                         QList<bool>{false});
+            QTest::qWait(200); // retries meanwhile, without reporting again
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QDir().mkpath(folder));
+            QTRY_COMPARE(([&] {
+                             const std::lock_guard lock(guard);
+                             return reports;
+                         }()),
+                         (QList<bool>{false, true}));
+            QCOMPARE(replayFile(path).text, QString("typed while the disk fails, still typing"));
+            writer.post({edit(40, 0, ".")});
+        }
+        QCOMPARE(replayFile(path).text, QString("typed while the disk fails, still typing."));
+    }
+
+    void idleJournalsAreReadAndForeignFilesSkipped() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.journal"), journalOf({editRecord(100, 0, 0, "older")}));
+        writeFile(dir.filePath("b.journal"), journalOf({editRecord(200, 0, 0, "newer"), endRecord(201)}));
+        writeFile(dir.filePath("c.journal"), "not a journal at all");
+        writeFile(dir.filePath("notes.txt"), journalOf({editRecord(300, 0, 0, "other name")}));
+        writeFile(dir.filePath("d.journal"), kJournalMagic.toByteArray() + QByteArray(100, '\xff'));
+        QDir().mkpath(dir.filePath("e.journal"));
+        // A journal whose run is going on is not idle.
+        writeFile(dir.filePath("live.journal"), journalOf({editRecord(400, 0, 0, "live")}));
+        QLockFile lock(journalLockPath(dir.filePath("live.journal")));
+        QVERIFY(lock.tryLock(0));
+        const QList<StoredJournal> journals = readIdleJournals(dir.path());
+        QStringList texts;
+        for (const StoredJournal& journal : journals)
+            texts << journal.state.text;
+        QCOMPARE(texts, (QStringList{"newer", "older", ""}));
+        QVERIFY(!journals[2].state.intact);
+
+        // Set aside: never offered again, the text kept.
+        QVERIFY(setJournalAside(journals[1]));
+        const JournalState aside = replayFile(dir.filePath("a.journal"));
+        QVERIFY(aside.ended);
+        QCOMPARE(aside.text, QString("older"));
+        QCOMPARE(aside.lastChange, qint64(100));
+    }
+};
+
+QTEST_GUILESS_MAIN(JournalRulesTest)
+#include "journal_rules_test.moc"

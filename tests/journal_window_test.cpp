@@ -1,0 +1,367 @@
+// The journal through the main window: a run that ends without a clean end and the next one on
+// the same folder, the box at start, the list of unsaved texts, and a disk that fails.
+#include "journal/journal_commands.h"
+#include "journal/journal_format.h"
+#include "journal/journal_store.h"
+#include "playback/player_strip.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/fake_player.h"
+#include "support/message_box_watcher.h"
+#include "support/test_files.h"
+#include "transcripts/text_codec.h"
+#include "transcripts/transcript_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kProblem = QStringLiteral("无法写入恢复文件，未保存的文字暂不受保护。");
+const QString kReplaceQuestion =
+    QStringLiteral("文本区中的文字尚未保存，恢复将替换它（被替换的文字仍可在此恢复）。是否继续？");
+
+JournalState replayFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return replayJournal(file.readAll());
+}
+
+} // namespace
+
+class JournalWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_programDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMainForm1> m_form;
+    QString m_journalFolder;
+
+    QString recording() const { return m_dir->filePath("rec/talk.wav"); }
+    QString transcriptFolder() const { return m_dir->filePath("rec/talk"); }
+    QPlainTextEdit* memo() { return m_form->findChild<QPlainTextEdit*>("Memo1"); }
+    QString text() { return memo()->toPlainText(); }
+
+    // A new run of the program on the journal folder; the box at start, if any, goes to watcher.
+    void startRun() {
+        m_form = std::make_unique<TMainForm1>(std::make_unique<FakePlayer>(),
+                                              m_programDir.filePath("tavrilo"), m_journalFolder);
+        m_form->transcripts().setFileChooser([this](OpenDialog) { return recording(); });
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTest::qWait(50); // the box at start is queued behind the show
+        m_form->activateWindow();
+        memo()->setFocus();
+    }
+    // The run ends as after kill -9: nothing more is written, the journal stays as it is.
+    void crash() {
+        m_form->closeWithoutAsking();
+        m_form.reset();
+    }
+    void closeWithYes() {
+        MessageBoxWatcher watcher(QMessageBox::Yes);
+        QVERIFY(m_form->close());
+        QCOMPARE(watcher.seen.size(), 1);
+        m_form.reset();
+    }
+    void type(const QString& ascii, const QString& chinese) {
+        const QStringList lines = ascii.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(memo(), Qt::Key_Return);
+            QTest::keyClicks(memo(), lines[i]);
+        }
+        QInputMethodEvent event;
+        event.setCommitString(chinese);
+        QApplication::sendEvent(memo(), &event);
+    }
+    void waitUntilJournaled() {
+        const QString expected = text();
+        QTRY_COMPARE(replayFile(m_form->journal().journalPath()).text, expected);
+    }
+    void openRecording() {
+        MessageBoxWatcher watcher;
+        m_form->findChild<QAction*>("N8")->trigger();
+        QCOMPARE(watcher.seen.size(), 1);
+    }
+    QStringList unsavedTexts() {
+        QStringList texts;
+        for (const StoredJournal& journal : readIdleJournals(m_journalFolder))
+            if (journal.state.holdsUnsavedText())
+                texts << journal.state.text;
+        return texts;
+    }
+    // Opens the list of unsaved texts from the menu and hands it to act while it is open.
+    void withUnsavedTextsDialog(const std::function<void(QDialog*)>& act) {
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QCOMPARE(dialog->windowTitle(), QString("恢复未保存的文稿"));
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_form->findChild<QAction*>("UnsavedTextsItem")->trigger();
+    }
+    QStringList listed(QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("unsavedTextsList");
+        QStringList lines;
+        for (int row = 0; row < list->count(); ++row)
+            lines << list->item(row)->text();
+        return lines;
+    }
+
+private slots:
+    void initTestCase() {
+        setUpApplication(*qApp);
+        writeFile(m_programDir.filePath("Time.ini"), "[时间]\r\n");
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_journalFolder = m_dir->filePath("data/journal");
+        writeFile(recording(), "RIFF");
+    }
+
+    void cleanup() {
+        if (m_form)
+            m_form->closeWithoutAsking();
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    void theMenuItem() {
+        startRun();
+        auto* item = m_form->findChild<QAction*>("UnsavedTextsItem");
+        QVERIFY(item);
+        QCOMPARE(item->text(), QString(" 恢复未保存的文稿 "));
+        const QList<QAction*> items = m_form->findChild<QMenu*>("N21")->actions();
+        QCOMPARE(items.last(), item);
+    }
+
+    void aCrashedRunIsOfferedAndRestoredAfterTheRecordingOpens() {
+        // The newest transcript, which the refresh loads when the recording opens.
+        writeFile(transcriptFolder() + "/20261201080000.txt", toGb18030("已保存的文稿"));
+        startRun();
+        openRecording();
+        QCOMPARE(text(), QString("已保存的文稿"));
+        memo()->moveCursor(QTextCursor::End);
+        type("\nabc", QStringLiteral("未保存的文字"));
+        const QString typed = text();
+        waitUntilJournaled();
+        const QString crashedJournal = m_form->journal().journalPath();
+        crash();
+
+        MessageBoxWatcher watcher(QMessageBox::Yes);
+        startRun();
+        QTRY_COMPARE(watcher.seen.size(), 1);
+        const SeenBox box = watcher.seen.first();
+        QCOMPARE(box.title, QString("提示"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
+        QVERIFY2(
+            box.text.startsWith(QStringLiteral("发现上次未正常关闭时未保存的文稿（共 15 字，最后修改于 ")),
+            qPrintable(box.text));
+        QVERIFY(box.text.endsWith(QStringLiteral("）。是否恢复到文本区？")));
+        QTRY_COMPARE(text(), typed);
+        QCOMPARE(m_form->player().url(), recording());
+        QCOMPARE(memo()->textCursor().position(), typed.size());
+        // The new run holds the text; the old journal goes once it does.
+        waitUntilJournaled();
+        QTRY_VERIFY(!QFile::exists(crashedJournal));
+        crash();
+        watcher.answer = QMessageBox::No;
+        watcher.seen.clear();
+        startRun();
+        QTRY_COMPARE(watcher.seen.size(), 1); // the new run did not end cleanly either
+    }
+
+    void noKeepsTheTextInTheListAndAsksNoMore() {
+        startRun();
+        type("first_run", QStringLiteral("，没有保存"));
+        waitUntilJournaled();
+        crash();
+        {
+            MessageBoxWatcher watcher(QMessageBox::No);
+            startRun();
+            QTRY_COMPARE(watcher.seen.size(), 1);
+        }
+        QCOMPARE(text(), QString());
+        QCOMPARE(unsavedTexts(), QStringList{QStringLiteral("first_run，没有保存")});
+        withUnsavedTextsDialog([&](QDialog* dialog) {
+            const QStringList lines = listed(dialog);
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().endsWith(QStringLiteral("　无录音　14 字　first_run，没有保存")),
+                     qPrintable(lines.first()));
+            QCOMPARE(dialog->findChild<QPlainTextEdit*>("unsavedTextPreview")->toPlainText(),
+                     QStringLiteral("first_run，没有保存"));
+        });
+        closeWithYes();
+        MessageBoxWatcher none;
+        startRun();
+        QCOMPARE(none.seen.size(), 0);
+        QCOMPARE(unsavedTexts(), QStringList{QStringLiteral("first_run，没有保存")});
+    }
+
+    void aSavedTextIsNotOffered() {
+        startRun();
+        openRecording();
+        type("saved_", QStringLiteral("文稿"));
+        m_form->BitBtn10Click();
+        waitUntilJournaled();
+        crash();
+        MessageBoxWatcher none;
+        startRun();
+        QCOMPARE(none.seen.size(), 0);
+        QCOMPARE(unsavedTexts(), QStringList{});
+        QVERIFY(QDir(m_journalFolder).entryList({"*.journal"}).size() == 1); // the new run's own
+    }
+
+    void closingWithYesKeepsOnlyAnUnsavedText() {
+        startRun();
+        type("kept_after_closing", "");
+        closeWithYes();
+        startRun();
+        QCOMPARE(unsavedTexts(), QStringList{"kept_after_closing"});
+        // A run whose text was saved leaves nothing behind.
+        openRecording();
+        type("saved", "");
+        m_form->BitBtn10Click();
+        closeWithYes();
+        QCOMPARE(unsavedTexts(), QStringList{"kept_after_closing"});
+        QCOMPARE(QDir(m_journalFolder).entryList({"*.journal"}).size(), 1);
+    }
+
+    void theListRestoresAfterAskingAndKeepsTheReplacedText() {
+        startRun();
+        type("an_earlier_text", "");
+        closeWithYes();
+        startRun();
+        type("typed_now", "");
+        QStringList questions;
+        withUnsavedTextsDialog([&](QDialog* dialog) {
+            QCOMPARE(listed(dialog).size(), 1);
+            MessageBoxWatcher watcher(QMessageBox::No);
+            dialog->findChild<QPushButton*>("restoreButton")->click();
+            QCOMPARE(watcher.seen.size(), 1);
+            QCOMPARE(watcher.seen.first().text, kReplaceQuestion);
+            QCOMPARE(text(), QString("typed_now")); // No: nothing changes
+            QVERIFY(dialog->isVisible());
+            watcher.answer = QMessageBox::Yes;
+            dialog->findChild<QPushButton*>("restoreButton")->click();
+            QCOMPARE(watcher.seen.size(), 2);
+            QVERIFY(!dialog->isVisible());
+        });
+        QCOMPARE(text(), QString("an_earlier_text"));
+        waitUntilJournaled();
+        QTRY_COMPARE(unsavedTexts(), QStringList{"typed_now"});
+    }
+
+    void aLoadKeepsTheUnsavedTextItReplaces() {
+        writeFile(transcriptFolder() + "/20261201080000.txt", "older transcript");
+        startRun();
+        type("unsaved_before_the_recording", "");
+        openRecording();
+        QCOMPARE(text(), QString("older transcript"));
+        m_form->journal().flush();
+        QTRY_COMPARE(unsavedTexts(), QStringList{"unsaved_before_the_recording"});
+    }
+
+    void everyKindOfEditReplaysToTheText() {
+        startRun();
+        type("hello_world", QStringLiteral("你好"));
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(2);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        memo()->setTextCursor(cursor);
+        QTest::keyClick(memo(), Qt::Key_X); // replaces a selection
+        QTest::keyClick(memo(), Qt::Key_Backspace);
+        QTest::keyClick(memo(), Qt::Key_Delete);
+        QTest::keyClick(memo(), Qt::Key_Return);                    // a paragraph break
+        QTest::keyClick(memo(), Qt::Key_Return, Qt::ShiftModifier); // a line separator
+        QTest::keyClick(memo(), Qt::Key_F8);                        // a time mark
+        QApplication::clipboard()->setText(QStringLiteral("粘贴的\n两行"));
+        QTest::keyClick(memo(), Qt::Key_V, Qt::ControlModifier);
+        waitUntilJournaled();
+        QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(memo(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo(), Qt::Key_Delete); // everything
+        QCOMPARE(text(), QString());
+        type("again", "");
+        memo()->setPlainText(QStringLiteral("set whole\n第二行"));
+        memo()->appendPlainText("appended");
+        waitUntilJournaled();
+        QCOMPARE(replayFile(m_form->journal().journalPath()).text,
+                 QStringLiteral("set whole\n第二行\nappended"));
+    }
+
+    void aFolderThatCannotBeWrittenIsShownAndTypingGoesOn() {
+        // A plain file where the journal folder should be.
+        writeFile(m_journalFolder, "not a folder");
+        startRun();
+        auto* strip = m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+        QTRY_COMPARE(strip->statusText(), kProblem);
+        type("typing_goes_on", "");
+        QCOMPARE(text(), QString("typing_goes_on"));
+        QVERIFY(QFile::remove(m_journalFolder));
+        QVERIFY(QDir().mkpath(m_journalFolder));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->statusText(), QString("未加载录音文件"), 10000);
+        waitUntilJournaled();
+    }
+
+    void aFileSizeLimitIsShownAndTheJournalCatchesUp() {
+        // Writes beyond the limit fail with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        startRun();
+        auto* strip = m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+        type("before_the_limit_", "");
+        waitUntilJournaled();
+        const QString journal = m_form->journal().journalPath();
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = rlim_t(QFileInfo(journal).size() + 64);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        for (int i = 0; i < 20; ++i)
+            type("more_and_more_", QStringLiteral("文字"));
+        const QString typed = text();
+        QTRY_COMPARE(strip->statusText(), kProblem);
+        QCOMPARE(text(), typed);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->statusText(), QString("未加载录音文件"), 10000);
+        QCOMPARE(replayFile(journal).text, typed);
+    }
+
+    void aDamagedOrForeignFileIsSkipped() {
+        writeFile(m_journalFolder + "/broken.journal", kJournalMagic.toByteArray() + "\x01garbage");
+        writeFile(m_journalFolder + "/other.journal", "someone else's file");
+        writeFile(m_journalFolder + "/notes.txt", "not ours");
+        MessageBoxWatcher none;
+        startRun();
+        QCOMPARE(none.seen.size(), 0);
+        QVERIFY(QFile::exists(m_journalFolder + "/other.journal"));
+        QVERIFY(QFile::exists(m_journalFolder + "/notes.txt"));
+        withUnsavedTextsDialog([&](QDialog* dialog) { QCOMPARE(listed(dialog), QStringList{}); });
+    }
+};
+
+QTEST_MAIN(JournalWindowTest)
+#include "journal_window_test.moc"
