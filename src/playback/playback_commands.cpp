@@ -13,14 +13,16 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 PlaybackCommands::PlaybackCommands(const PlaybackControls& controls, MediaPlayer& player, Notice notice,
-                                   StepSetting stepSetting)
+                                   StepSetting stepSetting, RewindSeconds rewindSeconds)
     : m_controls(controls)
     , m_player(player)
     , m_notice(std::move(notice))
-    , m_stepSetting(std::move(stepSetting)) {}
+    , m_stepSetting(std::move(stepSetting))
+    , m_rewindSeconds(std::move(rewindSeconds)) {}
 
 void PlaybackCommands::togglePlayPause() {
     m_controls.textArea->setFocus();
@@ -32,7 +34,7 @@ void PlaybackCommands::togglePlayPause() {
     case MediaPlayer::Stopped:
     case MediaPlayer::Paused:
     case MediaPlayer::Ready:
-        m_player.play();
+        resume();
         m_controls.playButton->setText(QStringLiteral("暂停"));
         break;
     case MediaPlayer::Playing:
@@ -45,6 +47,20 @@ void PlaybackCommands::togglePlayPause() {
     // Starting a running timer again would shift its rhythm.
     if (!m_controls.clockTimer->isActive())
         m_controls.clockTimer->start();
+}
+
+void PlaybackCommands::resume() {
+    // Only a pause goes back: a stopped recording plays from where it stands.
+    if (m_player.playState() == MediaPlayer::Paused && m_rewindSeconds) {
+        if (const int seconds = m_rewindSeconds(); seconds > 0)
+            m_player.setCurrentPosition(std::max(0.0, m_player.currentPosition() - seconds));
+    }
+    m_player.play();
+}
+
+void PlaybackCommands::pause() {
+    if (m_player.playState() == MediaPlayer::Playing)
+        m_player.pause();
 }
 
 void PlaybackCommands::refreshClock() {

@@ -66,7 +66,14 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     rows->setContentsMargins(4, kTopLineHeight + 4, 6, 4);
     rows->addLayout(buttons);
 
-    connect(m_play, &QToolButton::clicked, this, [this] { act([this] { m_player.play(); }); });
+    connect(m_play, &QToolButton::clicked, this, [this] {
+        act([this] {
+            if (m_playAction)
+                m_playAction();
+            else
+                m_player.play();
+        });
+    });
     connect(m_pause, &QToolButton::clicked, this, [this] { act([this] { m_player.pause(); }); });
     connect(m_stop, &QToolButton::clicked, this, [this] { act([this] { m_player.stop(); }); });
     connect(m_seek, &QSlider::sliderReleased, this,
@@ -120,13 +127,15 @@ void PlayerStrip::refresh() {
 void PlayerStrip::showStatus(const QString& text, bool problem) {
     m_said = text;
     m_saidProblem = problem;
-    const bool noted = !m_note.isEmpty();
-    m_status->setText(noted ? m_note : text);
+    const bool noted = !m_notes.isEmpty();
+    m_status->setText(noted ? m_notes.first().second : text);
     m_status->setStyleSheet(noted || problem ? QStringLiteral("color: #c00000;") : QString());
 }
 
-void PlayerStrip::setStandingNote(const QString& note) {
-    m_note = note;
+void PlayerStrip::setStandingNote(const QString& note, const QString& source) {
+    m_notes.removeIf([&](const auto& entry) { return entry.first == source; });
+    if (!note.isEmpty())
+        m_notes.append({source, note});
     showStatus(m_said, m_saidProblem);
 }
 

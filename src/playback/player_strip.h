@@ -23,7 +23,10 @@ public:
     void setReservedTopRight(int width);
     QString statusText() const;
     // A note that stands in the line over what the player said, until it is cleared (empty).
-    void setStandingNote(const QString& note);
+    // Each source (the journal, the pedal) has a note of its own; the first one set shows.
+    void setStandingNote(const QString& note, const QString& source = {});
+    // What the play button does; by default the player plays.
+    void setPlayAction(std::function<void()> play) { m_playAction = std::move(play); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,5 +49,6 @@ private:
     int m_reservedTopRight = 0;
     QString m_said; // what the player last said, shown again when the standing note goes
     bool m_saidProblem = false;
-    QString m_note;
+    QList<std::pair<QString, QString>> m_notes; // source, note
+    std::function<void()> m_playAction;
 };

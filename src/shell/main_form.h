@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
 class EditorCommands;
+class PedalCommands;
+class PedalWatcher;
+struct ListeningSettings;
 class JournalCommands;
 class LinkLabel;
 class PlaybackCommands;
@@ -54,6 +58,10 @@ public:
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
+    // The automatic rewind and the pedals' actions; a wrong value is reported once a run.
+    ListeningSettings ReadListeningSettings();
+    // The foot pedal being read; tests hand it a stand-in device.
+    PedalWatcher& pedalWatcher() { return *m_pedalWatcher; }
     // True once the window has told the application to end (see terminationRequested()).
     bool terminationRequested() const { return m_terminationRequested; }
 
@@ -96,6 +104,7 @@ public:
     void N22Click();
     // Beyond the first version's handlers.
     void UnsavedTextsItemClick();
+    void PedalSettingsItemClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.
@@ -121,6 +130,9 @@ private:
     std::unique_ptr<PlaybackCommands> m_playback;
     std::unique_ptr<EditorCommands> m_editor;
     std::unique_ptr<JournalCommands> m_journal;
+    std::unique_ptr<PedalCommands> m_pedals;
+    PedalWatcher* m_pedalWatcher = nullptr;
+    QStringList m_reportedSettings;
     QString m_executablePath;
     TForm3* m_form3 = nullptr;
     bool m_terminationRequested = false;
@@ -184,6 +196,7 @@ private:
     QAction* N17 = nullptr;
     QAction* N22 = nullptr;
     QAction* UnsavedTextsItem = nullptr;
+    QAction* PedalSettingsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
