@@ -1,6 +1,7 @@
 // The playback rules that need no player: clock texts, typed times, step durations.
 #include "playback/clock_text.h"
 #include "playback/play_button_caption.h"
+#include "playback/strip_texts.h"
 #include "playback/time_of_day.h"
 #include "playback/whole_number.h"
 
@@ -118,6 +119,47 @@ private slots:
         QFETCH(int, state);
         QFETCH(QString, caption);
         QCOMPARE(playButtonCaption(state).value_or(QString()), caption);
+    }
+
+    void playerFailureReasons_data() {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no such file") << "loading failed" << false << false << "找不到该文件";
+        QTest::newRow("no permission") << "loading failed" << true << false << "没有读取该文件的权限";
+        QTest::newRow("unknown format") << "unrecognized file format" << true << true << "无法识别的文件格式";
+        QTest::newRow("nothing decoded")
+            << "no audio or video data played" << true << true << "文件中没有可以解码的声音";
+        QTest::newRow("the player's own text for the rest")
+            << "loading failed" << true << true << "loading failed";
+        QTest::newRow("another reason")
+            << "audio output initialization failed" << true << true << "audio output initialization failed";
+    }
+    void playerFailureReasons() {
+        QFETCH(QString, reason);
+        QFETCH(bool, exists);
+        QFETCH(bool, readable);
+        QFETCH(QString, shown);
+        QCOMPARE(playerFailureReason(reason, {exists, readable}), shown);
+    }
+
+    void endedEarlyNotes_data() {
+        QTest::addColumn<double>("endedAt");
+        QTest::addColumn<double>("announced");
+        QTest::addColumn<QString>("note"); // null: none
+        QTest::newRow("cut off") << 4.3 << 100.0 << "录音文件在 00:00:04 处已结束，文件可能不完整。";
+        QTest::newRow("over an hour") << 3725.0 << 7200.0 << "录音文件在 01:02:05 处已结束，文件可能不完整。";
+        QTest::newRow("at its length") << 100.0 << 100.0 << QString();
+        QTest::newRow("within a second of it") << 99.2 << 100.0 << QString();
+        QTest::newRow("length unknown") << 4.0 << 0.0 << QString();
+        QTest::newRow("nothing played") << 0.0 << 100.0 << QString();
+    }
+    void endedEarlyNotes() {
+        QFETCH(double, endedAt);
+        QFETCH(double, announced);
+        QFETCH(QString, note);
+        QCOMPARE(endedEarlyNote(endedAt, announced).value_or(QString()), note);
     }
 };
 

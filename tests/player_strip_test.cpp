@@ -5,6 +5,8 @@
 #include "support/wav_fixture.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -80,10 +82,63 @@ private slots:
         file.write(QByteArray("no sound in here\n").repeated(100));
         file.close();
         m_player->setUrl(path);
-        QTRY_VERIFY(m_strip->statusText().startsWith("无法打开或解码录音文件：坏文件.mp3"));
+        QTRY_COMPARE(m_strip->statusText(),
+                     QString("无法打开或解码录音文件：坏文件.mp3（无法识别的文件格式）"));
         QVERIFY(!seekBar()->isEnabled());
         button("播放")->click(); // nothing to play; nothing breaks
         QCOMPARE(m_player->playState(), int(MediaPlayer::Undefined));
+    }
+
+    void saysWhenARecordingIsMissing() {
+        m_player->setUrl(m_dir.filePath("不在了.mp3"));
+        QTRY_COMPARE(m_strip->statusText(), QString("无法打开或解码录音文件：不在了.mp3（找不到该文件）"));
+    }
+
+    void namesTheRecordingBesideTheNoSoundNote() {
+        // The player found no sound device before the first recording was loaded.
+        emit m_player->audioDeviceMissing();
+        const QString path = m_dir.filePath("第一段.wav");
+        writeToneWav(path, 2.0);
+        m_player->setUrl(path);
+        QTRY_COMPARE(m_strip->statusText(), QString("第一段.wav"));
+        QCOMPARE(m_strip->noteText(), QString("没有可用的声音设备，录音将无声播放。"));
+        // Both on the line under the buttons, side by side.
+        auto* name = m_strip->findChildren<QLabel*>().at(0);
+        auto* note = m_strip->findChildren<QLabel*>().at(1);
+        QVERIFY(name->isVisible() && note->isVisible());
+        QVERIFY(name->geometry().right() < note->geometry().left());
+        QCOMPARE(name->y(), note->y());
+    }
+
+    void saysWhereACutRecordingEnded() {
+        // 100 s of sound at 40 kbit/s whose file ends after 20 KB: it announces 01:40 and stops near
+        // 00:00:04.
+        const QString whole = m_dir.filePath("whole.mp3");
+        QCOMPARE(QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                              "sine=frequency=440:duration=100", "-b:a", "40k", whole}),
+                 0);
+        const QString cut = m_dir.filePath("cut.mp3");
+        QFile source(whole);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile target(cut);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(source.read(20 * 1024));
+        target.close();
+        m_player->setUrl(cut);
+        QTRY_COMPARE(m_strip->statusText(), QString("cut.mp3"));
+        QTRY_VERIFY(m_player->duration() > 90);
+        m_player->setRate(2.0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->playState(), int(MediaPlayer::Stopped), 10000);
+        QTRY_COMPARE(m_strip->noteText(), QString("录音文件在 00:00:04 处已结束，文件可能不完整。"));
+        QCOMPARE(m_strip->statusText(), QString("cut.mp3"));
+        // A stop of the typist's is no early end.
+        m_player->setUrl(cut);
+        QTRY_VERIFY(m_strip->noteText().isEmpty());
+        QTRY_COMPARE(m_player->playState(), int(MediaPlayer::Playing));
+        QTRY_VERIFY(m_player->currentPosition() > 1.5);
+        button("停止")->click();
+        QTest::qWait(500);
+        QVERIFY(m_strip->noteText().isEmpty());
     }
 };
 

@@ -36,6 +36,9 @@ public:
     virtual void setCurrentPosition(double seconds) = 0;
     // The length in seconds; 0 while unknown. At once.
     virtual double duration() const = 0;
+    // Where the sound really ended once the end is reached; a damaged recording can end before
+    // its announced length, where currentPosition() reads the length. At once.
+    virtual double endPosition() const { return currentPosition(); }
     // "mm:ss" under one hour, "hh:mm:ss" from one hour on.
     QString currentPositionString() const;
     QString durationString() const;

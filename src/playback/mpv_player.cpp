@@ -214,6 +214,13 @@ double MpvPlayer::currentPosition() const {
     return std::clamp(std::isfinite(position) ? position : 0.0, 0.0, std::max(0.0, duration()));
 }
 
+double MpvPlayer::endPosition() const {
+    if (!m_loaded)
+        return 0;
+    const double position = number("time-pos");
+    return std::clamp(std::isfinite(position) ? position : 0.0, 0.0, std::max(0.0, duration()));
+}
+
 void MpvPlayer::setCurrentPosition(double seconds) {
     if (!m_loaded)
         return;

@@ -35,6 +35,7 @@ public:
     double currentPosition() const override;
     void setCurrentPosition(double seconds) override;
     double duration() const override;
+    double endPosition() const override;
     void setRate(double rate) override;
     int volume() const override;
     void setVolume(int volume) override;

@@ -1,6 +1,7 @@
 #include "playback/player_strip.h"
 
 #include "playback/media_player.h"
+#include "playback/strip_texts.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kTopLineHeight = 16;
 constexpr int kRefreshMs = 200;
 
 QToolButton* transportButton(QStyle::StandardPixmap icon, const QString& tip, QWidget* parent) {
@@ -36,6 +36,7 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     : QWidget(parent)
     , m_player(player)
     , m_status(new QLabel(this))
+    , m_note(new QLabel(this))
     , m_seek(new QSlider(Qt::Horizontal, this))
     , m_play(transportButton(QStyle::SP_MediaPlay, QStringLiteral("播放"), this))
     , m_pause(transportButton(QStyle::SP_MediaPause, QStringLiteral("暂停"), this))
@@ -62,9 +63,18 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     buttons->addWidget(m_mute);
     buttons->addWidget(m_volume);
 
+    // The line under the buttons: the name, and the notes beside it.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(12);
+    line->addWidget(m_status);
+    line->addWidget(m_note, 1);
+    m_note->setStyleSheet(QStringLiteral("color: #c00000;"));
+
     auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(4, kTopLineHeight + 4, 6, 4);
+    rows->setContentsMargins(4, kClockLineHeight + 2, 6, 1);
+    rows->setSpacing(1);
     rows->addLayout(buttons);
+    rows->addLayout(line);
 
     connect(m_play, &QToolButton::clicked, this, [this] {
         act([this] {
@@ -85,14 +95,20 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
         m_mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
     });
 
-    connect(&m_player, &MediaPlayer::loaded, this,
-            [this] { showStatus(QFileInfo(m_player.url()).fileName(), false); });
-    connect(&m_player, &MediaPlayer::loadFailed, this, [this](const QString& path, const QString& reason) {
-        showStatus(QStringLiteral("无法打开或解码录音文件：%1（%2）").arg(QFileInfo(path).fileName(), reason),
-                   true);
+    connect(&m_player, &MediaPlayer::loaded, this, [this] {
+        m_endedEarly.clear();
+        showStatus(QFileInfo(m_player.url()).fileName(), false);
     });
-    connect(&m_player, &MediaPlayer::audioDeviceMissing, this,
-            [this] { showStatus(QStringLiteral("没有可用的声音设备，录音将无声播放。"), true); });
+    connect(&m_player, &MediaPlayer::loadFailed, this, [this](const QString& path, const QString& reason) {
+        m_endedEarly.clear();
+        const QFileInfo file(path);
+        const QString why = playerFailureReason(reason, {file.exists(), file.isReadable()});
+        showStatus(QStringLiteral("无法打开或解码录音文件：%1（%2）").arg(file.fileName(), why), true);
+    });
+    connect(&m_player, &MediaPlayer::audioDeviceMissing, this, [this] {
+        m_soundMissing = true;
+        showNotes();
+    });
 
     m_volume->setValue(m_player.volume());
     // The bar follows the player; a player that fails to answer is shown in the line, as in act().
@@ -100,22 +116,29 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     m_refresh->start(kRefreshMs);
 }
 
-void PlayerStrip::setReservedTopRight(int width) {
-    m_reservedTopRight = width;
-    m_status->setGeometry(6, 1, std::max(0, this->width() - m_reservedTopRight - 12), kTopLineHeight - 2);
-}
-
 QString PlayerStrip::statusText() const {
     return m_status->text();
 }
 
-void PlayerStrip::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    setReservedTopRight(m_reservedTopRight);
+QString PlayerStrip::noteText() const {
+    return m_note->text();
 }
 
 void PlayerStrip::refresh() {
     const double length = m_player.duration();
+    // Playing, then stopped at its end (the position reads the length there) with the sound
+    // ending short of that length: the file is cut off. A stop of the typist's goes back to the
+    // start, which is no end.
+    // Without a known length there is no such end to see, and the player is not asked.
+    const int state = length > 0 ? m_player.playState() : int(MediaPlayer::Undefined);
+    if (m_lastState == MediaPlayer::Playing && state == MediaPlayer::Stopped &&
+        m_player.currentPosition() >= length - 0.01) {
+        if (const auto note = endedEarlyNote(m_player.endPosition(), length)) {
+            m_endedEarly = *note;
+            showNotes();
+        }
+    }
+    m_lastState = state;
     m_seek->setEnabled(length > 0);
     if (m_seek->isSliderDown())
         return;
@@ -127,16 +150,26 @@ void PlayerStrip::refresh() {
 void PlayerStrip::showStatus(const QString& text, bool problem) {
     m_said = text;
     m_saidProblem = problem;
-    const bool noted = !m_notes.isEmpty();
-    m_status->setText(noted ? m_notes.first().second : text);
+    const bool noted = !m_standingNotes.isEmpty();
+    m_status->setText(noted ? m_standingNotes.first().second : text);
     m_status->setStyleSheet(noted || problem ? QStringLiteral("color: #c00000;") : QString());
+    showNotes();
 }
 
 void PlayerStrip::setStandingNote(const QString& note, const QString& source) {
-    m_notes.removeIf([&](const auto& entry) { return entry.first == source; });
+    m_standingNotes.removeIf([&](const auto& entry) { return entry.first == source; });
     if (!note.isEmpty())
-        m_notes.append({source, note});
+        m_standingNotes.append({source, note});
     showStatus(m_said, m_saidProblem);
+}
+
+void PlayerStrip::showNotes() {
+    QStringList notes;
+    if (m_soundMissing)
+        notes << QStringLiteral("没有可用的声音设备，录音将无声播放。");
+    if (!m_endedEarly.isEmpty())
+        notes << m_endedEarly;
+    m_note->setText(notes.join(QLatin1Char(' ')));
 }
 
 void PlayerStrip::act(const std::function<void()>& call) {

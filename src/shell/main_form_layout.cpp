@@ -231,7 +231,6 @@ void TMainForm1::createControls() {
     auto* playerArea = new QVBoxLayout(Panel6);
     playerArea->setContentsMargins(0, 0, 0, 0);
     playerArea->addWidget(WindowsMediaPlayer1);
-    WindowsMediaPlayer1->setReservedTopRight(kClockPanelWidth);
     Panel4 = panel("Panel4", Panel6, false);
     Panel4->setAutoFillBackground(true);
     Panel4->resize(kClockPanelWidth, 14);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the file itself says about a recording that could not be opened.
+struct RecordingFileFacts {
+    bool exists = true;
+    bool readable = true;
+};
+
+// The reason shown for a recording the player could not open: Chinese for the common reasons
+// (no such file, no permission, a format the player does not know, nothing it could decode),
+// the player's own text for the rest.
+QString playerFailureReason(const QString& playerReason, RecordingFileFacts facts);
+
+// A recording that stopped well before its announced length: the note that says where it
+// ended; nothing when it ended at its length, or when nothing was played.
+std::optional<QString> endedEarlyNote(double endedAtSeconds, double announcedSeconds);
