@@ -30,11 +30,12 @@ void PlaybackCommands::togglePlayPause() {
         m_notice(QStringLiteral("没有加载音视频文件或格式不正确！"));
         return;
     }
-    switch (m_player.playState()) {
+    const int state = m_player.playState();
+    switch (state) {
     case MediaPlayer::Stopped:
     case MediaPlayer::Paused:
     case MediaPlayer::Ready:
-        resume();
+        resumeFrom(state);
         m_controls.playButton->setText(QStringLiteral("暂停"));
         break;
     case MediaPlayer::Playing:
@@ -50,8 +51,12 @@ void PlaybackCommands::togglePlayPause() {
 }
 
 void PlaybackCommands::resume() {
+    resumeFrom(m_player.playState());
+}
+
+void PlaybackCommands::resumeFrom(int state) {
     // Only a pause goes back: a stopped recording plays from where it stands.
-    if (m_player.playState() == MediaPlayer::Paused && m_rewindSeconds) {
+    if (state == MediaPlayer::Paused && m_rewindSeconds) {
         if (const int seconds = m_rewindSeconds(); seconds > 0)
             m_player.setCurrentPosition(std::max(0.0, m_player.currentPosition() - seconds));
     }

@@ -58,6 +58,7 @@ public:
 
 private:
     void stepBy(const QString& key, int direction);
+    void resumeFrom(int state);
 
     PlaybackControls m_controls;
     MediaPlayer& m_player;
