@@ -14,5 +14,6 @@ function(add_tavrilo_test)
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/screens/desktop.json;${T_ENVIRONMENT}")
+        ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/screens/desktop.json;${TAVRILO_SANITIZER_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()

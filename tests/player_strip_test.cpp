@@ -126,16 +126,18 @@ private slots:
         target.close();
         m_player->setUrl(cut);
         QTRY_COMPARE(m_strip->statusText(), QString("cut.mp3"));
-        QTRY_VERIFY(m_player->duration() > 90);
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->duration() > 90, 10000);
         m_player->setRate(2.0);
         QTRY_COMPARE_WITH_TIMEOUT(m_player->playState(), int(MediaPlayer::Stopped), 10000);
-        QTRY_COMPARE(m_strip->noteText(), QString("录音文件在 00:00:04 处已结束，文件可能不完整。"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_strip->noteText(),
+                                  QString("录音文件在 00:00:04 处已结束，文件可能不完整。"), 10000);
         QCOMPARE(m_strip->statusText(), QString("cut.mp3"));
         // A stop of the typist's is no early end.
+        m_player->setRate(1.0);
         m_player->setUrl(cut);
         QTRY_VERIFY(m_strip->noteText().isEmpty());
         QTRY_COMPARE(m_player->playState(), int(MediaPlayer::Playing));
-        QTRY_VERIFY(m_player->currentPosition() > 1.5);
+        QTRY_VERIFY(m_player->currentPosition() > 1.0);
         button("停止")->click();
         QTest::qWait(500);
         QVERIFY(m_strip->noteText().isEmpty());

@@ -79,8 +79,25 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(field<QPushButton>("Button1")->text(), QString("保存设置"));
-        QCOMPARE(field<QWidget>("Edit2")->geometry(), QRect(41, 41, 42, 21));
-        QCOMPARE(field<QWidget>("Edit1")->geometry(), QRect(41, 104, 41, 21));
+        QCOMPARE(field<QWidget>("Edit2")->geometry(), QRect(41, 41, 60, 21));
+        QCOMPARE(field<QWidget>("Edit1")->geometry(), QRect(41, 104, 60, 21));
+        // Each field shows a long number whole, and its note stays clear of it.
+        for (const char* name : {"Edit2", "Edit1"}) {
+            auto* edit = field<QLineEdit>(name);
+            edit->setText("1234567");
+            const auto caretAt = [edit](int position) {
+                edit->setCursorPosition(position);
+                return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            };
+            const QRect first = caretAt(0);
+            const QRect last = caretAt(7);
+            // Both ends of the text are inside the field without scrolling it.
+            QVERIFY2(first.center().x() >= 0 && last.center().x() < edit->contentsRect().right(), name);
+            QCOMPARE(caretAt(0), first);
+        }
+        QVERIFY(field<QWidget>("Label2")->x() > field<QWidget>("Edit2")->geometry().right());
+        QVERIFY(field<QWidget>("Label1")->x() > field<QWidget>("Edit1")->geometry().right());
+        QVERIFY(field<QWidget>("Label2")->geometry().right() < m_dialog->width());
         QVERIFY(!field<QPushButton>("Button1")->isDefault());
         QVERIFY(!field<QPushButton>("Button1")->autoDefault());
     }

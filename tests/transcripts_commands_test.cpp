@@ -392,6 +392,63 @@ private slots:
         QVERIFY(m_host->memo->hasFocus());
     }
 
+    void saveAsWritesATranscriptWhereTheTypistSays_data() {
+        QTest::addColumn<bool>("withRecording");
+        QTest::newRow("no recording loaded") << false;
+        QTest::newRow("a recording loaded") << true;
+    }
+    void saveAsWritesATranscriptWhereTheTypistSays() {
+        QFETCH(bool, withRecording);
+        if (withRecording)
+            openRecording(recording());
+        m_host->notices.clear();
+        const QString before = entriesOf(m_host->list).join('|');
+        m_host->memo->setPlainText("第一行\n第二行 € abc");
+        focusTheList();
+        m_host->chosen = m_dir->filePath("别处/副本.txt");
+        QVERIFY(QDir().mkpath(m_dir->filePath("别处")));
+        writeFile(m_host->chosen, "an older copy, replaced whole");
+        m_host->dialogsShown.clear();
+        m_host->commands->saveAs();
+        QCOMPARE(m_host->dialogsShown, QList<OpenDialog>{OpenDialog::SaveAs});
+        QCOMPARE(contentOf(m_host->chosen), toGb18030("第一行\r\n第二行 € abc"));
+        QCOMPARE(m_host->notices, QStringList{"另存成功！"});
+        // The text area, the list and the transcript folder stay as they were.
+        QCOMPARE(m_host->memo->toPlainText(), QString("第一行\n第二行 € abc"));
+        QCOMPARE(entriesOf(m_host->list).join('|'), before);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 0);
+        QVERIFY(m_host->memo->hasFocus());
+        // No leftover beside the file.
+        QCOMPARE(QDir(m_dir->filePath("别处")).entryList(QDir::Files), QStringList{"副本.txt"});
+    }
+
+    void saveAsThatCannotWriteChangesNothing_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a folder of that name") << "folder";
+        QTest::newRow("under a plain file") << "plain/copy.txt";
+    }
+    void saveAsThatCannotWriteChangesNothing() {
+        QFETCH(QString, chosen);
+        QVERIFY(QDir().mkpath(m_dir->filePath("folder")));
+        writeFile(m_dir->filePath("plain"), "a plain file");
+        m_host->memo->setPlainText("要另存的文稿");
+        m_host->chosen = m_dir->filePath(chosen);
+        m_host->commands->saveAs();
+        QCOMPARE(m_host->notices, QStringList{"另存失败，请换一个文件夹或文件名再试。"});
+        QCOMPARE(m_host->memo->toPlainText(), QString("要另存的文稿"));
+        QVERIFY(QFileInfo(m_dir->filePath("folder")).isDir());
+        QCOMPARE(contentOf(m_dir->filePath("plain")), QByteArray("a plain file"));
+    }
+
+    void cancelledSaveAsWritesNothing() {
+        m_host->memo->setPlainText("文稿");
+        m_host->chosen.clear();
+        focusTheList();
+        m_host->commands->saveAs();
+        QVERIFY(m_host->notices.isEmpty());
+        QVERIFY(m_host->memo->hasFocus());
+    }
+
     void aNameAfterTheStampsStaysOnTop() {
         // Such a file is the one every refresh loads, the one after a save included.
         writeFile(inFolder("说明.txt"), toGb18030("说明文字"));

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -303,6 +304,28 @@ private slots:
         QVERIFY(QDir(QFileInfo(draft).absolutePath()).removeRecursively());
         open("OpenDialog1", "N9", recording(), seenTranscript);
         QCOMPARE(seenTranscript, QDir(first).absolutePath());
+    }
+
+    void theRealSaveAsDialog() {
+        // 打开 → 另存为, after the existing items; a name typed without ".txt" gets it.
+        const QList<QAction*> items = child<QMenu>("N3")->actions();
+        QCOMPARE(items.last()->text(), QString(" 另存为 "));
+        QCOMPARE(items.indexOf(child<QAction>("SaveAsItem")), items.indexOf(child<QAction>("N9")) + 1);
+        memo()->setPlainText("另存的文稿\n第二行");
+        const QString typed = m_dir->filePath("copy");
+        bool inspected = false;
+        answerFileDialog(m_form.get(), "SaveAsDialog", typed, [&](QFileDialog* dialog) {
+            inspected = true;
+            QCOMPARE(dialog->windowTitle(), QString("另存为"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        });
+        MessageBoxWatcher watcher;
+        child<QAction>("SaveAsItem")->trigger();
+        QVERIFY(inspected);
+        QCOMPARE(contentOf(typed + ".txt"), toGb18030("另存的文稿\r\n第二行"));
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().text, QString("另存成功！"));
+        QCOMPARE(memo()->toPlainText(), QString("另存的文稿\n第二行"));
     }
 };
 

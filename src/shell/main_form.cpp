@@ -121,6 +121,7 @@ void TMainForm1::wireEvents() {
     connect(N17, &QAction::triggered, this, guarded([this] { N17Click(); }));
     connect(N8, &QAction::triggered, this, guarded([this] { N8Click(); }));
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
+    connect(SaveAsItem, &QAction::triggered, this, guarded([this] { m_transcripts->saveAs(); }));
     connect(BitBtn10, &QPushButton::clicked, this, guarded([this] { BitBtn10Click(); }));
     connect(ListBox1, &TranscriptList::chosen, this, guarded([this] { ListBox1Click(); }));
     connect(Action1, &QAction::triggered, this, guarded([this] { Action1Execute(); }));

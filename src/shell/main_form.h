@@ -187,6 +187,7 @@ private:
     QMenu* N21 = nullptr;
     QAction* N8 = nullptr;
     QAction* N9 = nullptr;
+    QAction* SaveAsItem = nullptr;
     QAction* N7 = nullptr;
     QAction* N13 = nullptr;
     QAction* N15 = nullptr;

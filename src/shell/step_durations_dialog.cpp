@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kFieldWidth = 60;
+
 template <typename Widget>
 Widget* placed(Widget* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(QLatin1String(name));
@@ -34,16 +36,17 @@ TForm3::TForm3(ReadSetting read, WriteSetting write, QWidget* parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(386, 212);
 
-    Edit2 = placed(new QLineEdit(this), "Edit2", 41, 41, 42, 21);
+    // The two fields show a number of seven digits whole; the notes beside them move along.
+    Edit2 = placed(new QLineEdit(this), "Edit2", 41, 41, kFieldWidth, 21);
     Label2 =
         placed(noteLabel(QStringLiteral("对应快捷键F9     返回听（后退）指定时间"), QPalette::Shadow, this),
-               "Label2", 90, 45, 263, 13);
+               "Label2", 41 + kFieldWidth + 7, 45, 263, 13);
     // shijian3 is carried along unseen: the user can neither see nor change it.
-    Edit3 = placed(new QLineEdit(this), "Edit3", 41, 73, 42, 21);
+    Edit3 = placed(new QLineEdit(this), "Edit3", 41, 73, kFieldWidth, 21);
     Edit3->hide();
-    Edit1 = placed(new QLineEdit(this), "Edit1", 41, 104, 41, 21);
+    Edit1 = placed(new QLineEdit(this), "Edit1", 41, 104, kFieldWidth, 21);
     Label1 = placed(noteLabel(QStringLiteral("对应快捷键F12     向前播放指定时间"), QPalette::Shadow, this),
-                    "Label1", 90, 107, 231, 13);
+                    "Label1", 41 + kFieldWidth + 7, 107, 231, 13);
     Label5 = placed(new QLabel(QStringLiteral("注意：只需填入数字即可，单位为秒。"), this), "Label5", 42, 128,
                     249, 13);
     Label5->setStyleSheet(QStringLiteral("color: red;"));

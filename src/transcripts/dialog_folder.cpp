@@ -13,5 +13,5 @@ QString dialogStartFolder(const QStringList& candidates) {
 
 QString dialogFolderSettingsPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Tavrilo/folders.ini");
+           QStringLiteral("/tavrilo/folders.ini");
 }

@@ -24,10 +24,12 @@ FileDialogs::FileDialogs(QWidget* anchor, QString folderSettingsPath)
 FileDialogs::~FileDialogs() {
     delete m_media;
     delete m_transcript;
+    delete m_saveAs;
 }
 
 QFileDialog* FileDialogs::dialog(OpenDialog which) {
-    QPointer<QFileDialog>& kept = which == OpenDialog::Media ? m_media : m_transcript;
+    QPointer<QFileDialog>& kept =
+        which == OpenDialog::Media ? m_media : (which == OpenDialog::Transcript ? m_transcript : m_saveAs);
     if (kept)
         return kept;
     auto* dialog = new QFileDialog(m_anchor->window());
@@ -42,9 +44,16 @@ QFileDialog* FileDialogs::dialog(OpenDialog which) {
         // One entry for every file; only its description shows.
         dialog->setOption(QFileDialog::HideNameFilterDetails);
         dialog->setNameFilter(QStringLiteral("录音文件 (*)"));
-    } else {
+    } else if (which == OpenDialog::Transcript) {
         // No filter and the toolkit's own title.
         dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    } else {
+        // A new name gets ".txt"; an existing file is replaced only after Qt's own question.
+        dialog->setObjectName(QStringLiteral("SaveAsDialog"));
+        dialog->setWindowTitle(QStringLiteral("另存为"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setNameFilter(QStringLiteral("文本文件 (*.txt)"));
+        dialog->setDefaultSuffix(QStringLiteral("txt"));
     }
     if (auto* places = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
         places->hide();

@@ -8,10 +8,11 @@
 class QFileDialog;
 class QWidget;
 
-// The two open-file dialogs of the transcripts commands.
+// The file dialogs of the transcripts commands.
 enum class OpenDialog {
-    Media,     // MediaOpenDialog1: choosing a recording
-    Transcript // OpenDialog1: choosing any file to load into the text area
+    Media,      // MediaOpenDialog1: choosing a recording
+    Transcript, // OpenDialog1: choosing any file to load into the text area
+    SaveAs      // naming the file that a copy of the text area's text goes to
 };
 
 // Shows the dialog modally and returns the chosen file's full path (native separators), or an
@@ -38,4 +39,5 @@ private:
     QString m_folderSettingsPath;
     QPointer<QFileDialog> m_media;
     QPointer<QFileDialog> m_transcript;
+    QPointer<QFileDialog> m_saveAs;
 };

@@ -22,6 +22,8 @@ const QString kLoadFailed = QStringLiteral("加载音视频文件失败！");
 const QString kSaved = QStringLiteral("保存成功！");
 const QString kSaveFailed = QStringLiteral("保存失败，请联系客服。");
 const QString kNoRecording = QStringLiteral("请先加载音视频文件，再保存文稿。");
+const QString kSavedAs = QStringLiteral("另存成功！");
+const QString kSaveAsFailed = QStringLiteral("另存失败，请换一个文件夹或文件名再试。");
 
 // Makes the folder with its missing parents; whether that works is not reported.
 void makeFolder(const QString& folder) {
@@ -109,6 +111,22 @@ void TranscriptCommands::save() {
     }
     // After a failed save the list is rebuilt but nothing is loaded: the unsaved text stays.
     refreshList(saved);
+    m_controls.memo->setFocus();
+}
+
+void TranscriptCommands::saveAs() {
+    const QString path = m_controls.chooseFile(OpenDialog::SaveAs);
+    if (!path.isEmpty()) {
+        bool written = false;
+        try {
+            writeTranscriptFile(path, encodeTranscript(textAreaText()));
+            written = true;
+            if (m_controls.stored)
+                m_controls.stored(path);
+        } catch (...) {
+        }
+        m_controls.notice(written ? kSavedAs : kSaveAsFailed);
+    }
     m_controls.memo->setFocus();
 }
 

@@ -60,6 +60,10 @@ public:
     void loadChosenFile();
     // Save the text area as a new transcript file and refresh the list (BitBtn10Click).
     void save();
+    // Writes the text area's text, in a transcript's format, to a file the typist names, so that
+    // a text whose transcript folder cannot be written can still be put somewhere. Its own
+    // failures end in a notice; the text area and the list stay as they are.
+    void saveAs();
     // Load the selected entry of the list (ListBox1Click). Failures escape to the caller.
     void loadSelectedEntry();
     // Rebuild the list and load its first entry (Action1Execute). Every failure is dropped.
