@@ -13,14 +13,16 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 PlaybackCommands::PlaybackCommands(const PlaybackControls& controls, MediaPlayer& player, Notice notice,
-                                   StepSetting stepSetting)
+                                   StepSetting stepSetting, RewindSeconds rewindSeconds)
     : m_controls(controls)
     , m_player(player)
     , m_notice(std::move(notice))
-    , m_stepSetting(std::move(stepSetting)) {}
+    , m_stepSetting(std::move(stepSetting))
+    , m_rewindSeconds(std::move(rewindSeconds)) {}
 
 void PlaybackCommands::togglePlayPause() {
     m_controls.textArea->setFocus();
@@ -28,11 +30,12 @@ void PlaybackCommands::togglePlayPause() {
         m_notice(QStringLiteral("没有加载音视频文件或格式不正确！"));
         return;
     }
-    switch (m_player.playState()) {
+    const int state = m_player.playState();
+    switch (state) {
     case MediaPlayer::Stopped:
     case MediaPlayer::Paused:
     case MediaPlayer::Ready:
-        m_player.play();
+        resumeFrom(state);
         m_controls.playButton->setText(QStringLiteral("暂停"));
         break;
     case MediaPlayer::Playing:
@@ -45,6 +48,24 @@ void PlaybackCommands::togglePlayPause() {
     // Starting a running timer again would shift its rhythm.
     if (!m_controls.clockTimer->isActive())
         m_controls.clockTimer->start();
+}
+
+void PlaybackCommands::resume() {
+    resumeFrom(m_player.playState());
+}
+
+void PlaybackCommands::resumeFrom(int state) {
+    // Only a pause goes back: a stopped recording plays from where it stands.
+    if (state == MediaPlayer::Paused && m_rewindSeconds) {
+        if (const int seconds = m_rewindSeconds(); seconds > 0)
+            m_player.setCurrentPosition(std::max(0.0, m_player.currentPosition() - seconds));
+    }
+    m_player.play();
+}
+
+void PlaybackCommands::pause() {
+    if (m_player.playState() == MediaPlayer::Playing)
+        m_player.pause();
 }
 
 void PlaybackCommands::refreshClock() {

@@ -28,13 +28,20 @@ class PlaybackCommands {
 public:
     using Notice = std::function<void(const QString&)>;
     using StepSetting = std::function<QString(const QString& key)>;
+    // The seconds playback goes back when it resumes from a pause; read afresh each time.
+    using RewindSeconds = std::function<int()>;
 
     PlaybackCommands(const PlaybackControls& controls, MediaPlayer& player, Notice notice,
-                     StepSetting stepSetting);
+                     StepSetting stepSetting, RewindSeconds rewindSeconds = {});
 
     // Plays or pauses by the player's state, never by the button's caption. Player failures
     // are not caught.
     void togglePlayPause();
+    // Plays; from a pause it first goes back by the automatic rewind (never before 0). Player
+    // failures are not caught.
+    void resume();
+    // Pauses while playing.
+    void pause();
     // Shows the length and the position, and names on the play button what the next toggle
     // does; every failure is dropped.
     void refreshClock();
@@ -51,9 +58,11 @@ public:
 
 private:
     void stepBy(const QString& key, int direction);
+    void resumeFrom(int state);
 
     PlaybackControls m_controls;
     MediaPlayer& m_player;
     Notice m_notice;
     StepSetting m_stepSetting;
+    RewindSeconds m_rewindSeconds;
 };

@@ -76,7 +76,14 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     rows->addLayout(buttons);
     rows->addLayout(line);
 
-    connect(m_play, &QToolButton::clicked, this, [this] { act([this] { m_player.play(); }); });
+    connect(m_play, &QToolButton::clicked, this, [this] {
+        act([this] {
+            if (m_playAction)
+                m_playAction();
+            else
+                m_player.play();
+        });
+    });
     connect(m_pause, &QToolButton::clicked, this, [this] { act([this] { m_player.pause(); }); });
     connect(m_stop, &QToolButton::clicked, this, [this] { act([this] { m_player.stop(); }); });
     connect(m_seek, &QSlider::sliderReleased, this,
@@ -143,14 +150,16 @@ void PlayerStrip::refresh() {
 void PlayerStrip::showStatus(const QString& text, bool problem) {
     m_said = text;
     m_saidProblem = problem;
-    const bool noted = !m_standingNote.isEmpty();
-    m_status->setText(noted ? m_standingNote : text);
+    const bool noted = !m_standingNotes.isEmpty();
+    m_status->setText(noted ? m_standingNotes.first().second : text);
     m_status->setStyleSheet(noted || problem ? QStringLiteral("color: #c00000;") : QString());
     showNotes();
 }
 
-void PlayerStrip::setStandingNote(const QString& note) {
-    m_standingNote = note;
+void PlayerStrip::setStandingNote(const QString& note, const QString& source) {
+    m_standingNotes.removeIf([&](const auto& entry) { return entry.first == source; });
+    if (!note.isEmpty())
+        m_standingNotes.append({source, note});
     showStatus(m_said, m_saidProblem);
 }
 

@@ -23,7 +23,10 @@ public:
     // The height kept free at the top, where the clock panel lies over the strip.
     static constexpr int kClockLineHeight = 16;
     // A note that stands in the line over what the player said, until it is cleared (empty).
-    void setStandingNote(const QString& note);
+    // Each source (the journal, the pedal) has a note of its own; the first one set shows.
+    void setStandingNote(const QString& note, const QString& source = {});
+    // What the play button does; by default the player plays.
+    void setPlayAction(std::function<void()> play) { m_playAction = std::move(play); }
 
     QString statusText() const;
     QString noteText() const;
@@ -50,5 +53,6 @@ private:
     int m_lastState = 0;
     QString m_said; // what the player last said, shown again when the standing note goes
     bool m_saidProblem = false;
-    QString m_standingNote;
+    QList<std::pair<QString, QString>> m_standingNotes; // source, note
+    std::function<void()> m_playAction;
 };

@@ -4,6 +4,9 @@
 #include "editor/key_map.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
+#include "pedal/pedal_commands.h"
+#include "pedal/pedal_settings_dialog.h"
+#include "pedal/pedal_watcher.h"
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
@@ -43,13 +46,20 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     setObjectName(QStringLiteral("MainForm1"));
     createControls();
     m_journal = std::make_unique<JournalCommands>(
-        JournalControls{Memo1, m_player.get(), this,
-                        [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note); },
-                        [this](const QString& path) { m_transcripts->openRecordingFile(path, false); }},
+        JournalControls{
+            Memo1, m_player.get(), this,
+            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "journal"); },
+            [this](const QString& path) { m_transcripts->openRecordingFile(path, false); }},
         journalFolder);
     m_playback = std::make_unique<PlaybackCommands>(
         PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
-        [this](const QString& key) { return ReadStepSetting(key); });
+        [this](const QString& key) { return ReadStepSetting(key); },
+        [this] { return ReadListeningSettings().rewindSeconds; });
+    m_pedals = std::make_unique<PedalCommands>(
+        PedalHooks{[this] { return ReadListeningSettings(); }, [this] { m_playback->resume(); },
+                   [this] { m_playback->pause(); }, [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); },
+                   [this] { BitBtn2Click(); }, [this](double delta) { StepSpeed(delta); }});
+    m_pedalWatcher = new PedalWatcher({}, this);
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
                                                 [this] { Label9Click(); });
     TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
@@ -126,6 +136,15 @@ void TMainForm1::wireEvents() {
         [this](int position, int removed, int added) { m_journal->recordChange(position, removed, added); });
     connect(UnsavedTextsItem, &QAction::triggered, this, guarded([this] { UnsavedTextsItemClick(); }));
     connect(ExportSubtitlesItem, &QAction::triggered, this, guarded([this] { ExportSubtitlesItemClick(); }));
+    // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
+    connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
+    connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
+            [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
+    connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
+            [this] { WindowsMediaPlayer1->setStandingNote(QStringLiteral("脚踏板已断开"), "pedal"); });
+    connect(m_pedalWatcher, &PedalWatcher::connected, this,
+            [this] { WindowsMediaPlayer1->setStandingNote({}, "pedal"); });
+    WindowsMediaPlayer1->setPlayAction([this] { m_playback->resume(); });
 }
 
 // ---- Window events
@@ -362,6 +381,26 @@ void TMainForm1::UnsavedTextsItemClick() {
 
 void TMainForm1::ExportSubtitlesItemClick() {
     m_subtitles->exportSubtitles();
+}
+
+void TMainForm1::PedalSettingsItemClick() {
+    const SettingsFiles files{SettingsFilePath(), userSettingsFilePath()};
+    PedalSettingsDialog dialog(
+        ReadListeningSettings(), m_pedalWatcher->pedalName(),
+        [files](const ListeningSettings& chosen) { writeListeningSettings(files, chosen); }, this);
+    dialog.exec();
+}
+
+ListeningSettings TMainForm1::ReadListeningSettings() {
+    const ReadSettings read =
+        readListeningSettings(SettingsFiles{SettingsFilePath(), userSettingsFilePath()});
+    for (const QString& problem : read.problems) {
+        if (m_reportedSettings.contains(problem))
+            continue;
+        m_reportedSettings << problem;
+        showGeneralReport(problem);
+    }
+    return read.settings;
 }
 
 void TMainForm1::OfferRecoveredText() {

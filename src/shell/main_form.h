@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
 class EditorCommands;
+class PedalCommands;
+class PedalWatcher;
+struct ListeningSettings;
 class JournalCommands;
 class LinkLabel;
 class PlaybackCommands;
@@ -56,6 +60,10 @@ public:
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
+    // The automatic rewind and the pedals' actions; a wrong value is reported once a run.
+    ListeningSettings ReadListeningSettings();
+    // The foot pedal being read; tests hand it a stand-in device.
+    PedalWatcher& pedalWatcher() { return *m_pedalWatcher; }
     // True once the window has told the application to end (see terminationRequested()).
     bool terminationRequested() const { return m_terminationRequested; }
 
@@ -99,6 +107,7 @@ public:
     // Beyond the first version's handlers.
     void UnsavedTextsItemClick();
     void ExportSubtitlesItemClick();
+    void PedalSettingsItemClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.
@@ -125,6 +134,9 @@ private:
     std::unique_ptr<EditorCommands> m_editor;
     std::unique_ptr<JournalCommands> m_journal;
     std::unique_ptr<SubtitleCommands> m_subtitles;
+    std::unique_ptr<PedalCommands> m_pedals;
+    PedalWatcher* m_pedalWatcher = nullptr;
+    QStringList m_reportedSettings;
     QString m_executablePath;
     TForm3* m_form3 = nullptr;
     bool m_terminationRequested = false;
@@ -190,6 +202,7 @@ private:
     QAction* N22 = nullptr;
     QAction* UnsavedTextsItem = nullptr;
     QAction* ExportSubtitlesItem = nullptr;
+    QAction* PedalSettingsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

@@ -17,18 +17,22 @@
 
 namespace {
 
-QByteArray sectionBytes() {
-    return toGb18030(QStringLiteral("时间"));
+const QString kStepSection = QStringLiteral("时间");
+
+std::optional<QString> readValue(const QString& settingsPath, const QString& section, const QString& key) {
+    QFile file(settingsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto value = readIniValue(file.readAll(), toGb18030(section), toGb18030(key));
+    if (!value)
+        return std::nullopt;
+    return fromGb18030(*value);
 }
 
 } // namespace
 
 QString readStepSetting(const QString& settingsPath, const QString& key) {
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return key;
-    const auto value = readIniValue(file.readAll(), sectionBytes(), toGb18030(key));
-    return value ? fromGb18030(*value) : key;
+    return readValue(settingsPath, kStepSection, key).value_or(key);
 }
 
 namespace {
@@ -39,8 +43,8 @@ std::runtime_error writeFailure(const QString& path) {
 
 // Stores value under key in the content of base (the file itself, or the one it is made from)
 // and writes the result to settingsPath.
-void writeStepSettingFrom(const QString& base, const QString& settingsPath, const QString& key,
-                          const QString& value) {
+void writeSettingFrom(const QString& base, const QString& settingsPath, const QString& section,
+                      const QString& key, const QString& value) {
     const auto failure = [&] { return writeFailure(settingsPath); };
     // The other lines are kept: a file that is there but cannot be read is not written over.
     QByteArray content;
@@ -49,7 +53,7 @@ void writeStepSettingFrom(const QString& base, const QString& settingsPath, cons
             throw failure();
         content = existing.readAll();
     }
-    const QByteArray updated = writeIniValue(content, sectionBytes(), toGb18030(key), toGb18030(value));
+    const QByteArray updated = writeIniValue(content, toGb18030(section), toGb18030(key), toGb18030(value));
 
     // Written to a temporary file beside it and renamed over it: never a torn settings file.
     // Where the folder takes no new files but the settings file may be written (an installed
@@ -61,7 +65,7 @@ void writeStepSettingFrom(const QString& base, const QString& settingsPath, cons
 } // namespace
 
 void writeStepSetting(const QString& settingsPath, const QString& key, const QString& value) {
-    writeStepSettingFrom(settingsPath, settingsPath, key, value);
+    writeSettingFrom(settingsPath, settingsPath, kStepSection, key, value);
 }
 
 QString userSettingsFilePath() {
@@ -97,11 +101,20 @@ QString readStepSetting(const SettingsFiles& files, const QString& key) {
 }
 
 void writeStepSetting(const SettingsFiles& files, const QString& key, const QString& value) {
+    writeSetting(files, kStepSection, key, value);
+}
+
+std::optional<QString> readSetting(const SettingsFiles& files, const QString& section, const QString& key) {
+    return readValue(stepSettingsFileToRead(files), section, key);
+}
+
+void writeSetting(const SettingsFiles& files, const QString& section, const QString& key,
+                  const QString& value) {
     if (!programFileIsFixed(files)) {
-        writeStepSetting(files.program, key, value);
+        writeSettingFrom(files.program, files.program, section, key, value);
         return;
     }
     if (!QFileInfo::exists(files.user) && !QDir().mkpath(QFileInfo(files.user).path()))
         throw writeFailure(files.user);
-    writeStepSettingFrom(stepSettingsFileToRead(files), files.user, key, value);
+    writeSettingFrom(stepSettingsFileToRead(files), files.user, section, key, value);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The step durations in the settings file, section "时间". Every call opens the file by its
 // path afresh: nothing is cached, so a change saved a moment ago applies at once.
 
@@ -38,3 +40,8 @@ QString readStepSetting(const SettingsFiles& files, const QString& key);
 // may not write it: then into the user's own copy, which the first write makes from the program
 // folder's file, keeping its bytes and lines.
 void writeStepSetting(const SettingsFiles& files, const QString& key, const QString& value);
+
+// Any other section of the same files, by the same rules: nothing when the value is missing.
+std::optional<QString> readSetting(const SettingsFiles& files, const QString& section, const QString& key);
+void writeSetting(const SettingsFiles& files, const QString& section, const QString& key,
+                  const QString& value);

@@ -487,6 +487,50 @@ private slots:
         m_desktop->key(dialog, "Escape");
         QVERIFY(program.running());
     }
+
+    // 设置 → 脚踏板与自动回退: an automatic rewind of 5 s makes Space resume 5 s earlier, at once.
+    void theAutomaticRewindAppliesToSpace() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        QVERIFY(makeRecording(recording, 30));
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+
+        m_desktop->clickAt(window, 65, 10); // 设置, its second item
+        m_desktop->key(window, "Down");
+        m_desktop->key(window, "Down");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("脚踏板与自动回退");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(dialog, "ctrl+a");
+        m_desktop->type(dialog, "5");
+        m_desktop->key(dialog, "Return"); // 确定
+        QVERIFY(m_desktop->waitUntilGone("脚踏板与自动回退"));
+        QVERIFY(fileBytes(program.folder() + "/Time.ini").contains("zidonghuitui=5\r\n"));
+
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "space"); // plays
+        QTest::qWait(7000);
+        m_desktop->key(window, "space"); // pauses near 7 s
+        QTest::qWait(1500);              // the clock shows it at its next tick
+        m_desktop->key(window, "F8");
+        m_desktop->key(window, "space"); // resumes 5 s earlier
+        QTest::qWait(1000);
+        m_desktop->key(window, "space");
+        QTest::qWait(1500);
+        m_desktop->key(window, "F8");
+        const QString saved = save(window, recordings.filePath("会议"));
+        QVERIFY(!saved.isEmpty());
+        const QString text = QStringDecoder("GB18030").decode(fileBytes(saved));
+        const QRegularExpressionMatch marks =
+            QRegularExpression("^-00:00:(\\d\\d)--00:00:(\\d\\d)-$").match(text);
+        QVERIFY2(marks.hasMatch(), qPrintable(text));
+        const int paused = marks.captured(1).toInt();
+        const int resumed = marks.captured(2).toInt();
+        QVERIFY2(paused >= 6 && resumed <= paused - 3, qPrintable(text));
+    }
 };
 
 QTEST_GUILESS_MAIN(EndToEndTest)

@@ -1,0 +1,191 @@
+#include "pedal/pedal_watcher.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <libudev.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Without udev's news of devices plugged in, a pedal is looked for this often while none is read.
+constexpr int kFallbackScanMs = 3000;
+
+#ifdef Q_OS_LINUX
+QString property(udev_device* device, const char* name) {
+    const char* value = device ? udev_device_get_property_value(device, name) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+QList<PedalDevice> hidPedals(udev* context) {
+    QList<PedalDevice> found;
+    udev_enumerate* enumerate = udev_enumerate_new(context);
+    if (!enumerate)
+        return found;
+    udev_enumerate_add_match_subsystem(enumerate, "hidraw");
+    udev_enumerate_scan_devices(enumerate);
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+        udev_device* raw = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
+        if (!raw)
+            continue;
+        udev_device* hid = udev_device_get_parent_with_subsystem_devtype(raw, "hid", nullptr);
+        const auto id = parseHidId(property(hid, "HID_ID"));
+        const char* node = udev_device_get_devnode(raw);
+        if (id && node)
+            if (const auto model = supportedPedal(id->vendor, id->product))
+                found.append({QString::fromUtf8(node), *model});
+        udev_device_unref(raw);
+    }
+    udev_enumerate_unref(enumerate);
+    return found;
+}
+#endif
+
+} // namespace
+
+struct PedalWatcher::HotPlug {
+#ifdef Q_OS_LINUX
+    udev* context = nullptr;
+    udev_monitor* monitor = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
+    ~HotPlug() {
+        notifier.reset();
+        if (monitor)
+            udev_monitor_unref(monitor);
+        if (context)
+            udev_unref(context);
+    }
+#endif
+};
+
+PedalWatcher::PedalWatcher(FindPedals find, QObject* parent)
+    : QObject(parent)
+    , m_find(std::move(find))
+    , m_hotPlug(std::make_unique<HotPlug>()) {
+    if (!m_find)
+        watchHotPlug(); // the system's devices, where udev tells of them
+    rescan();
+}
+
+PedalWatcher::~PedalWatcher() {
+    m_reports.reset();
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+void PedalWatcher::watchHotPlug() {
+#ifdef Q_OS_LINUX
+    m_hotPlug->context = udev_new();
+    if (!m_hotPlug->context)
+        return;
+    udev* context = m_hotPlug->context;
+    m_find = [context] { return hidPedals(context); };
+    m_hotPlug->monitor = udev_monitor_new_from_netlink(context, "udev");
+    if (m_hotPlug->monitor &&
+        udev_monitor_filter_add_match_subsystem_devtype(m_hotPlug->monitor, "hidraw", nullptr) >= 0 &&
+        udev_monitor_enable_receiving(m_hotPlug->monitor) >= 0) {
+        m_hotPlug->notifier =
+            std::make_unique<QSocketNotifier>(udev_monitor_get_fd(m_hotPlug->monitor), QSocketNotifier::Read);
+        connect(m_hotPlug->notifier.get(), &QSocketNotifier::activated, this, [this] {
+            // Whatever was plugged in or out: a pedal that went is noticed by its own reading.
+            if (udev_device* device = udev_monitor_receive_device(m_hotPlug->monitor))
+                udev_device_unref(device);
+            rescan();
+        });
+        return;
+    }
+#endif
+    if (m_find) {
+        m_fallbackScan = new QTimer(this);
+        m_fallbackScan->setInterval(kFallbackScanMs);
+        connect(m_fallbackScan, &QTimer::timeout, this, [this] { rescan(); });
+        m_fallbackScan->start();
+    }
+}
+
+void PedalWatcher::setFinder(FindPedals find) {
+    if (m_fd >= 0)
+        lose();
+    m_hotPlug = std::make_unique<HotPlug>();
+    delete m_fallbackScan;
+    m_fallbackScan = nullptr;
+    m_find = std::move(find);
+    rescan();
+}
+
+QString PedalWatcher::pedalName() const {
+    return m_name;
+}
+
+void PedalWatcher::rescan() {
+    if (m_fd >= 0 || !m_find)
+        return;
+    for (const PedalDevice& device : m_find())
+        if (open(device))
+            return;
+}
+
+bool PedalWatcher::open(const PedalDevice& device) {
+#ifdef Q_OS_UNIX
+    m_fd = ::open(QFile::encodeName(device.node).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        return false; // no right to read it (see the udev rule), or gone again
+    m_model = device.model;
+    m_name = device.model.name;
+    m_down = 0;
+    m_reports = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    connect(m_reports.get(), &QSocketNotifier::activated, this, [this] { readReports(); });
+    emit connected(m_name);
+    return true;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+void PedalWatcher::readReports() {
+#ifdef Q_OS_UNIX
+    // Each read of a HID device gives one whole report.
+    char report[64];
+    for (;;) {
+        const auto size = ::read(m_fd, report, sizeof report);
+        if (size > 0) {
+            const auto down = pedalsDown(m_model.family, QByteArrayView(report, size));
+            if (down && *down != m_down) {
+                m_down = *down;
+                emit pedalsChanged(m_down);
+            }
+            continue;
+        }
+        if (size < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        lose(); // the end of the device: unplugged
+        return;
+    }
+#endif
+}
+
+void PedalWatcher::lose() {
+    m_reports.reset();
+#ifdef Q_OS_UNIX
+    ::close(m_fd);
+#endif
+    m_fd = -1;
+    m_name.clear();
+    // A pedal held down while it went is up now: held playback pauses.
+    if (m_down != 0) {
+        m_down = 0;
+        emit pedalsChanged(0);
+    }
+    emit disconnected();
+    rescan();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "pedal/pedal_devices.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+// A supported pedal plugged in: its device node (/dev/hidrawN) and what it is.
+struct PedalDevice {
+    QString node;
+    PedalModel model;
+};
+
+// Finds the supported pedals plugged in now.
+using FindPedals = std::function<QList<PedalDevice>()>;
+
+// Reads one foot pedal: finds it at start and when one is plugged in, reads its input reports
+// as they come (the reading waits on the device, never polls it) and says which pedals are down.
+// Losing the device says so; plugging one in again resumes. The pedal is read beside the keyboard,
+// so it works whatever has the focus and never types.
+class PedalWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    // find: empty for the system's HID devices, found through udev, which also tells of devices
+    // plugged in and out; with another finder, rescan() is the hot-plug.
+    explicit PedalWatcher(FindPedals find = {}, QObject* parent = nullptr);
+    ~PedalWatcher() override;
+
+    // The pedal being read; empty when none.
+    QString pedalName() const;
+    // Looks for a pedal when none is being read.
+    void rescan();
+    // From now on pedals are found by find alone, and rescan() is the hot-plug (stand-in devices).
+    void setFinder(FindPedals find);
+
+signals:
+    // The pedals down now, one bit each: bit 0 left, 1 middle, 2 right.
+    void pedalsChanged(quint8 down);
+    void connected(const QString& name);
+    // The pedal was unplugged (or can no longer be read).
+    void disconnected();
+
+private:
+    bool open(const PedalDevice& device);
+    void readReports();
+    void lose();
+    void watchHotPlug();
+
+    FindPedals m_find;
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_reports;
+    PedalModel m_model{};
+    QString m_name;
+    quint8 m_down = 0;
+    struct HotPlug;
+    std::unique_ptr<HotPlug> m_hotPlug;
+    QTimer* m_fallbackScan = nullptr;
+};

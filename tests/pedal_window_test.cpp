@@ -1,0 +1,211 @@
+// The foot pedal through the main window: a stand-in device (a FIFO read by the same code as a
+// HID device), plugged in and out; the actions whatever has the focus; the settings dialog.
+#include "pedal/pedal_watcher.h"
+#include "playback/player_strip.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/fake_player.h"
+#include "support/message_box_watcher.h"
+#include "support/test_files.h"
+#include "transcripts/text_codec.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kSettings = toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n");
+
+// A pedal's device node stood in for by a FIFO: the test writes input reports into it as the
+// pedal would, and unplugs it by closing its end.
+class StandInPedal {
+public:
+    explicit StandInPedal(const QString& path)
+        : m_path(path) {
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    }
+    ~StandInPedal() { unplug(); }
+    void plugIn() { m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NONBLOCK); }
+    void unplug() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // One Infinity report: bit 0 left, 1 middle, 2 right.
+    void report(quint8 down) {
+        const char bytes[2] = {char(down), 0};
+        QCOMPARE(::write(m_fd, bytes, 2), ssize_t(2));
+        QTest::qWait(30); // read as one report, as a HID device gives them
+    }
+    FindPedals finder() const {
+        return [this] {
+            QList<PedalDevice> found;
+            if (m_fd >= 0)
+                found.append({m_path, *supportedPedal(0x05f3, 0x00ff)});
+            return found;
+        };
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace
+
+class PedalWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm1> m_form;
+    FakePlayer* m_player = nullptr;
+    std::unique_ptr<StandInPedal> m_pedal;
+
+    template <typename T> T* child(const char* name) { return m_form->findChild<T*>(QLatin1String(name)); }
+    QString status() { return child<PlayerStrip>("WindowsMediaPlayer1")->statusText(); }
+    QStringList playbackCalls() {
+        QStringList calls = m_player->calls;
+        calls.removeAll("state");
+        calls.removeAll("position");
+        return calls;
+    }
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+
+    void init() {
+        writeFile(m_dir.filePath("Time.ini"), kSettings);
+        auto player = std::make_unique<FakePlayer>();
+        m_player = player.get();
+        m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_player->setUrlDirectly(m_dir.filePath("talk.wav"));
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 30;
+        m_pedal = std::make_unique<StandInPedal>(m_dir.filePath("hidraw-stand-in"));
+        m_pedal->plugIn();
+        m_form->pedalWatcher().setFinder(m_pedal->finder());
+        QCOMPARE(m_form->pedalWatcher().pedalName(), QString("VEC Infinity IN-USB"));
+        m_player->calls.clear();
+    }
+
+    void cleanup() {
+        m_form->closeWithoutAsking();
+        m_form.reset();
+        m_pedal.reset();
+        QFile::remove(m_dir.filePath("hidraw-stand-in"));
+    }
+
+    void holdToPlayWhateverHasTheFocusAndNothingIsTyped() {
+        auto* search = child<QLineEdit>("Edit4");
+        search->setFocus();
+        m_pedal->report(0x02); // the middle pedal: hold to play
+        QCOMPARE(playbackCalls(), QStringList{"play"});
+        m_pedal->report(0x00);
+        QCOMPARE(playbackCalls(), (QStringList{"play", "pause"}));
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(child<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+    }
+
+    void stepsRepeatWhileHeld() {
+        m_pedal->report(0x01); // left: back by shijian2 at once ...
+        QCOMPARE(playbackCalls(), (QStringList{"seek 27", "play"}));
+        QTest::qWait(700); // ... and every 0.3 s while held
+        m_pedal->report(0x00);
+        const qsizetype seeks = playbackCalls().filter("seek").size();
+        QVERIFY2(seeks >= 2 && seeks <= 4, qPrintable(playbackCalls().join(", ")));
+        QTest::qWait(400);
+        QCOMPARE(playbackCalls().filter("seek").size(), seeks);
+        m_player->calls.clear();
+        m_pedal->report(0x04); // right: forward by shijian1
+        m_pedal->report(0x00);
+        QCOMPARE(playbackCalls().first(), QString("seek %1").arg(m_player->position - 5 + 5));
+    }
+
+    void unpluggedAndPluggedInAgain() {
+        m_pedal->report(0x02);
+        m_pedal->unplug();
+        QTRY_COMPARE(status(), QStringLiteral("脚踏板已断开"));
+        QCOMPARE(playbackCalls(), (QStringList{"play", "pause"})); // held playback pauses
+        QCOMPARE(m_form->pedalWatcher().pedalName(), QString());
+        m_pedal->plugIn();
+        m_form->pedalWatcher().rescan();
+        QCOMPARE(m_form->pedalWatcher().pedalName(), QString("VEC Infinity IN-USB"));
+        QVERIFY(status() != QStringLiteral("脚踏板已断开"));
+        m_pedal->report(0x02);
+        QCOMPARE(playbackCalls().last(), QString("play"));
+    }
+
+    void theDialogShowsAndSavesTheSettings() {
+        MessageBoxWatcher reports;
+        QTimer::singleShot(0, this, [this] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("脚踏板与自动回退"));
+            QCOMPARE(dialog->findChild<QSpinBox*>("rewindSeconds")->value(), 0);
+            QCOMPARE(dialog->findChild<QLabel*>("pedalName")->text(), QString("VEC Infinity IN-USB"));
+            QCOMPARE(dialog->findChild<QComboBox*>("leftPedal")->currentText(), QStringLiteral("后退"));
+            QCOMPARE(dialog->findChild<QComboBox*>("middlePedal")->currentText(),
+                     QStringLiteral("按住播放，松开暂停"));
+            QCOMPARE(dialog->findChild<QComboBox*>("rightPedal")->currentText(), QStringLiteral("前进"));
+            dialog->findChild<QSpinBox*>("rewindSeconds")->setValue(2);
+            dialog->findChild<QComboBox*>("middlePedal")->setCurrentText(QStringLiteral("播放/暂停"));
+            dialog->findChild<QPushButton*>("okButton")->click();
+        });
+        auto* item = child<QAction>("PedalSettingsItem");
+        QCOMPARE(item->text(), QStringLiteral(" 脚踏板与自动回退 "));
+        item->trigger();
+        QCOMPARE(reports.seen.size(), 0);
+        QCOMPARE(contentOf(m_dir.filePath("Time.ini")),
+                 kSettings + toGb18030("[听打]\r\nzidonghuitui=2\r\ntaban_zuo=back\r\ntaban_zhong=toggle\r\n"
+                                       "taban_you=forward\r\n"));
+        // Applies at once: the middle pedal toggles, and resuming from the pause goes back 2 s.
+        m_pedal->report(0x02);
+        m_pedal->report(0x00);
+        QCOMPARE(playbackCalls(), (QStringList{"seek 28", "play"}));
+    }
+
+    void aWrongValueIsReportedOnceAndItsDefaultUsed() {
+        writeFile(m_dir.filePath("Time.ini"), kSettings + toGb18030("[听打]\r\nzidonghuitui=lots\r\n"));
+        MessageBoxWatcher reports;
+        m_pedal->report(0x02);
+        m_pedal->report(0x00);
+        m_pedal->report(0x02);
+        QCOMPARE(reports.seen.size(), 1);
+        QCOMPARE(reports.seen.first().text, QString("'lots' is not a valid integer value."));
+        QCOMPARE(reports.seen.first().icon, QMessageBox::Critical);
+        QCOMPARE(playbackCalls().filter("seek"), QStringList{}); // no rewind: the default 0
+    }
+
+    void theTransportBarResumesWithTheRewind() {
+        writeFile(m_dir.filePath("Time.ini"), kSettings + toGb18030("[听打]\r\nzidonghuitui=4\r\n"));
+        auto* strip = child<PlayerStrip>("WindowsMediaPlayer1");
+        QList<QToolButton*> buttons = strip->findChildren<QToolButton*>();
+        QToolButton* play = nullptr;
+        for (QToolButton* button : buttons)
+            if (button->toolTip() == QStringLiteral("播放"))
+                play = button;
+        QVERIFY(play);
+        play->click();
+        QCOMPARE(playbackCalls(), (QStringList{"seek 26", "play"}));
+    }
+};
+
+QTEST_MAIN(PedalWindowTest)
+#include "pedal_window_test.moc"
