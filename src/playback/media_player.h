@@ -53,6 +53,8 @@ public:
     virtual void setMuted(bool muted) = 0;
 
 signals:
+    // setUrl() was given a recording: whatever belonged to the one before is stale.
+    void recordingChanged(const QString& path);
     // A recording set by setUrl() could not be opened or decoded; reason is for the user.
     void loadFailed(const QString& path, const QString& reason);
     // The recording is loaded and its length known.

@@ -144,6 +144,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
 
 void MpvPlayer::setUrl(const QString& path) {
     m_url = path;
+    emit recordingChanged(path);
     m_loaded = false;
     m_failed = false;
     m_stopped = false;

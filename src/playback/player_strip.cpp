@@ -2,6 +2,8 @@
 
 #include "playback/media_player.h"
 #include "playback/strip_texts.h"
+#include "playback/waveform_scan.h"
+#include "playback/waveform_seek_bar.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -37,7 +39,8 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     , m_player(player)
     , m_status(new QLabel(this))
     , m_note(new QLabel(this))
-    , m_seek(new QSlider(Qt::Horizontal, this))
+    , m_seek(new WaveformSeekBar(this))
+    , m_scan(new WaveformScan(this))
     , m_play(transportButton(QStyle::SP_MediaPlay, QStringLiteral("播放"), this))
     , m_pause(transportButton(QStyle::SP_MediaPause, QStringLiteral("暂停"), this))
     , m_stop(transportButton(QStyle::SP_MediaStop, QStringLiteral("停止"), this))
@@ -94,6 +97,13 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
         act([this, muted] { m_player.setMuted(muted); });
         m_mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
     });
+
+    // The waveform of each recording, read beside the player; a recording it cannot read keeps
+    // the plain bar without a word (the player says what is wrong).
+    m_seek->setPeaks(&m_scan->peaks());
+    connect(&m_player, &MediaPlayer::recordingChanged, m_scan, &WaveformScan::start);
+    connect(&m_player, &MediaPlayer::loadFailed, m_scan, &WaveformScan::cancel);
+    connect(m_scan, &WaveformScan::peaksAdded, m_seek, &WaveformSeekBar::peaksChanged);
 
     connect(&m_player, &MediaPlayer::loaded, this, [this] {
         m_endedEarly.clear();

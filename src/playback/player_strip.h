@@ -7,6 +7,8 @@
 class MediaPlayer;
 class QLabel;
 class QSlider;
+class WaveformScan;
+class WaveformSeekBar;
 class QTimer;
 class QToolButton;
 
@@ -41,7 +43,8 @@ private:
     MediaPlayer& m_player;
     QLabel* m_status;
     QLabel* m_note;
-    QSlider* m_seek;
+    WaveformSeekBar* m_seek;
+    WaveformScan* m_scan;
     QToolButton* m_play;
     QToolButton* m_pause;
     QToolButton* m_stop;

@@ -16,6 +16,7 @@ void FakePlayer::setUrl(const QString& path) {
     record(QStringLiteral("url ") + path);
     m_url = path;
     state = Playing;
+    emit recordingChanged(path);
 }
 
 int FakePlayer::playState() const {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// The loudness envelope of a recording: one peak for every hundredth of a second, the largest
+// absolute sample of any channel in it, 0 (silence) to 255 (full scale).
+constexpr int kPeaksPerSecond = 100;
+
+// Bytes held for the peaks of a recording of that length.
+qint64 peakBytesFor(double seconds);
+
+// Turns decoded samples into peaks. Peak i covers the frames from i * rate / 100 (rounded down)
+// up to the next peak's first frame, so no frame is lost to rounding at any sample rate.
+class PeakReducer {
+public:
+    explicit PeakReducer(int sampleRate);
+
+    // Interleaved samples, frames of `channels` each, full scale at 1.0; appends finished peaks.
+    void add(const float* samples, int frames, int channels, std::vector<quint8>& peaks);
+    // The last, partial hundredth, if any frame is in it.
+    void finish(std::vector<quint8>& peaks);
+
+private:
+    qint64 windowEnd() const;
+
+    int m_sampleRate;
+    qint64 m_frame = 0;  // frames taken so far
+    qint64 m_window = 0; // index of the peak being gathered
+    float m_largest = 0;
+};
+
+// The peak drawn in each of `width` pixel columns of a bar showing `durationSeconds`: the largest
+// peak of the column's time span, -1 where no peak of that span is known yet.
+std::vector<int> columnPeaks(const std::vector<quint8>& peaks, double durationSeconds, int width);
+
+// The pixel column of a position on a bar of that width, clamped to the bar.
+int pixelOfPosition(double seconds, double durationSeconds, int width);
+// The position a pixel column stands for (its left edge), clamped to the recording.
+double positionOfPixel(int x, double durationSeconds, int width);

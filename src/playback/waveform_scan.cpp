@@ -1,0 +1,214 @@
+#include "playback/waveform_scan.h"
+
+#include "playback/waveform_peaks.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+
+#include <functional>
+
+// What one scan shares with its thread: the flag that cancels it.
+struct WaveformScan::Run {
+    std::atomic<bool> cancelled{false};
+};
+
+namespace {
+
+constexpr int kDeliverEveryMs = 100;
+
+int interrupted(void* flag) {
+    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct ResamplerFreer {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+// Decodes the recording's first audio stream into peaks, handing them on in pieces. False when
+// its sound cannot be read (or the scan was cancelled).
+bool scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
+               const std::function<void(std::vector<quint8>&&)>& hand) {
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return false;
+    opened->interrupt_callback = AVIOInterruptCB{interrupted, &cancelled};
+    if (avformat_open_input(&opened, path.constData(), nullptr, nullptr) < 0)
+        return false; // freed by avformat_open_input
+    std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return false;
+    const AVCodec* codec = nullptr;
+    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (stream < 0 || !codec)
+        return false;
+    // Only the sound is read: a video's pictures are skipped unread where the container allows.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[stream]->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0 || decoder->sample_rate <= 0 ||
+        decoder->ch_layout.nb_channels <= 0)
+        return false;
+
+    SwrContext* made = nullptr;
+    if (swr_alloc_set_opts2(&made, &decoder->ch_layout, AV_SAMPLE_FMT_FLT, decoder->sample_rate,
+                            &decoder->ch_layout, decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0)
+        return false;
+    std::unique_ptr<SwrContext, ResamplerFreer> resampler(made);
+    if (swr_init(resampler.get()) < 0)
+        return false;
+
+    const int channels = decoder->ch_layout.nb_channels;
+    PeakReducer reducer(decoder->sample_rate);
+    std::vector<quint8> piece;
+    std::vector<float> samples;
+    QElapsedTimer sinceHanded;
+    sinceHanded.start();
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    if (!packet || !frame)
+        return false;
+
+    const auto drain = [&]() -> bool {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            const int room = swr_get_out_samples(resampler.get(), frame->nb_samples);
+            samples.resize(size_t(std::max(room, 0)) * size_t(channels));
+            auto* out = reinterpret_cast<uint8_t*>(samples.data());
+            const int converted =
+                swr_convert(resampler.get(), &out, room, const_cast<const uint8_t**>(frame->extended_data),
+                            frame->nb_samples);
+            av_frame_unref(frame.get());
+            if (converted > 0)
+                reducer.add(samples.data(), converted, channels, piece);
+            if (cancelled.load())
+                return false;
+        }
+        return true;
+    };
+
+    bool decodedAny = false;
+    while (!cancelled.load()) {
+        const int read = av_read_frame(format.get(), packet.get());
+        if (read < 0)
+            break; // the end, or a read error: what was read stands
+        if (packet->stream_index == stream) {
+            if (avcodec_send_packet(decoder.get(), packet.get()) == 0)
+                decodedAny = true;
+            // A damaged packet is skipped, as a player does.
+        }
+        av_packet_unref(packet.get());
+        if (!drain())
+            return false;
+        if (!piece.empty() && sinceHanded.elapsed() >= kDeliverEveryMs) {
+            hand(std::move(piece));
+            piece.clear();
+            sinceHanded.restart();
+        }
+    }
+    if (cancelled.load())
+        return false;
+    avcodec_send_packet(decoder.get(), nullptr);
+    if (!drain())
+        return false;
+    reducer.finish(piece);
+    if (!piece.empty())
+        hand(std::move(piece));
+    return decodedAny;
+}
+
+} // namespace
+
+WaveformScan::WaveformScan(QObject* parent)
+    : QObject(parent) {}
+
+WaveformScan::~WaveformScan() {
+    cancel();
+    // At the end the threads are waited for; each stops within one packet.
+    for (const QPointer<QThread>& thread : m_stopping) {
+        if (thread) {
+            thread->wait();
+            delete thread.data();
+        }
+    }
+}
+
+void WaveformScan::cancel() {
+    if (m_run)
+        m_run->cancelled = true;
+    m_run.reset();
+    if (m_thread) {
+        // It stops by itself at its next packet, and what it still sends is dropped: nobody
+        // waits for it (a thread of the lowest priority can wait long for the processor).
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+        if (m_thread->isFinished())
+            m_thread->deleteLater();
+        m_stopping.removeAll(nullptr);
+        m_stopping.append(m_thread);
+        m_thread = nullptr;
+    }
+}
+
+void WaveformScan::start(const QString& path) {
+    cancel();
+    m_peaks.clear();
+    m_peaks.shrink_to_fit();
+    m_path = path;
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    const QByteArray file = path.toUtf8();
+    // The thread reaches this object only through calls queued to the user-interface thread,
+    // which find it gone (QPointer) or no longer interested (another run).
+    const QPointer<WaveformScan> self(this);
+    const auto post = [self, run](std::function<void(WaveformScan&)> call) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, call = std::move(call)] {
+                if (self)
+                    call(*self);
+            },
+            Qt::QueuedConnection);
+    };
+    m_thread = QThread::create([run, file, post] {
+        const bool readable = scanPeaks(file, run->cancelled, [run, post](std::vector<quint8>&& piece) {
+            post([run, piece = std::move(piece)](WaveformScan& scan) mutable {
+                scan.deliver(run, std::move(piece));
+            });
+        });
+        post([run, readable](WaveformScan& scan) { scan.end(run, readable); });
+    });
+    m_thread->start(QThread::IdlePriority);
+}
+
+void WaveformScan::deliver(const std::shared_ptr<Run>& run, std::vector<quint8> piece) {
+    if (run != m_run || run->cancelled)
+        return;
+    m_peaks.insert(m_peaks.end(), piece.begin(), piece.end());
+    emit peaksAdded();
+}
+
+void WaveformScan::end(const std::shared_ptr<Run>& run, bool readable) {
+    if (run != m_run || run->cancelled)
+        return;
+    emit finished(readable);
+}
