@@ -152,7 +152,8 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->text(), QString(" 恢复未保存的文稿 "));
         const QList<QAction*> items = m_form->findChild<QMenu*>("N21")->actions();
-        QCOMPARE(items.last(), item);
+        // After the first version's three items.
+        QCOMPARE(items.indexOf(item), 3);
     }
 
     void aCrashedRunIsOfferedAndRestoredAfterTheRecordingOpens() {

@@ -19,6 +19,7 @@
 #include "shell/step_durations_dialog.h"
 #include "shell/step_settings.h"
 #include "shell/window_fit.h"
+#include "subtitles/subtitle_commands.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
 
@@ -65,6 +66,7 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
     transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
+    m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
     createMenus();
     assignHints();
     wireEvents();
@@ -133,6 +135,7 @@ void TMainForm1::wireEvents() {
         Memo1->document(), &QTextDocument::contentsChange, this,
         [this](int position, int removed, int added) { m_journal->recordChange(position, removed, added); });
     connect(UnsavedTextsItem, &QAction::triggered, this, guarded([this] { UnsavedTextsItemClick(); }));
+    connect(ExportSubtitlesItem, &QAction::triggered, this, guarded([this] { ExportSubtitlesItemClick(); }));
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
@@ -374,6 +377,10 @@ void TMainForm1::N22Click() {
 
 void TMainForm1::UnsavedTextsItemClick() {
     m_journal->showUnsavedTexts();
+}
+
+void TMainForm1::ExportSubtitlesItemClick() {
+    m_subtitles->exportSubtitles();
 }
 
 void TMainForm1::PedalSettingsItemClick() {

@@ -28,6 +28,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class SpeedSpinBox;
+class SubtitleCommands;
 class TForm3;
 class TranscriptCommands;
 class TranscriptList;
@@ -55,6 +56,7 @@ public:
     // Recordings and transcript files; tests put their own file chooser into it.
     TranscriptCommands& transcripts() { return *m_transcripts; }
     JournalCommands& journal() { return *m_journal; }
+    SubtitleCommands& subtitles() { return *m_subtitles; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -104,6 +106,7 @@ public:
     void N22Click();
     // Beyond the first version's handlers.
     void UnsavedTextsItemClick();
+    void ExportSubtitlesItemClick();
     void PedalSettingsItemClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<PlaybackCommands> m_playback;
     std::unique_ptr<EditorCommands> m_editor;
     std::unique_ptr<JournalCommands> m_journal;
+    std::unique_ptr<SubtitleCommands> m_subtitles;
     std::unique_ptr<PedalCommands> m_pedals;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
@@ -197,6 +201,7 @@ private:
     QAction* N17 = nullptr;
     QAction* N22 = nullptr;
     QAction* UnsavedTextsItem = nullptr;
+    QAction* ExportSubtitlesItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;

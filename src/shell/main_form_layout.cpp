@@ -273,6 +273,7 @@ void TMainForm1::createMenus() {
     N17 = item(N21, "N17", QStringLiteral("  字数统计 "));
     N22 = item(N21, "N22", QStringLiteral("创建桌面快捷方式"));
     UnsavedTextsItem = item(N21, "UnsavedTextsItem", QStringLiteral(" 恢复未保存的文稿 "));
+    ExportSubtitlesItem = item(N21, "ExportSubtitlesItem", QStringLiteral(" 导出字幕 "));
 }
 
 void TMainForm1::assignHints() {

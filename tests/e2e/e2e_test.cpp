@@ -353,8 +353,9 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
         openRecording(window, recording);
-        // 更多功能, its last item.
+        // 更多功能, its item before the last (导出字幕).
         m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
         m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("恢复未保存的文稿");
@@ -368,6 +369,34 @@ private slots:
 
     // A file-size limit set on the running program from outside: typing goes on, and the journal
     // catches up once the limit is lifted.
+    void subtitlesAreExported() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        QVERIFY(makeRecording(recording, 5));
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        m_desktop->key(window, "F8");
+        m_desktop->type(window, "你好");
+        // 更多功能, its last item; the suggested name is taken as it is. The cue lasts to the
+        // recording's end (speech and 5 s of silence).
+        m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("导出字幕");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(dialog, "Return");
+        const QString exported = recordings.filePath("会议.srt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(exported).isFile(), 5000);
+        const QByteArray bytes = fileBytes(exported);
+        QVERIFY2(QRegularExpression("^1\r\n00:00:00,000 --> 00:00:\\d\\d,\\d{3}\r\n你好\r\n\r\n$")
+                     .match(QString::fromUtf8(bytes))
+                     .hasMatch(),
+                 bytes.toPercentEncoding().constData());
+    }
+
     void aFileSizeLimitIsCaughtUp() {
         QTemporaryDir home;
         Program& program = start(true, home.path());
