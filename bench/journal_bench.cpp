@@ -56,7 +56,8 @@ void perKey(const char* title, const QString& text, const QString& folder, const
     Window window(folder, journal);
     window.memo->setPlainText(text);
     window.memo->moveCursor(QTextCursor::End);
-    QApplication::processEvents();
+    // Typing as it goes on, once the journal has written the text just put in.
+    QTest::qWait(1500);
     const auto typed = timeRuns(61, [&] {
         window.key(Qt::Key_unknown, QStringLiteral("中"));
         QApplication::processEvents(); // the journal's hand-over runs here when it is due

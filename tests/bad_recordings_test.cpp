@@ -3,10 +3,18 @@
 // Whatever the file, the player either plays it or says that it cannot, the event loop never
 // waits more than a second, and nothing crashes; the player stays usable for the next file.
 #include "playback/mpv_player.h"
+#include "playback/player_strip.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/message_box_watcher.h"
 #include "support/test_files.h"
 #include "support/wav_fixture.h"
+#include "transcripts/transcript_commands.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -219,6 +227,39 @@ private slots:
         QVERIFY2(watch.longestMs() < 1000, qPrintable(QString::number(watch.longestMs()) + " ms"));
     }
 
+    void badRecordingsInTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"empty.mp3", "random.mp4", "cut mp3 10.mp3", "claims 4 GB.wav", "folder.mp3",
+                                 "pipe.mp3", "zero.mp3", "notes.mp3"})
+            QTest::newRow(name) << name;
+    }
+    void badRecordingsInTheWindow() {
+        // Opened from the menu as the typist does: the notice that the spec gives for any file, a
+        // line in the player strip, the typed text untouched, the window answering throughout.
+        QFETCH(QString, name);
+        QVERIFY(QFileInfo::exists(path(name)) || QFileInfo(path(name)).isSymLink());
+        writeFile(path("prog/Time.ini"), "[x]\r\n");
+        TMainForm1 form(silentPlayer(), path("prog/tavrilo"));
+        form.transcripts().setFileChooser([&](OpenDialog) { return path(name); });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+        memo->setPlainText("已经打好的文字");
+        StallWatch watch;
+        MessageBoxWatcher boxes;
+        form.findChild<QAction*>("N8")->trigger();
+        QTest::qWait(1500);
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY(boxes.seen.first().text.startsWith("加载音视频文件成功！"));
+        QCOMPARE(memo->toPlainText(), QString("已经打好的文字"));
+        QVERIFY(!form.findChild<PlayerStrip*>()->statusText().isEmpty());
+        form.BitBtn4Click(); // the toggle on a recording that cannot play
+        QTest::qWait(200);
+        QCOMPARE(memo->toPlainText(), QString("已经打好的文字"));
+        QVERIFY2(watch.longestMs() < 1000, qPrintable(QString::number(watch.longestMs()) + " ms"));
+        form.closeWithoutAsking();
+    }
+
     void theLongRecordingKnowsItsLength() {
         auto player = silentPlayer();
         QSignalSpy loaded(player.get(), &MediaPlayer::loaded);
@@ -260,5 +301,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(BadRecordingsTest)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    BadRecordingsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "bad_recordings_test.moc"

@@ -34,13 +34,6 @@ JournalOp op(JournalOp::Kind kind, const QString& text = {}, const QByteArray& p
     return {kind, 5000, 0, 0, text, print};
 }
 
-JournalState replayFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return replayJournal(file.readAll());
-}
-
 } // namespace
 
 class JournalRulesTest : public QObject {
@@ -254,7 +247,7 @@ private slots:
             JournalWriter writer(path, {}, {});
             writer.post({op(JournalOp::Recording, "/r/talk.mp3"), edit(0, 0, "hello"), edit(5, 0, " world")});
         }
-        JournalState state = replayFile(path);
+        JournalState state = readJournalFile(path);
         QCOMPARE(state.text, QString("hello world"));
         QCOMPARE(state.recordingPath, QString("/r/talk.mp3"));
         QVERIFY(!state.ended);
@@ -265,7 +258,7 @@ private slots:
             JournalWriter writer(path, {}, {});
             writer.post({op(JournalOp::Snapshot, "unsaved"), op(JournalOp::End)});
         }
-        state = replayFile(path);
+        state = readJournalFile(path);
         QCOMPARE(state.text, QString("unsaved"));
         QVERIFY(state.ended);
         // ... and removes a journal whose text was saved.
@@ -297,7 +290,7 @@ private slots:
                 writer.post(std::move(ops));
             }
         }
-        QCOMPARE(replayFile(path).text, reference);
+        QCOMPARE(readJournalFile(path).text, reference);
         QVERIFY2(QFileInfo(path).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
     }
 
@@ -317,11 +310,11 @@ private slots:
                          op(JournalOp::Remove, earlier)});
         }
         QCOMPARE(serial.load(), 1);
-        const JournalState aside = replayFile(dir.filePath("aside0.journal"));
+        const JournalState aside = readJournalFile(dir.filePath("aside0.journal"));
         QCOMPARE(aside.text, QString("saved and more"));
         QVERIFY(aside.ended);
         QVERIFY(!QFile::exists(earlier));
-        QCOMPARE(replayFile(path).text, QString("earlier"));
+        QCOMPARE(readJournalFile(path).text, QString("earlier"));
     }
 
     void aFailingDiskIsReportedOnceAndCaughtUp() {
@@ -355,10 +348,10 @@ private slots:
                              return reports;
                          }()),
                          (QList<bool>{false, true}));
-            QCOMPARE(replayFile(path).text, QString("typed while the disk fails, still typing"));
+            QCOMPARE(readJournalFile(path).text, QString("typed while the disk fails, still typing"));
             writer.post({edit(40, 0, ".")});
         }
-        QCOMPARE(replayFile(path).text, QString("typed while the disk fails, still typing."));
+        QCOMPARE(readJournalFile(path).text, QString("typed while the disk fails, still typing."));
     }
 
     void idleJournalsAreReadAndForeignFilesSkipped() {
@@ -382,7 +375,7 @@ private slots:
 
         // Set aside: never offered again, the text kept.
         QVERIFY(setJournalAside(journals[1]));
-        const JournalState aside = replayFile(dir.filePath("a.journal"));
+        const JournalState aside = readJournalFile(dir.filePath("a.journal"));
         QVERIFY(aside.ended);
         QCOMPARE(aside.text, QString("older"));
         QCOMPARE(aside.lastChange, qint64(100));

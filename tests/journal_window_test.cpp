@@ -35,13 +35,6 @@ const QString kProblem = QStringLiteral("无法写入恢复文件，未保存的
 const QString kReplaceQuestion =
     QStringLiteral("文本区中的文字尚未保存，恢复将替换它（被替换的文字仍可在此恢复）。是否继续？");
 
-JournalState replayFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return replayJournal(file.readAll());
-}
-
 } // namespace
 
 class JournalWindowTest : public QObject {
@@ -93,7 +86,7 @@ private:
     }
     void waitUntilJournaled() {
         const QString expected = text();
-        QTRY_COMPARE(replayFile(m_form->journal().journalPath()).text, expected);
+        QTRY_COMPARE(readJournalFile(m_form->journal().journalPath()).text, expected);
     }
     void openRecording() {
         MessageBoxWatcher watcher;
@@ -310,7 +303,7 @@ private slots:
         memo()->setPlainText(QStringLiteral("set whole\n第二行"));
         memo()->appendPlainText("appended");
         waitUntilJournaled();
-        QCOMPARE(replayFile(m_form->journal().journalPath()).text,
+        QCOMPARE(readJournalFile(m_form->journal().journalPath()).text,
                  QStringLiteral("set whole\n第二行\nappended"));
     }
 
@@ -348,7 +341,7 @@ private slots:
         QCOMPARE(text(), typed);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
         QTRY_COMPARE_WITH_TIMEOUT(strip->statusText(), QString("未加载录音文件"), 10000);
-        QCOMPARE(replayFile(journal).text, typed);
+        QCOMPARE(readJournalFile(journal).text, typed);
     }
 
     void aDamagedOrForeignFileIsSkipped() {

@@ -47,6 +47,13 @@ QString journalLockPath(const QString& journalPath) {
     return journalPath + QStringLiteral(".lock");
 }
 
+JournalState readJournalFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return replayJournal(file.readAll());
+}
+
 QList<StoredJournal> readIdleJournals(const QString& folder) {
     QList<StoredJournal> journals;
     const QFileInfoList files =
@@ -54,10 +61,7 @@ QList<StoredJournal> readIdleJournals(const QString& folder) {
     for (const QFileInfo& file : files) {
         if (file.size() > kLargestJournalBytes || isHeld(file.filePath()))
             continue;
-        QFile source(file.filePath());
-        if (!source.open(QIODevice::ReadOnly))
-            continue;
-        JournalState state = replayJournal(source.readAll());
+        JournalState state = readJournalFile(file.filePath());
         if (state.isJournal)
             journals.append({file.filePath(), std::move(state)});
     }

@@ -19,6 +19,9 @@ struct StoredJournal {
     JournalState state;
 };
 
+// The journal in the file; a state that is no journal when it cannot be read.
+JournalState readJournalFile(const QString& path);
+
 // The journals in the folder that no running copy of the program is writing, newest change
 // first. Files that are not journals, and journals too large to be a text, are skipped.
 QList<StoredJournal> readIdleJournals(const QString& folder);

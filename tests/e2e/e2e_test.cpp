@@ -531,6 +531,39 @@ private slots:
         const int resumed = marks.captured(2).toInt();
         QVERIFY2(paused >= 6 && resumed <= paused - 3, qPrintable(text));
     }
+
+    // A recording that cannot be played (random bytes named .mp3, a playlist pointing elsewhere):
+    // the program goes on answering, the typed text stays, and it saves beside that recording.
+    void aBadRecordingLeavesTheText_data() {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray noise(200'000, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("random bytes") << noise;
+        QTest::newRow("a playlist") << QByteArray("#EXTM3U\nhttp://127.0.0.1:9/elsewhere.mp3\n");
+    }
+    void aBadRecordingLeavesTheText() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("坏的录音.mp3");
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "ctrl+End");
+        m_desktop->type(window, "def");
+        const QString saved = save(window, recordings.filePath("坏的录音"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(fileBytes(saved), QByteArray("abcdef"));
+        QVERIFY(program.running());
+    }
 };
 
 QTEST_GUILESS_MAIN(EndToEndTest)
