@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
 #include <clocale>
 #include <memory>
 
@@ -132,6 +137,13 @@ void WaveformScanTest::unreadableRecordingsGiveNoPeaks_data() {
     QTest::newRow("text") << "文稿.mp3" << QByteArray("不是录音，只是文字。\n").repeated(50);
     QTest::newRow("empty") << "空.wav" << QByteArray();
     QTest::newRow("missing") << "" << QByteArray();
+    QTest::newRow("a pipe (opening it would wait for a writer)") << "管道.mp3" << QByteArray("pipe");
+    QTest::newRow("a folder") << "文件夹.wav" << QByteArray("folder");
+    // An HLS playlist naming an address gives no peaks (only the file protocol is allowed).
+    QTest::newRow("a playlist to the network")
+        << "列表.m3u8"
+        << QByteArray(
+               "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/a.mp3\n#EXT-X-ENDLIST\n");
 }
 
 void WaveformScanTest::unreadableRecordingsGiveNoPeaks() {
@@ -140,7 +152,12 @@ void WaveformScanTest::unreadableRecordingsGiveNoPeaks() {
     QString path = m_dir.filePath("nothing-here.wav");
     if (!name.isEmpty()) {
         path = m_dir.filePath(name);
-        writeFile(path, bytes);
+        if (bytes == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else if (bytes == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else
+            writeFile(path, bytes);
     }
     WaveformScan scan;
     QSignalSpy finished(&scan, &WaveformScan::finished);

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -53,7 +54,12 @@ bool scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     if (!opened)
         return false;
     opened->interrupt_callback = AVIOInterruptCB{interrupted, &cancelled};
-    if (avformat_open_input(&opened, path.constData(), nullptr, nullptr) < 0)
+    // Only the file itself is read: no playlist or manifest leads it to the network.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opening = avformat_open_input(&opened, path.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opening < 0)
         return false; // freed by avformat_open_input
     std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
@@ -176,6 +182,12 @@ void WaveformScan::start(const QString& path) {
     m_path = path;
     auto run = std::make_shared<Run>();
     m_run = run;
+    // A folder, a pipe or a device is no recording: opening a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile()) {
+        QMetaObject::invokeMethod(
+            this, [this, run] { end(run, false); }, Qt::QueuedConnection);
+        return;
+    }
     const QByteArray file = path.toUtf8();
     // The thread reaches this object only through calls queued to the user-interface thread,
     // which find it gone (QPointer) or no longer interested (another run).
