@@ -234,7 +234,7 @@ private slots:
             QTest::newRow(name) << name;
     }
     void badRecordingsInTheWindow() {
-        // Opened from the menu as the typist does: the notice that the spec gives for any file, a
+        // Opened from the menu as the typist does: the notice the program gives for any file, a
         // line in the player strip, the typed text untouched, the window answering throughout.
         QFETCH(QString, name);
         QVERIFY(QFileInfo::exists(path(name)) || QFileInfo(path(name)).isSymLink());

@@ -3,6 +3,7 @@
 #include "playback/mpv_player.h"
 #include "playback/playback_commands.h"
 #include "playback/speed_spin_box.h"
+#include "support/player_waits.h"
 #include "support/wav_fixture.h"
 
 #include <QLabel>
@@ -28,13 +29,8 @@ private:
     std::unique_ptr<PedalCommands> m_pedals;
     int m_rewind = 0;
 
-    bool settlesNear(double seconds) {
-        return QTest::qWaitFor([&] { return std::abs(m_player->currentPosition() - seconds) < 0.15; }, 3000);
-    }
-    bool advances() {
-        const double from = m_player->currentPosition();
-        return QTest::qWaitFor([&] { return m_player->currentPosition() > from + 0.2; }, 3000);
-    }
+    bool settlesNear(double seconds) { return positionArrivesNear(*m_player, seconds, 0.15); }
+    bool advances() { return positionAdvances(*m_player); }
     // Paused at a position, as the typist leaves it.
     void pausedAt(double seconds) {
         m_player->play();

@@ -2,6 +2,7 @@
 #include "playback/mpv_player.h"
 #include "playback/playback_commands.h"
 #include "playback/speed_spin_box.h"
+#include "support/player_waits.h"
 #include "support/wav_fixture.h"
 
 #include <QElapsedTimer>
@@ -30,13 +31,8 @@ private:
     SpeedSpinBox* m_speed = nullptr;
     QStringList m_notices;
 
-    bool arrivesNear(double seconds) {
-        return QTest::qWaitFor([&] { return std::abs(m_player->currentPosition() - seconds) < 0.1; }, 3000);
-    }
-    bool advances() {
-        const double from = m_player->currentPosition();
-        return QTest::qWaitFor([&] { return m_player->currentPosition() > from + 0.2; }, 3000);
-    }
+    bool arrivesNear(double seconds) { return positionArrivesNear(*m_player, seconds); }
+    bool advances() { return positionAdvances(*m_player); }
 
 private slots:
     void initTestCase() {
