@@ -545,7 +545,7 @@ private slots:
     void aBadRecordingLeavesTheText() {
         QFETCH(QByteArray, content);
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("坏的录音.mp3");
+        const QString recording = recordings.filePath("bad-recording.mp3");
         QFile file(recording);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -559,7 +559,7 @@ private slots:
         m_desktop->clickAt(window, 400, 300);
         m_desktop->key(window, "ctrl+End");
         m_desktop->type(window, "def");
-        const QString saved = save(window, recordings.filePath("坏的录音"));
+        const QString saved = save(window, recordings.filePath("bad-recording"));
         QVERIFY(!saved.isEmpty());
         QCOMPARE(fileBytes(saved), QByteArray("abcdef"));
         QVERIFY(program.running());
