@@ -133,9 +133,10 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(playbackCalls().filter("seek").size(), seeks);
         m_player->calls.clear();
+        const double before = m_player->position;
         m_pedal->report(0x04); // right: forward by shijian1
         m_pedal->report(0x00);
-        QCOMPARE(playbackCalls().first(), QString("seek %1").arg(m_player->position - 5 + 5));
+        QCOMPARE(playbackCalls().first(), QString("seek %1").arg(before + 5));
     }
 
     void unpluggedAndPluggedInAgain() {

@@ -1,7 +1,7 @@
 // The real tavrilo binary in a real X window, driven only from outside as a typist would.
 #include "e2e/desktop.h"
 #include "e2e/program.h"
-#include "journal/journal_format.h"
+#include "journal/journal_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +90,7 @@ private:
         const QString folder = dataHome + "/Tavrilo/journal";
         QStringList texts;
         for (const QString& name : QDir(folder).entryList({"*.journal"}, QDir::Files, QDir::Time))
-            texts << replayJournal(fileBytes(folder + "/" + name)).text;
+            texts << readJournalFile(folder + "/" + name).text;
         return texts;
     }
 
