@@ -89,7 +89,14 @@ private slots:
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(memo->toPlainText(), QString());
-        QVERIFY(memo->x() + memo->width() <= child<QListWidget>("ListBox1")->x());
+        // The list at the right edge of the work area, the text area filling the rest.
+        auto* list = child<QListWidget>("ListBox1");
+        auto* workArea = child<QWidget>("Panel5");
+        QCOMPARE(memo->mapTo(workArea, QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(memo->mapTo(workArea, QPoint(memo->width(), 0)).x(),
+                 list->mapTo(workArea, QPoint(0, 0)).x());
+        QCOMPARE(list->mapTo(workArea, QPoint(list->width(), list->height())),
+                 QPoint(workArea->width(), workArea->height()));
 
         QVERIFY(!child<QTimer>("Timer1")->isActive());
         QVERIFY(child<QTimer>("Timer2")->isActive());

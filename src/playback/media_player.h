@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
+
+class VideoOutput;
 
 // The player behind the player strip. Every operation runs on the user-interface thread and
 // throws std::runtime_error (UTF-8 text) when the player refuses it.
@@ -52,6 +55,12 @@ public:
     virtual bool isMuted() const = 0;
     virtual void setMuted(bool muted) = 0;
 
+    // The picture of the current recording in pixels, its shape as shown; empty for a recording
+    // without one (sound only, or a cover image). At once.
+    virtual QSize pictureSize() const { return {}; }
+    // Where the picture is drawn; null for a player that draws none.
+    virtual VideoOutput* videoOutput() { return nullptr; }
+
 signals:
     // setUrl() was given a recording: whatever belonged to the one before is stale.
     void recordingChanged(const QString& path);
@@ -59,6 +68,8 @@ signals:
     void loadFailed(const QString& path, const QString& reason);
     // The recording is loaded and its length known.
     void loaded();
+    // The recording just loaded has a picture of that size, or none (empty).
+    void pictureChanged(const QSize& size);
     // No sound device could be opened: the recording plays silently.
     void audioDeviceMissing();
 };

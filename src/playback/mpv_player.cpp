@@ -1,5 +1,8 @@
 #include "playback/mpv_player.h"
 
+#include "playback/mpv_video_output.h"
+#include "playback/picture_track.h"
+
 #include <mpv/client.h>
 
 #include <QFileInfo>
@@ -9,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -48,8 +52,12 @@ MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
         {"idle", "yes"},
         // The end of a recording leaves it loaded and paused at its end.
         {"keep-open", "yes"},
-        // The sound of video recordings is played; a video pane is not part of the window yet.
+        // The picture is drawn by the window through the render API, and decoded only while the
+        // window has a place to draw it (see showPicture()). Cover images are no picture.
+        {"vo", "libmpv"},
         {"vid", "no"},
+        {"audio-display", "no"},
+        {"hwdec", "auto-safe"},
         {"hr-seek", "yes"},
         // The pitch is kept at every speed; scaletempo2 falls silent below 0.25x without this.
         {"af", "scaletempo2=min-speed=0.05"},
@@ -104,6 +112,10 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         break;
     case MPV_EVENT_FILE_LOADED:
         m_loaded = true;
+        readPicture();
+        if (m_videoOutput && m_videoOutput->isDrawing())
+            showPicture(true);
+        emit pictureChanged(m_pictureSize);
         emit loaded();
         break;
     case MPV_EVENT_END_FILE: {
@@ -114,6 +126,8 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         m_pendingSeek.reset();
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
             m_failed = true;
+            if (std::exchange(m_pictureSize, QSize()).isValid())
+                emit pictureChanged({});
             emit loadFailed(m_url, QString::fromUtf8(mpv_error_string(end->error)));
         }
         break;
@@ -153,6 +167,8 @@ void MpvPlayer::setUrl(const QString& path) {
     // writer, a device would be read for ever. It is refused as a file of no known format.
     if (const QFileInfo info(path); info.exists() && !info.isFile()) {
         m_failed = true;
+        if (std::exchange(m_pictureSize, QSize()).isValid())
+            emit pictureChanged({});
         command({"stop"});
         QMetaObject::invokeMethod(
             this,
@@ -285,6 +301,64 @@ void MpvPlayer::setFlag(const char* property, bool value) {
     int flagValue = value ? 1 : 0;
     if (const int rc = mpv_set_property(m_mpv.get(), property, MPV_FORMAT_FLAG, &flagValue); rc < 0)
         throw mpvFailure(property, rc);
+}
+
+VideoOutput* MpvPlayer::videoOutput() {
+    if (!m_videoOutput)
+        m_videoOutput =
+            std::make_unique<MpvVideoOutput>(m_mpv.get(), [this](bool drawing) { showPicture(drawing); });
+    return m_videoOutput.get();
+}
+
+void MpvPlayer::readPicture() {
+    m_pictureTrack = 0;
+    m_pictureSize = {};
+    mpv_node list{};
+    if (mpv_get_property(m_mpv.get(), "track-list", MPV_FORMAT_NODE, &list) < 0)
+        return;
+    QList<MediaTrack> tracks;
+    if (list.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < list.u.list->num; ++i) {
+            const mpv_node& entry = list.u.list->values[i];
+            if (entry.format != MPV_FORMAT_NODE_MAP)
+                continue;
+            MediaTrack track;
+            for (int k = 0; k < entry.u.list->num; ++k) {
+                const char* key = entry.u.list->keys[k];
+                const mpv_node& value = entry.u.list->values[k];
+                if (value.format == MPV_FORMAT_STRING && qstrcmp(key, "type") == 0)
+                    track.type = QString::fromUtf8(value.u.string);
+                else if (value.format == MPV_FORMAT_INT64 && qstrcmp(key, "id") == 0)
+                    track.id = value.u.int64;
+                else if (value.format == MPV_FORMAT_FLAG &&
+                         (qstrcmp(key, "albumart") == 0 || qstrcmp(key, "image") == 0))
+                    track.coverImage = track.coverImage || value.u.flag;
+                else if (value.format == MPV_FORMAT_INT64 && qstrcmp(key, "demux-w") == 0)
+                    track.width = static_cast<int>(value.u.int64);
+                else if (value.format == MPV_FORMAT_INT64 && qstrcmp(key, "demux-h") == 0)
+                    track.height = static_cast<int>(value.u.int64);
+                else if (value.format == MPV_FORMAT_DOUBLE && qstrcmp(key, "demux-par") == 0)
+                    track.pixelAspect = value.u.double_;
+            }
+            tracks.append(track);
+        }
+    }
+    mpv_free_node_contents(&list);
+    if (const auto picture = pictureTrack(tracks)) {
+        m_pictureTrack = picture->id;
+        m_pictureSize = shownPictureSize(*picture);
+    }
+}
+
+void MpvPlayer::showPicture(bool drawing) {
+    // mpv decodes a picture only once its render context exists: the track is chosen when the
+    // window starts drawing, and let go before the render context goes.
+    if (!drawing) {
+        mpv_set_property_string(m_mpv.get(), "vid", "no");
+    } else if (m_loaded && m_pictureTrack > 0) {
+        int64_t track = m_pictureTrack;
+        mpv_set_property(m_mpv.get(), "vid", MPV_FORMAT_INT64, &track);
+    }
 }
 
 void MpvPlayer::command(std::initializer_list<const char*> args) {

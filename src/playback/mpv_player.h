@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class MpvVideoOutput;
 struct mpv_handle;
 struct mpv_event;
 
@@ -41,6 +42,8 @@ public:
     void setVolume(int volume) override;
     bool isMuted() const override;
     void setMuted(bool muted) override;
+    QSize pictureSize() const override { return m_pictureSize; }
+    VideoOutput* videoOutput() override;
 
 signals:
     // mpv has carried out a seek and plays (or stands) there.
@@ -60,6 +63,8 @@ private:
     double number(const char* property) const;
     void setFlag(const char* property, bool value);
     void command(std::initializer_list<const char*> args);
+    void readPicture();
+    void showPicture(bool drawing);
 
     std::unique_ptr<mpv_handle, HandleDeleter> m_mpv;
     std::atomic<bool> m_drainQueued{false};
@@ -72,4 +77,7 @@ private:
     // A seek is carried out asynchronously; until mpv arrives, the position reads as its target.
     std::optional<double> m_pendingSeek;
     QElapsedTimer m_pendingSince;
+    QSize m_pictureSize;
+    qint64 m_pictureTrack = 0; // mpv's id of the recording's picture track; 0 for none
+    std::unique_ptr<MpvVideoOutput> m_videoOutput;
 };

@@ -22,6 +22,9 @@
 #include "subtitles/subtitle_commands.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
+#include "video/video_area.h"
+#include "video/video_commands.h"
+#include "video/video_layout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +71,23 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
+    const auto videoSettings = [this] { return SettingsFiles{SettingsFilePath(), userSettingsFilePath()}; };
+    m_video = std::make_unique<VideoCommands>(
+        VideoControls{Panel5, RightColumn, m_player.get(),
+                      [videoSettings](const QString& key) {
+                          return readSetting(videoSettings(), videoSettingsSection(), key);
+                      },
+                      [videoSettings](const QString& key, const QString& value) {
+                          writeSetting(videoSettings(), videoSettingsSection(), key, value);
+                      },
+                      [this](QKeyEvent* event) {
+                          // Typed into the text area, as if its window had been active.
+                          activateWindow();
+                          Memo1->setFocus();
+                          QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                                         event->isAutoRepeat(), event->count());
+                          QCoreApplication::sendEvent(Memo1, &copy);
+                      }});
     createMenus();
     assignHints();
     wireEvents();
@@ -77,6 +98,7 @@ TMainForm1::~TMainForm1() {
     // The journal reads the text area: it goes before the widgets, which go before the player
     // that the player strip and the commands use.
     m_journal.reset();
+    m_video.reset();
     delete PageControl1;
 }
 
@@ -145,6 +167,10 @@ void TMainForm1::wireEvents() {
     connect(m_pedalWatcher, &PedalWatcher::connected, this,
             [this] { WindowsMediaPlayer1->setStandingNote({}, "pedal"); });
     WindowsMediaPlayer1->setPlayAction([this] { m_playback->resume(); });
+    // The picture of a video recording, docked beside the text or in a window of its own.
+    connect(m_player.get(), &MediaPlayer::pictureChanged, this,
+            [this](const QSize& size) { m_video->pictureChanged(size); });
+    connect(m_video->area(), &VideoArea::doubleClicked, this, guarded([this] { VideoAreaDblClick(); }));
 }
 
 // ---- Window events
@@ -389,6 +415,10 @@ void TMainForm1::PedalSettingsItemClick() {
         ReadListeningSettings(), m_pedalWatcher->pedalName(),
         [files](const ListeningSettings& chosen) { writeListeningSettings(files, chosen); }, this);
     dialog.exec();
+}
+
+void TMainForm1::VideoAreaDblClick() {
+    m_video->toggleDetached();
 }
 
 ListeningSettings TMainForm1::ReadListeningSettings() {

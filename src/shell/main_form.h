@@ -29,6 +29,7 @@ class QTabWidget;
 class QTimer;
 class SpeedSpinBox;
 class SubtitleCommands;
+class VideoCommands;
 class TForm3;
 class TranscriptCommands;
 class TranscriptList;
@@ -57,6 +58,7 @@ public:
     TranscriptCommands& transcripts() { return *m_transcripts; }
     JournalCommands& journal() { return *m_journal; }
     SubtitleCommands& subtitles() { return *m_subtitles; }
+    VideoCommands& video() { return *m_video; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -108,6 +110,7 @@ public:
     void UnsavedTextsItemClick();
     void ExportSubtitlesItemClick();
     void PedalSettingsItemClick();
+    void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<JournalCommands> m_journal;
     std::unique_ptr<SubtitleCommands> m_subtitles;
     std::unique_ptr<PedalCommands> m_pedals;
+    std::unique_ptr<VideoCommands> m_video;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -181,6 +185,7 @@ private:
     QLabel* Label6 = nullptr;
 
     // Work area
+    QWidget* RightColumn = nullptr;
     TranscriptList* ListBox1 = nullptr;
     TranscriptEdit* Memo1 = nullptr;
 

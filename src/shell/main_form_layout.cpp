@@ -153,16 +153,22 @@ void TMainForm1::createControls() {
     Label14 = placed(named(new QLabel(QStringLiteral("文稿听打整理区："), Panel1), "Label14"), 7, 3, 114, 16);
 
     // Work area: the transcript list at the right, the text area filling the rest.
+    // The list's column also takes the picture of a video recording, above the list.
     Panel5 = panel("Panel5", TabSheet1, false);
     Memo1 = named(new TranscriptEdit(Panel5), "Memo1");
     Memo1->setFont(QFont(QStringLiteral("宋体"), 22));
-    ListBox1 = named(new TranscriptList(Panel5), "ListBox1");
-    ListBox1->setFixedWidth(160);
+    RightColumn = named(new QWidget(Panel5), "RightColumn");
+    RightColumn->setFixedWidth(160);
+    ListBox1 = named(new TranscriptList(RightColumn), "ListBox1");
+    auto* column = new QVBoxLayout(RightColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(ListBox1, 1);
     auto* work = new QHBoxLayout(Panel5);
     work->setContentsMargins(0, 0, 0, 0);
     work->setSpacing(0);
     work->addWidget(Memo1, 1);
-    work->addWidget(ListBox1);
+    work->addWidget(RightColumn);
 
     // Bottom area: the button strip over the player strip.
     Panel2 = panel("Panel2", TabSheet1, false);

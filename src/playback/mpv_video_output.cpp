@@ -1,0 +1,68 @@
+#include "playback/mpv_video_output.h"
+
+#include <mpv/render_gl.h>
+
+#include <QtGlobal>
+
+MpvVideoOutput::MpvVideoOutput(mpv_handle* mpv, std::function<void(bool drawing)> drawingChanged)
+    : m_mpv(mpv)
+    , m_drawingChanged(std::move(drawingChanged)) {}
+
+MpvVideoOutput::~MpvVideoOutput() {
+    // The render context can only be freed with its OpenGL context current: the pane detaches
+    // before the player goes.
+    if (m_context)
+        qWarning("The video output is still attached as the player goes");
+}
+
+bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativeDisplay,
+                            std::function<void()> frameReady) {
+    if (m_context)
+        detach();
+    mpv_opengl_init_params gl{resolve, resolver};
+    int advancedControl = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
+        // Lets hardware decoding hand its pictures to OpenGL under X11.
+        {nativeDisplay ? MPV_RENDER_PARAM_X11_DISPLAY : MPV_RENDER_PARAM_INVALID, nativeDisplay},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&m_context, m_mpv, params) < 0) {
+        m_context = nullptr;
+        return false;
+    }
+    m_frameReady = std::move(frameReady);
+    mpv_render_context_set_update_callback(
+        m_context, [](void* self) { static_cast<MpvVideoOutput*>(self)->m_frameReady(); }, this);
+    m_drawingChanged(true);
+    return true;
+}
+
+void MpvVideoOutput::detach() {
+    if (!m_context)
+        return;
+    // The picture is switched off first, so that mpv stops its video chain in order rather than
+    // losing its output under it.
+    m_drawingChanged(false);
+    mpv_render_context_set_update_callback(m_context, nullptr, nullptr);
+    mpv_render_context_free(m_context);
+    m_context = nullptr;
+}
+
+void MpvVideoOutput::render(unsigned framebuffer, QSize pixels) {
+    if (!m_context)
+        return;
+    mpv_opengl_fbo target{static_cast<int>(framebuffer), pixels.width(), pixels.height(), 0};
+    int flipY = 1;
+    // Never wait for a frame's display time here: this runs on the thread that takes the keys.
+    int blockForTargetTime = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_context, params);
+}

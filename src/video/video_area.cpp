@@ -1,0 +1,55 @@
+#include "video/video_area.h"
+
+#include "video/video_pane.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QVBoxLayout>
+
+namespace {
+
+bool openGLAvailable() {
+    static const bool available = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
+
+} // namespace
+
+VideoArea::VideoArea(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("VideoArea"));
+    setAccessibleName(QStringLiteral("视频画面"));
+    setFocusPolicy(Qt::NoFocus);
+    setMinimumSize(16, 9);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    setPalette(black);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void VideoArea::prepare(VideoOutput* output) {
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    if (output && openGLAvailable()) {
+        m_pane = new VideoPane(output, this);
+        layout()->addWidget(m_pane);
+    } else if (output) {
+        m_missing = new QLabel(QStringLiteral("无法显示视频画面：系统未提供 OpenGL。"), this);
+        m_missing->setWordWrap(true);
+        m_missing->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(m_missing);
+    }
+}
+
+void VideoArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}

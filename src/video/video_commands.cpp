@@ -1,0 +1,146 @@
+#include "video/video_commands.h"
+
+#include "playback/media_player.h"
+#include "video/column_handle.h"
+#include "video/video_area.h"
+#include "video/video_layout.h"
+#include "video/video_window.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+VideoCommands::VideoCommands(VideoControls controls, QObject* parent)
+    : QObject(parent)
+    , m_controls(std::move(controls)) {
+    m_area = new VideoArea(m_controls.column);
+    m_area->hide();
+    static_cast<QVBoxLayout*>(m_controls.column->layout())->insertWidget(0, m_area);
+    m_controls.column->installEventFilter(this);
+    // The handle goes just before the column; it shows only beside a picture.
+    m_handle = new ColumnHandle(m_controls.workArea);
+    m_handle->hide();
+    auto* row = static_cast<QBoxLayout*>(m_controls.workArea->layout());
+    row->insertWidget(row->indexOf(m_controls.column), m_handle);
+    connect(m_handle, &ColumnHandle::dragged, this, [this](int distance) { dragColumn(distance); });
+    connect(m_handle, &ColumnHandle::released, this, [this] {
+        // The width the typist gave the column is remembered once the handle is let go.
+        m_widthAtPress = -1;
+        write(columnWidthKey(), m_controls.column->width());
+    });
+    arrangeColumn();
+}
+
+VideoCommands::~VideoCommands() {
+    // The picture lets the player go as it is deleted, while the player is still there.
+    delete m_window;
+}
+
+void VideoCommands::pictureChanged(const QSize& size) {
+    m_picture = size;
+    if (!m_picture.isEmpty())
+        m_area->prepare(m_controls.player->videoOutput());
+    if (m_picture.isEmpty() && m_detached)
+        dock();
+    arrangeColumn();
+}
+
+void VideoCommands::toggleDetached() {
+    if (m_detached)
+        dock();
+    else
+        detach();
+}
+
+void VideoCommands::detach() {
+    if (m_detached || m_picture.isEmpty())
+        return;
+    QWidget* owner = m_controls.column->window();
+    if (!m_window) {
+        m_window = new VideoWindow(owner);
+        connect(m_window, &VideoWindow::closing, this, [this] { dock(); });
+        connect(m_window, &VideoWindow::keyPressed, this, [this](QKeyEvent* event) {
+            if (m_controls.typeKey)
+                m_controls.typeKey(event);
+        });
+    }
+    m_detached = true;
+    m_window->hold(m_area);
+    m_area->show();
+    const QRect available = (owner->screen() ? owner->screen() : m_window->screen())->availableGeometry();
+    const QSize size =
+        pictureWindowSize(m_controls.readSetting(windowWidthKey()), m_controls.readSetting(windowHeightKey()),
+                          m_picture, available.size());
+    m_window->resize(size);
+    // At the main window's top right corner, inside the screen.
+    const QRect frame = owner->frameGeometry();
+    QPoint corner(frame.right() - size.width() - 24, frame.top() + 60);
+    corner.setX(std::clamp(corner.x(), available.left(),
+                           std::max(available.left(), available.right() - size.width())));
+    corner.setY(std::clamp(corner.y(), available.top(),
+                           std::max(available.top(), available.bottom() - size.height())));
+    m_window->move(corner);
+    m_window->show();
+    arrangeColumn();
+}
+
+void VideoCommands::dock() {
+    if (!m_detached)
+        return;
+    m_detached = false;
+    write(windowWidthKey(), m_window->width());
+    write(windowHeightKey(), m_window->height());
+    static_cast<QVBoxLayout*>(m_controls.column->layout())->insertWidget(0, m_area);
+    m_window->hide();
+    arrangeColumn();
+}
+
+void VideoCommands::arrangeColumn() {
+    const bool docked = !m_picture.isEmpty() && !m_detached;
+    if (!m_detached)
+        m_area->setVisible(docked);
+    m_handle->setVisible(docked);
+    if (docked != m_columnWidened) {
+        m_columnWidened = docked;
+        // Without a picture the column is the transcript list alone, at its fixed width.
+        m_controls.column->setFixedWidth(
+            docked ? dockedColumnWidth(m_controls.readSetting(columnWidthKey()), m_controls.workArea->width())
+                   : kNarrowestColumn);
+    }
+    fitPictureHeight();
+}
+
+void VideoCommands::dragColumn(int distance) {
+    if (!m_columnWidened)
+        return;
+    if (m_widthAtPress < 0)
+        m_widthAtPress = m_controls.column->width();
+    // Dragging to the left widens the column.
+    const int wanted = m_widthAtPress - distance;
+    m_controls.column->setFixedWidth(
+        dockedColumnWidth(QString::number(wanted), m_controls.workArea->width()));
+}
+
+void VideoCommands::fitPictureHeight() {
+    if (!m_columnWidened)
+        return;
+    m_area->setFixedHeight(
+        dockedPictureHeight(m_picture, m_controls.column->width(), m_controls.column->height()));
+}
+
+void VideoCommands::write(const QString& key, int value) {
+    // A size that cannot be remembered is not worth interrupting the typist for.
+    try {
+        m_controls.writeSetting(key, QString::number(value));
+    } catch (const std::exception&) {
+    }
+}
+
+bool VideoCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_controls.column && event->type() == QEvent::Resize)
+        fitPictureHeight();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,188 @@
+// The picture of a video recording drawn by the real player (silent) through OpenGL, in a real X
+// window: a video made here, red for its first 2 s and blue after, and a sound recording.
+#include "playback/mpv_player.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/message_box_watcher.h"
+#include "support/player_waits.h"
+#include "support/test_files.h"
+#include "support/wav_fixture.h"
+#include "transcripts/transcript_commands.h"
+#include "video/video_area.h"
+#include "video/video_commands.h"
+#include "video/video_pane.h"
+#include "video/video_window.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The colour at the middle of the picture.
+QColor middleOf(VideoPane* pane) {
+    const QImage picture = pane->grabFramebuffer();
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+bool isRed(const QColor& c) {
+    return c.isValid() && c.red() > 180 && c.green() < 70 && c.blue() < 70;
+}
+
+bool isBlue(const QColor& c) {
+    return c.isValid() && c.blue() > 180 && c.red() < 70 && c.green() < 70;
+}
+
+} // namespace
+
+class VideoPlayerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_video;
+    QString m_sound;
+    std::unique_ptr<TMainForm1> m_form;
+    QString m_chosen;
+
+    VideoArea* area() { return m_form->video().area(); }
+    VideoPane* pane() { return area()->pane(); }
+
+    void open(const QString& path) {
+        QSignalSpy loaded(&m_form->player(), &MediaPlayer::loaded);
+        m_chosen = path;
+        MessageBoxWatcher watcher;
+        m_form->findChild<QAction*>("N8")->trigger();
+        QVERIFY(loaded.count() > 0 || loaded.wait(10'000));
+    }
+
+    // Paused at a position, the player arrived there.
+    void standAt(double seconds) {
+        m_form->player().pause();
+        m_form->player().setCurrentPosition(seconds);
+        QVERIFY(positionArrivesNear(m_form->player(), seconds));
+    }
+
+private slots:
+    void initTestCase() {
+        setUpApplication(*qApp);
+        QFile settings(m_dir.filePath("Time.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n");
+        settings.close();
+        m_video = m_dir.filePath("会议 视频.mkv");
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel",
+                                                "error",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "color=c=red:s=320x180:r=25:d=2",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "color=c=blue:s=320x180:r=25:d=2",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "sine=f=440:d=4",
+                                                "-filter_complex",
+                                                "[0:v][1:v]concat=n=2:v=1:a=0[v]",
+                                                "-map",
+                                                "[v]",
+                                                "-map",
+                                                "2:a",
+                                                "-c:v",
+                                                "mpeg4",
+                                                "-q:v",
+                                                "2",
+                                                "-c:a",
+                                                "pcm_s16le",
+                                                m_video});
+        QVERIFY(ffmpeg.waitForFinished(60'000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        m_sound = m_dir.filePath("访谈录音.wav");
+        writeToneWav(m_sound, 4.0);
+    }
+
+    void init() {
+        auto player = std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}});
+        m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
+        m_form->transcripts().setFileChooser([this](OpenDialog) { return m_chosen; });
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup() {
+        m_form->closeWithoutAsking();
+        m_form.reset();
+    }
+
+    void thePictureFollowsThePlayer() {
+        open(m_video);
+        QTRY_VERIFY_WITH_TIMEOUT(area()->isVisible(), 5000);
+        QVERIFY(pane());
+        standAt(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
+        standAt(3.0);
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
+        // Above the transcript list, in the picture's shape.
+        auto* list = m_form->findChild<QListWidget*>("ListBox1");
+        QVERIFY(area()->geometry().bottom() < list->geometry().top());
+        QCOMPARE(area()->height(), qRound(area()->width() * 180.0 / 320.0));
+    }
+
+    void aSoundRecordingHasNoPicture() {
+        open(m_video);
+        QTRY_VERIFY_WITH_TIMEOUT(area()->isVisible(), 5000);
+        open(m_sound);
+        QTRY_VERIFY_WITH_TIMEOUT(!area()->isVisible(), 5000);
+        QCOMPARE(m_form->findChild<QListWidget*>("ListBox1")->width(), 160);
+        QCOMPARE(m_form->findChild<QWidget*>("RightColumn")->width(), 160);
+        // And the next video is drawn again.
+        open(m_video);
+        standAt(3.0);
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
+    }
+
+    void thePictureIsDrawnInItsOwnWindowAndBackInTheColumn() {
+        open(m_video);
+        standAt(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
+
+        QTest::mouseDClick(pane(), Qt::LeftButton, {}, pane()->rect().center());
+        VideoWindow* window = m_form->video().pictureWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(pane()->window(), window);
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        // The window's new OpenGL context is drawn into, and the player goes on following.
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->isDrawing(), 5000);
+        standAt(3.0);
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
+        window->resize(400, 250);
+        QTest::qWait(100);
+
+        QVERIFY(window->close());
+        QCOMPARE(pane()->window(), m_form.get());
+        QVERIFY(!window->isVisible());
+        QVERIFY(area()->isVisible());
+        standAt(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
+        // The window's size is remembered beside the settings, the step durations untouched.
+        const QByteArray settings = contentOf(m_dir.filePath("Time.ini"));
+        QVERIFY2(settings.startsWith("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"),
+                 settings.constData());
+        QVERIFY2(settings.contains("chuangkou_kuan=400"), settings.constData());
+        QVERIFY2(settings.contains("chuangkou_gao=250"), settings.constData());
+    }
+};
+
+QTEST_MAIN(VideoPlayerTest)
+#include "video_player_test.moc"
