@@ -1,6 +1,7 @@
 // The picture of a 10-minute 1280x720 video: the program's RSS before the recording, once its
-// picture is shown and after a minute of playing, and the latency of one typed key in a 200 KB
-// single-paragraph text without a recording, with the picture shown and paused, and while it plays.
+// picture is shown, after a minute of playing and after 20 s more in the picture's own window;
+// the latency of one typed key in a 200 KB single-paragraph text without a recording, with the
+// picture shown and paused, and while it plays; the frames drawn and the processor time.
 // The picture needs OpenGL in a real X window; run it from a Release build:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bench/video_bench [WIDTH]
 // WIDTH: the column beside the text as the user widened it (remembered in the settings); without
@@ -148,7 +149,8 @@ int coloursIn(const QImage& picture) {
     return int(colours.size());
 }
 
-// Counts the paints of a widget: for the picture's pane, the frames the player drew into it.
+// Counts the paints of a widget: for the picture's pane, the frames the player drew into it;
+// for the text area, its paints.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -212,11 +214,12 @@ int main(int argc, char** argv) {
                             Qt::NoModifier);
         memo->viewport()->repaint(); // drawn and put on screen before the clock stops
     };
+    constexpr int kKeys = 101;
     // Work at a typist's pace: the event loop runs between the keys (the picture's frames are
     // drawn then), and only the work itself is timed.
     const auto atPace = [&](const std::function<void()>& work) {
         std::vector<double> millis;
-        for (int i = 0; i < 101; ++i) {
+        for (int i = 0; i < kKeys; ++i) {
             QTest::qWait(int(QRandomGenerator::global()->bounded(20, 60)));
             QElapsedTimer clock;
             clock.start();
@@ -230,10 +233,15 @@ int main(int argc, char** argv) {
         printTyping("  one typed key, until it is on screen", atPace(key));
         // The clock also runs through whatever the event loop has waiting at once: the window's
         // later updates, a frame of the picture that arrived meanwhile.
+        PaintCounter later;
         printTyping("  the same and the work waiting after it", atPace([&] {
                         key();
+                        memo->viewport()->installEventFilter(&later);
                         QApplication::processEvents();
+                        memo->viewport()->removeEventFilter(&later);
                     }));
+        std::printf("%-52s %8.2f per key\n", "  the text area painted again after the key",
+                    later.paints / double(kKeys));
         // No key: the visible text drawn again and put on screen, the cost of showing alone.
         printTyping("  no key: the text area's visible part redrawn",
                     atPace([&] { memo->viewport()->repaint(); }));
