@@ -7,6 +7,7 @@
 #include "support/player_waits.h"
 #include "support/test_files.h"
 #include "support/wav_fixture.h"
+#include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 #include "video/video_area.h"
 #include "video/video_commands.h"
@@ -74,7 +75,7 @@ private slots:
         setUpApplication(*qApp);
         QFile settings(m_dir.filePath("Time.ini"));
         QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n");
+        settings.write(toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
         settings.close();
         m_video = m_dir.filePath("会议 视频.mkv");
         QProcess ffmpeg;
@@ -177,8 +178,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
         // The window's size is remembered beside the settings, the step durations untouched.
         const QByteArray settings = contentOf(m_dir.filePath("Time.ini"));
-        QVERIFY2(settings.startsWith("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"),
-                 settings.constData());
+        QVERIFY(settings.startsWith(toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n")));
         QVERIFY2(settings.contains("chuangkou_kuan=400"), settings.constData());
         QVERIFY2(settings.contains("chuangkou_gao=250"), settings.constData());
     }

@@ -6,18 +6,18 @@ class QLabel;
 class VideoOutput;
 class VideoPane;
 
-// The place of the picture, docked or in its own window. The OpenGL pane inside is made only
-// when a first picture is to be shown, so that a window that never shows one is drawn as it
-// always was; where OpenGL is missing, a line says so instead.
+// The place of the picture, docked or in its own window, with the OpenGL pane inside; where
+// OpenGL is missing, a line says so instead. The pane is made with the window: made later, it
+// would turn the window into an OpenGL window then, and the window system would take the window
+// down and make it anew under the typist's hands.
 class VideoArea : public QWidget {
     Q_OBJECT
 
 public:
-    explicit VideoArea(QWidget* parent = nullptr);
+    // A null output: a player that draws no picture.
+    explicit VideoArea(VideoOutput* output, QWidget* parent = nullptr);
 
-    // Makes the pane drawing from output, once; null output: a player that draws no picture.
-    void prepare(VideoOutput* output);
-    // The OpenGL pane; null until prepared, or where OpenGL is missing.
+    // The OpenGL pane; null where OpenGL is missing or the player draws no picture.
     VideoPane* pane() const { return m_pane; }
 
 signals:
@@ -29,5 +29,4 @@ protected:
 private:
     VideoPane* m_pane = nullptr;
     QLabel* m_missing = nullptr;
-    bool m_prepared = false;
 };

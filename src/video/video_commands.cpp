@@ -16,7 +16,7 @@
 VideoCommands::VideoCommands(VideoControls controls, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls)) {
-    m_area = new VideoArea(m_controls.column);
+    m_area = new VideoArea(m_controls.player->videoOutput(), m_controls.column);
     m_area->hide();
     static_cast<QVBoxLayout*>(m_controls.column->layout())->insertWidget(0, m_area);
     m_controls.column->installEventFilter(this);
@@ -41,8 +41,6 @@ VideoCommands::~VideoCommands() {
 
 void VideoCommands::pictureChanged(const QSize& size) {
     m_picture = size;
-    if (!m_picture.isEmpty())
-        m_area->prepare(m_controls.player->videoOutput());
     if (m_picture.isEmpty() && m_detached)
         dock();
     arrangeColumn();

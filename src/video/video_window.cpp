@@ -24,5 +24,19 @@ void VideoWindow::closeEvent(QCloseEvent* event) {
 }
 
 void VideoWindow::keyPressEvent(QKeyEvent* event) {
-    emit keyPressed(event);
+    // A modifier alone is left here: it may be the start of a window system's own shortcut
+    // (Alt+F4 closes this window).
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        QWidget::keyPressEvent(event);
+        return;
+    default:
+        emit keyPressed(event);
+    }
 }

@@ -1,6 +1,9 @@
 #include "e2e/desktop.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QThread>
 
 namespace {
@@ -113,13 +116,12 @@ void Desktop::clickAt(const QString& window, int x, int y, int button, int repea
     QThread::msleep(150);
 }
 
+// Read straight from the X server. ImageMagick's import holds the whole server while it waits
+// for the window, and a program drawing through OpenGL needs the server to finish its frame.
 void Desktop::screenshot(const QString& path) const {
-    run(QStringLiteral("import"), {"-window", "root", path}, 20000);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
 }
 
 QImage Desktop::grab(const QString& window) const {
-    QProcess process;
-    process.start(QStringLiteral("import"), {"-window", window, "png:-"});
-    process.waitForFinished(20000);
-    return QImage::fromData(process.readAllStandardOutput(), "PNG");
+    return QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong())).toImage();
 }

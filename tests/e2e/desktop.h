@@ -9,7 +9,7 @@
 
 // The X display the end-to-end tests run on (started by xvfb-run), with a window manager, so
 // that windows get frames, focus and close requests as on a user's desktop. Everything is done
-// from outside the program: real X input through xdotool, screenshots through ImageMagick.
+// from outside the program: real X input through xdotool, screenshots read from the X server.
 class Desktop {
 public:
     Desktop();

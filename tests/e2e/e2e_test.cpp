@@ -68,6 +68,57 @@ QByteArray longText(qsizetype bytes) {
     return text;
 }
 
+// True when the picture shows that colour in its middle: the middle of the red or blue pixels
+// found in region.
+bool showsColour(const QImage& shot, const QRect& region, bool red) {
+    int found = 0;
+    for (int y = region.top(); y <= region.bottom() && y < shot.height(); y += 2) {
+        for (int x = region.left(); x <= region.right() && x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool isRed = c.red() > 180 && c.green() < 70 && c.blue() < 70;
+            const bool isBlue = c.blue() > 180 && c.red() < 70 && c.green() < 70;
+            found += (red ? isRed : isBlue) ? 1 : 0;
+        }
+    }
+    // A picture of at least 150 x 80 pixels, sampled every second pixel.
+    return found > 75 * 40 * 3 / 4;
+}
+
+// A video recording: red for its first 3 s, then blue, with speech.
+bool makeVideo(const QString& path) {
+    const QString sound = path + ".wav";
+    if (!makeRecording(sound, 5))
+        return false;
+    const int rc = QProcess::execute("ffmpeg", {"-loglevel",
+                                                "error",
+                                                "-y",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "color=c=red:s=640x360:r=25:d=3",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "color=c=blue:s=640x360:r=25:d=6",
+                                                "-i",
+                                                sound,
+                                                "-filter_complex",
+                                                "[0:v][1:v]concat=n=2:v=1:a=0[v]",
+                                                "-map",
+                                                "[v]",
+                                                "-map",
+                                                "2:a",
+                                                "-c:v",
+                                                "mpeg4",
+                                                "-q:v",
+                                                "3",
+                                                "-c:a",
+                                                "mp3",
+                                                "-shortest",
+                                                path});
+    return rc == 0 && QFileInfo(path).size() > 1000;
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -397,6 +448,50 @@ private slots:
                  bytes.toPercentEncoding().constData());
     }
 
+    void aVideoShowsItsPicture() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.mkv");
+        QVERIFY(makeVideo(recording));
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        // A sound recording's window has no picture; the column is the transcript list's alone.
+        const auto column = [&] {
+            const QImage shot = m_desktop->grab(window);
+            return QRect(shot.width() - 160, 0, 160, 250);
+        };
+        QVERIFY(!showsColour(m_desktop->grab(window), column(), true));
+
+        openRecording(window, recording);
+        // At the top of the column beside the text, red at the start.
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), true), 10'000);
+        // Typing goes on in the text; the toggle key plays, and the picture turns blue.
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "你好abc");
+        m_desktop->key(window, "space");
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), false), 10'000);
+        m_desktop->key(window, "space");
+
+        // A double-click gives the picture a window of its own; closing it docks it again.
+        const QImage shot = m_desktop->grab(window);
+        m_desktop->clickAt(window, shot.width() - 80, 100, 1, 2);
+        const QString own = m_desktop->waitForWindow("视频画面");
+        QVERIFY2(!own.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        const QImage alone = m_desktop->grab(own);
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(own), QRect(QPoint(0, 0), alone.size()), false),
+                                 10'000);
+        QTRY_VERIFY(!showsColour(m_desktop->grab(window), column(), false));
+        m_desktop->xdotool({"windowactivate", "--sync", own});
+        m_desktop->key(own, "alt+F4");
+        QVERIFY(m_desktop->waitUntilGone("视频画面"));
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), false), 10'000);
+
+        // The picture and the waveform at the top of the README.
+        const QString shots = qEnvironmentVariable("TAVRILO_SCREENSHOTS", QDir::tempPath());
+        QDir().mkpath(shots);
+        m_desktop->grab(window).save(shots + "/video-window.png");
+    }
+
     void aFileSizeLimitIsCaughtUp() {
         QTemporaryDir home;
         Program& program = start(true, home.path());
@@ -566,5 +661,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EndToEndTest)
+QTEST_MAIN(EndToEndTest)
 #include "e2e_test.moc"

@@ -26,6 +26,7 @@ public:
     void setVolume(int volume) override;
     bool isMuted() const override { return m_muted; }
     void setMuted(bool muted) override;
+    QSize pictureSize() const override { return m_picture; }
 
     // What tests set and read.
     QStringList calls; // "play", "pause", "seek 12.5", "rate 0.5", ...
@@ -36,6 +37,11 @@ public:
 
     void setDuration(double seconds) { m_duration = seconds; }
     void setUrlDirectly(const QString& path) { m_url = path; }
+    // A recording with a picture of that size (empty: none) has just loaded.
+    void loadPicture(const QSize& size) {
+        m_picture = size;
+        emit pictureChanged(size);
+    }
 
 private:
     void record(const QString& call) const;
@@ -44,4 +50,5 @@ private:
     double m_duration = 0;
     int m_volume = 50;
     bool m_muted = false;
+    QSize m_picture;
 };
