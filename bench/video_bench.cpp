@@ -5,7 +5,8 @@
 // The picture needs OpenGL in a real X window; run it from a Release build:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bench/video_bench [WIDTH]
 // WIDTH: the column beside the text as the user widened it (remembered in the settings); without
-// it the column is as narrow as the program first shows it.
+// it the column is as narrow as the program first shows it. With QT_XCB_GL_INTEGRATION=none the
+// window is drawn without OpenGL: only the figures without a recording are taken then.
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "playback/waveform_scan.h"
@@ -248,9 +249,18 @@ int main(int argc, char** argv) {
     };
     std::printf("-- typing into a 200 KB single paragraph (Memo1), the window %dx%d\n", form.width(),
                 form.height());
-    typing("no recording");
+    // Where OpenGL is missing (QT_XCB_GL_INTEGRATION=none) the window has no pane for a picture
+    // and is drawn without OpenGL: the figures to hold the others against.
+    const bool withOpenGL = form.video().area()->pane() != nullptr;
+    typing(withOpenGL ? "no recording, the window with its OpenGL pane for a picture"
+                      : "no recording, the window without OpenGL (no pane for a picture)");
     QTest::qWait(1000);
     const Resident before = resident();
+    if (!withOpenGL) {
+        std::printf("-- RSS (MB = 1,048,576 bytes)\n");
+        printResident("  before the recording, 200 KB text", before);
+        return 0;
+    }
 
     // Opened as the user does: the menu item, the file chooser, the notice answered.
     auto* scan = form.findChild<WaveformScan*>();
