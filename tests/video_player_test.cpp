@@ -6,6 +6,7 @@
 #include "support/message_box_watcher.h"
 #include "support/player_waits.h"
 #include "support/test_files.h"
+#include "support/video_fixture.h"
 #include "support/wav_fixture.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,36 +78,7 @@ private slots:
         settings.write(toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
         settings.close();
         m_video = m_dir.filePath("会议 视频.mkv");
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel",
-                                                "error",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "color=c=red:s=320x180:r=25:d=2",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "color=c=blue:s=320x180:r=25:d=2",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "sine=f=440:d=4",
-                                                "-filter_complex",
-                                                "[0:v][1:v]concat=n=2:v=1:a=0[v]",
-                                                "-map",
-                                                "[v]",
-                                                "-map",
-                                                "2:a",
-                                                "-c:v",
-                                                "mpeg4",
-                                                "-q:v",
-                                                "2",
-                                                "-c:a",
-                                                "pcm_s16le",
-                                                m_video});
-        QVERIFY(ffmpeg.waitForFinished(60'000));
-        QCOMPARE(ffmpeg.exitCode(), 0);
+        QVERIFY(writeRedThenBlueVideo(m_video, QSize(320, 180), 2, 2));
         m_sound = m_dir.filePath("访谈录音.wav");
         writeToneWav(m_sound, 4.0);
     }

@@ -2,6 +2,7 @@
 #include "e2e/desktop.h"
 #include "e2e/program.h"
 #include "journal/journal_store.h"
+#include "support/video_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,36 +88,7 @@ bool showsColour(const QImage& shot, const QRect& region, bool red) {
 // A video recording: red for its first 3 s, then blue, with speech.
 bool makeVideo(const QString& path) {
     const QString sound = path + ".wav";
-    if (!makeRecording(sound, 5))
-        return false;
-    const int rc = QProcess::execute("ffmpeg", {"-loglevel",
-                                                "error",
-                                                "-y",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "color=c=red:s=640x360:r=25:d=3",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "color=c=blue:s=640x360:r=25:d=6",
-                                                "-i",
-                                                sound,
-                                                "-filter_complex",
-                                                "[0:v][1:v]concat=n=2:v=1:a=0[v]",
-                                                "-map",
-                                                "[v]",
-                                                "-map",
-                                                "2:a",
-                                                "-c:v",
-                                                "mpeg4",
-                                                "-q:v",
-                                                "3",
-                                                "-c:a",
-                                                "mp3",
-                                                "-shortest",
-                                                path});
-    return rc == 0 && QFileInfo(path).size() > 1000;
+    return makeRecording(sound, 5) && writeRedThenBlueVideo(path, QSize(640, 360), 3, 6, sound);
 }
 
 } // namespace
