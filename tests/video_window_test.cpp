@@ -149,7 +149,10 @@ private slots:
         QCOMPARE(child<QWidget>("RightColumn")->width(), 160);
         QVERIFY(!child<ColumnHandle>("ColumnHandle")->isVisible());
 
+        // The picture fills its window, whatever size the typist gives it.
+        QTRY_COMPARE(area()->size(), window->size());
         window->resize(400, 250);
+        QTRY_COMPARE(area()->size(), QSize(400, 250));
         QVERIFY(window->close());
         QVERIFY(!video().isDetached());
         QCOMPARE(area()->window(), m_form.get());

@@ -19,7 +19,7 @@ bool openGLAvailable() {
 
 } // namespace
 
-VideoArea::VideoArea(VideoOutput* output, QWidget* parent)
+VideoArea::VideoArea(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("VideoArea"));
     setAccessibleName(QStringLiteral("视频画面"));
@@ -32,14 +32,20 @@ VideoArea::VideoArea(VideoOutput* output, QWidget* parent)
     setPalette(black);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void VideoArea::prepare(VideoOutput* output) {
+    if (m_prepared)
+        return;
+    m_prepared = true;
     if (output && openGLAvailable()) {
         m_pane = new VideoPane(output, this);
-        layout->addWidget(m_pane);
+        layout()->addWidget(m_pane);
     } else if (output) {
         m_missing = new QLabel(QStringLiteral("无法显示视频画面：系统未提供 OpenGL。"), this);
         m_missing->setWordWrap(true);
         m_missing->setAlignment(Qt::AlignCenter);
-        layout->addWidget(m_missing);
+        layout()->addWidget(m_missing);
     }
 }
 

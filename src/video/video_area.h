@@ -7,17 +7,18 @@ class VideoOutput;
 class VideoPane;
 
 // The place of the picture, docked or in its own window, with the OpenGL pane inside; where
-// OpenGL is missing, a line says so instead. The pane is made with the window: made later, it
-// would turn the window into an OpenGL window then, and the window system would take the window
-// down and make it anew under the typist's hands.
+// OpenGL is missing, a line says so instead. The pane is made only for a first picture: from
+// then on the whole window is drawn through OpenGL, which costs every key a redraw of the window
+// (twice as slow with software OpenGL) and some 80 MB, a price only a video is worth.
 class VideoArea : public QWidget {
     Q_OBJECT
 
 public:
-    // A null output: a player that draws no picture.
-    explicit VideoArea(VideoOutput* output, QWidget* parent = nullptr);
+    explicit VideoArea(QWidget* parent = nullptr);
 
-    // The OpenGL pane; null where OpenGL is missing or the player draws no picture.
+    // Makes the pane drawing from output, once; a null output: a player that draws no picture.
+    void prepare(VideoOutput* output);
+    // The OpenGL pane; null until prepared, or where OpenGL is missing.
     VideoPane* pane() const { return m_pane; }
 
 signals:
@@ -29,4 +30,5 @@ protected:
 private:
     VideoPane* m_pane = nullptr;
     QLabel* m_missing = nullptr;
+    bool m_prepared = false;
 };

@@ -6,9 +6,12 @@
 #include "video/video_layout.h"
 #include "video/video_window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -16,7 +19,7 @@
 VideoCommands::VideoCommands(VideoControls controls, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls)) {
-    m_area = new VideoArea(m_controls.player->videoOutput(), m_controls.column);
+    m_area = new VideoArea(m_controls.column);
     m_area->hide();
     static_cast<QVBoxLayout*>(m_controls.column->layout())->insertWidget(0, m_area);
     m_controls.column->installEventFilter(this);
@@ -41,9 +44,32 @@ VideoCommands::~VideoCommands() {
 
 void VideoCommands::pictureChanged(const QSize& size) {
     m_picture = size;
+    if (!m_picture.isEmpty())
+        preparePicture();
     if (m_picture.isEmpty() && m_detached)
         dock();
     arrangeColumn();
+}
+
+void VideoCommands::preparePicture() {
+    if (m_prepared)
+        return;
+    // The first pane makes the window system take the window down and make it anew as an
+    // OpenGL window: never under an open box (the notice of a loaded recording), which would
+    // lose its keys; and afterwards the window and the control that had the keys get them back.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, [this] { preparePicture(); });
+        return;
+    }
+    m_prepared = true;
+    QWidget* window = m_controls.column->window();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    m_area->prepare(m_controls.player->videoOutput());
+    QTimer::singleShot(100, this, [window, focus] {
+        window->activateWindow();
+        if (focus)
+            focus->setFocus();
+    });
 }
 
 void VideoCommands::toggleDetached() {
@@ -66,6 +92,9 @@ void VideoCommands::detach() {
         });
     }
     m_detached = true;
+    // In its own window the picture fills it; docked, its height follows the column's width.
+    m_area->setMinimumHeight(9);
+    m_area->setMaximumHeight(QWIDGETSIZE_MAX);
     m_window->hold(m_area);
     m_area->show();
     const QRect available = (owner->screen() ? owner->screen() : m_window->screen())->availableGeometry();

@@ -52,6 +52,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void preparePicture();
     void arrangeColumn();
     void fitPictureHeight();
     void dragColumn(int distance);
@@ -62,6 +63,7 @@ private:
     VideoArea* m_area = nullptr;
     VideoWindow* m_window = nullptr;
     bool m_detached = false;
+    bool m_prepared = false;      // the picture's pane is made
     bool m_columnWidened = false; // the column has a picture and may be widened
     ColumnHandle* m_handle = nullptr;
     int m_widthAtPress = -1; // the column's width when the handle was taken; -1 when it is not
