@@ -28,6 +28,8 @@ namespace {
 
 // The colour at the middle of the picture.
 QColor middleOf(VideoPane* pane) {
+    if (!pane)
+        return {};
     const QImage picture = pane->grabFramebuffer();
     return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
 }
@@ -99,7 +101,8 @@ private slots:
     void thePictureFollowsThePlayer() {
         open(m_video);
         QTRY_VERIFY_WITH_TIMEOUT(area()->isVisible(), 5000);
-        QVERIFY(pane());
+        // Made once the notice of the loaded recording is answered.
+        QTRY_VERIFY(pane());
         standAt(0.5);
         QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
         standAt(3.0);
@@ -128,7 +131,7 @@ private slots:
         standAt(0.5);
         QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
 
-        QTest::mouseDClick(pane(), Qt::LeftButton, {}, pane()->rect().center());
+        QTest::mouseDClick(area(), Qt::LeftButton, {}, area()->rect().center());
         VideoWindow* window = m_form->video().pictureWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
