@@ -441,9 +441,15 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         // At the top of the column beside the text, red at the start.
         QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), true), 10'000);
-        // Typing goes on in the text; the toggle key plays, and the picture turns blue.
-        m_desktop->clickAt(window, 400, 300);
-        m_desktop->type(window, "你好abc");
+        // The keys are the text area's again without a click, as before the window was made
+        // anew: typed and saved without activating anything.
+        m_desktop->xdotool({"type", "--delay", "40", "你好abc"});
+        m_desktop->xdotool({"key", "ctrl+s"});
+        const QString folder = recordings.filePath("会议");
+        QTRY_VERIFY_WITH_TIMEOUT(transcripts(folder).size() == 1, 5000);
+        QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(folder + "/" + transcripts(folder).first())),
+                 QStringLiteral("你好abc"));
+        // The toggle key plays, and the picture turns blue.
         m_desktop->key(window, "space");
         QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), false), 10'000);
         m_desktop->key(window, "space");
