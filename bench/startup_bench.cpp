@@ -1,5 +1,6 @@
 // Start-up to the main window shown, and the memory of a running program with a recording
 // playing. Each figure is taken in a fresh process (this program started again with --child).
+#include "bench_media.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "shell/application.h"
@@ -28,16 +29,6 @@ double processAgeMs() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return (now.tv_sec + now.tv_nsec / 1e9 - startTicks / sysconf(_SC_CLK_TCK)) * 1000.0;
-}
-
-double residentMb() {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 int child(int argc, char** argv, const QString& recording) {

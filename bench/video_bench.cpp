@@ -7,6 +7,7 @@
 // WIDTH: the column beside the text as the user widened it (remembered in the settings); without
 // it the column is as narrow as the program first shows it. With QT_XCB_GL_INTEGRATION=none the
 // window is drawn without OpenGL: only the figures without a recording are taken then.
+#include "bench_media.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "playback/waveform_scan.h"
@@ -107,27 +108,11 @@ QString tenMinuteVideo() {
                  "-c:a", "aac",     "-b:a",     "128k",
                  part}))
         return {};
-    const QString list = QDir::temp().filePath("tavrilo-bench-720p-list.txt");
-    QFile listing(list);
-    if (!listing.open(QIODevice::WriteOnly))
-        return {};
-    for (int i = 0; i < 10; ++i)
-        listing.write("file '" + QFile::encodeName(part) + "'\n");
-    listing.close();
     // Written under another name first: an interrupted run leaves no half video to be taken.
     const QString whole = path + ".part.mkv";
-    const bool joined = ffmpeg({"-f", "concat", "-safe", "0", "-i", list, "-c", "copy", whole});
+    const bool joined = joinCopies(part, 10, whole);
     QFile::remove(part);
-    QFile::remove(list);
     return joined && QFile::rename(whole, path) ? path : QString();
-}
-
-QString paragraph(qsizetype characters) {
-    const QString sentence = QStringLiteral("今天的会议讨论了明年的工作计划，");
-    QString text;
-    while (text.size() < characters)
-        text += sentence;
-    return text.left(characters);
 }
 
 // "name: median X ms, p95 Y ms, max Z ms (n runs)".
@@ -203,7 +188,7 @@ int main(int argc, char** argv) {
     const auto typeInto = [&] {
         memo->setFocus();
         // 200 KB of GB18030 text: 100,000 Chinese characters.
-        memo->setPlainText(paragraph(100'000));
+        memo->setPlainText(chineseParagraph(100'000));
         memo->moveCursor(QTextCursor::End);
         QApplication::processEvents();
     };

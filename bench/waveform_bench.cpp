@@ -1,5 +1,6 @@
 // The waveform of a 3-hour MP3: how long its scan takes, the program's RSS once it is done, and
 // the latency of one typed key in a 200 KB single-paragraph text while the scan runs.
+#include "bench_media.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "playback/waveform_scan.h"
@@ -21,17 +22,6 @@
 
 namespace {
 
-double residentMb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // Ten minutes of speech-like tone encoded once, copied 18 times into one 3-hour MP3 (kept between runs).
 QString threeHourMp3() {
     const QString path = QDir::temp().filePath("tavrilo-bench-3h.mp3");
@@ -41,24 +31,8 @@ QString threeHourMp3() {
     QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                  "sine=frequency=300:sample_rate=44100:duration=600", "-ac", "2", "-c:a",
                                  "libmp3lame", "-b:a", "128k", part});
-    const QString list = QDir::temp().filePath("tavrilo-bench-list.txt");
-    QFile listing(list);
-    if (!listing.open(QIODevice::WriteOnly))
-        return {};
-    for (int i = 0; i < 18; ++i)
-        listing.write("file '" + QFile::encodeName(part) + "'\n");
-    listing.close();
-    QProcess::execute(
-        "ffmpeg", {"-loglevel", "error", "-y", "-f", "concat", "-safe", "0", "-i", list, "-c", "copy", path});
+    joinCopies(part, 18, path);
     return path;
-}
-
-QString paragraph(qsizetype characters) {
-    const QString sentence = QStringLiteral("今天的会议讨论了明年的工作计划，");
-    QString text;
-    while (text.size() < characters)
-        text += sentence;
-    return text.left(characters);
 }
 
 } // namespace
@@ -83,7 +57,7 @@ int main(int argc, char** argv) {
     auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
     memo->setFocus();
     // 200 KB of GB18030 text: 100,000 Chinese characters.
-    memo->setPlainText(paragraph(100'000));
+    memo->setPlainText(chineseParagraph(100'000));
     memo->moveCursor(QTextCursor::End);
     QApplication::processEvents();
     const auto key = [&] {
