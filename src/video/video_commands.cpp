@@ -52,13 +52,17 @@ void VideoCommands::pictureChanged(const QSize& size) {
 }
 
 void VideoCommands::preparePicture() {
-    if (m_prepared)
+    if (m_prepared || m_waitingForBox)
         return;
     // The first pane makes the window system take the window down and make it anew as an
     // OpenGL window: never under an open box (the notice of a loaded recording), which would
     // lose its keys; and afterwards the window and the control that had the keys get them back.
     if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(200, this, [this] { preparePicture(); });
+        m_waitingForBox = true;
+        QTimer::singleShot(200, this, [this] {
+            m_waitingForBox = false;
+            preparePicture();
+        });
         return;
     }
     m_prepared = true;

@@ -64,6 +64,7 @@ private:
     VideoWindow* m_window = nullptr;
     bool m_detached = false;
     bool m_prepared = false;      // the picture's pane is made
+    bool m_waitingForBox = false; // it is to be made once no box is open
     bool m_columnWidened = false; // the column has a picture and may be widened
     ColumnHandle* m_handle = nullptr;
     int m_widthAtPress = -1; // the column's width when the handle was taken; -1 when it is not
