@@ -122,6 +122,7 @@ private slots:
         const QByteArray settings = contentOf(settingsPath());
         QVERIFY2(settings.startsWith(kStepSettings), settings.constData());
         QVERIFY(settings.contains(toGb18030("[视频]")));
+
         QVERIFY2(settings.contains("lan_kuan=260"), settings.constData());
 
         // The next run gives a picture the same column; a sound recording the list's own.
@@ -131,6 +132,21 @@ private slots:
         QTRY_COMPARE(child<QWidget>("RightColumn")->width(), 260);
         m_player->loadPicture({});
         QTRY_COMPARE(child<QWidget>("RightColumn")->width(), 160);
+    }
+
+    void aNarrowerWindowTakesTheColumnAlong() {
+        auto* column = child<QWidget>("RightColumn");
+        m_player->loadPicture(k720p);
+        QTRY_VERIFY(area()->isVisible());
+        dragHandle(-2000);
+        QTRY_COMPARE(column->width(), child<QWidget>("Panel5")->width() / 2);
+        m_form->resize(700, m_form->height());
+        QTRY_VERIFY(column->width() <= child<QWidget>("Panel5")->width() / 2);
+        // Down to the window's own smallest size.
+        const QSize smallest = m_form->minimumSize();
+        m_form->resize(smallest);
+        QTRY_COMPARE(m_form->width(), smallest.width());
+        QVERIFY(column->width() <= child<QWidget>("Panel5")->width() / 2);
     }
 
     void thePictureHasAWindowOfItsOwn() {

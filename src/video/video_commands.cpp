@@ -23,6 +23,7 @@ VideoCommands::VideoCommands(VideoControls controls, QObject* parent)
     m_area->hide();
     static_cast<QVBoxLayout*>(m_controls.column->layout())->insertWidget(0, m_area);
     m_controls.column->installEventFilter(this);
+    m_controls.workArea->installEventFilter(this);
     // The handle goes just before the column; it shows only beside a picture.
     m_handle = new ColumnHandle(m_controls.workArea);
     m_handle->hide();
@@ -173,5 +174,13 @@ void VideoCommands::write(const QString& key, int value) {
 bool VideoCommands::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_controls.column && event->type() == QEvent::Resize)
         fitPictureHeight();
+    // A narrower window narrows a widened column with it, so that the window can still be made
+    // as small as ever.
+    if (watched == m_controls.workArea && event->type() == QEvent::Resize && m_columnWidened) {
+        const int width = m_controls.column->width();
+        const int fitting = dockedColumnWidth(QString::number(width), m_controls.workArea->width());
+        if (fitting < width)
+            m_controls.column->setFixedWidth(fitting);
+    }
     return QObject::eventFilter(watched, event);
 }
