@@ -71,23 +71,20 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
-    const auto videoSettings = [this] { return SettingsFiles{SettingsFilePath(), userSettingsFilePath()}; };
-    m_video = std::make_unique<VideoCommands>(
-        VideoControls{Panel5, RightColumn, m_player.get(),
-                      [videoSettings](const QString& key) {
-                          return readSetting(videoSettings(), videoSettingsSection(), key);
-                      },
-                      [videoSettings](const QString& key, const QString& value) {
-                          writeSetting(videoSettings(), videoSettingsSection(), key, value);
-                      },
-                      [this](QKeyEvent* event) {
-                          // Typed into the text area, as if its window had been active.
-                          activateWindow();
-                          Memo1->setFocus();
-                          QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                                         event->isAutoRepeat(), event->count());
-                          QCoreApplication::sendEvent(Memo1, &copy);
-                      }});
+    m_video = std::make_unique<VideoCommands>(VideoControls{
+        Panel5, RightColumn, m_player.get(),
+        [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },
+        [this](const QString& key, const QString& value) {
+            writeSetting(settingsFiles(), videoSettingsSection(), key, value);
+        },
+        [this](QKeyEvent* event) {
+            // Typed into the text area, as if its window had been active.
+            activateWindow();
+            Memo1->setFocus();
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                           event->isAutoRepeat(), event->count());
+            QCoreApplication::sendEvent(Memo1, &copy);
+        }});
     createMenus();
     assignHints();
     wireEvents();
@@ -107,14 +104,18 @@ QString TMainForm1::SettingsFilePath() const {
     return settingsFilePath(m_executablePath, settingsFileName(names));
 }
 
+SettingsFiles TMainForm1::settingsFiles() const {
+    return SettingsFiles{SettingsFilePath(), userSettingsFilePath()};
+}
+
 QString TMainForm1::ReadStepSetting(const QString& key) const {
     // An installed program's settings file is the same for every user and theirs to read only:
     // each user's changes go into a copy of their own.
-    return readStepSetting(SettingsFiles{SettingsFilePath(), userSettingsFilePath()}, key);
+    return readStepSetting(settingsFiles(), key);
 }
 
 void TMainForm1::WriteStepSetting(const QString& key, const QString& value) const {
-    writeStepSetting(SettingsFiles{SettingsFilePath(), userSettingsFilePath()}, key, value);
+    writeStepSetting(settingsFiles(), key, value);
 }
 
 void TMainForm1::wireEvents() {
@@ -410,7 +411,7 @@ void TMainForm1::ExportSubtitlesItemClick() {
 }
 
 void TMainForm1::PedalSettingsItemClick() {
-    const SettingsFiles files{SettingsFilePath(), userSettingsFilePath()};
+    const SettingsFiles files = settingsFiles();
     PedalSettingsDialog dialog(
         ReadListeningSettings(), m_pedalWatcher->pedalName(),
         [files](const ListeningSettings& chosen) { writeListeningSettings(files, chosen); }, this);
@@ -422,8 +423,7 @@ void TMainForm1::VideoAreaDblClick() {
 }
 
 ListeningSettings TMainForm1::ReadListeningSettings() {
-    const ReadSettings read =
-        readListeningSettings(SettingsFiles{SettingsFilePath(), userSettingsFilePath()});
+    const ReadSettings read = readListeningSettings(settingsFiles());
     for (const QString& problem : read.problems) {
         if (m_reportedSettings.contains(problem))
             continue;

@@ -9,6 +9,7 @@ class EditorCommands;
 class PedalCommands;
 class PedalWatcher;
 struct ListeningSettings;
+struct SettingsFiles;
 class JournalCommands;
 class LinkLabel;
 class PlaybackCommands;
@@ -127,6 +128,8 @@ private:
     void assignHints();
     void wireEvents();
     void placeClockPanel();
+    // The settings file beside the program and the user's own copy of it.
+    SettingsFiles settingsFiles() const;
     void requestTermination();
     // Runs the command that the key map chose for a key pressed in the text area.
     void runKeyCommand(const KeyDecision& decision, QKeyEvent* event);

@@ -107,14 +107,7 @@ void VideoCommands::detach() {
         pictureWindowSize(m_controls.readSetting(windowWidthKey()), m_controls.readSetting(windowHeightKey()),
                           m_picture, available.size());
     m_window->resize(size);
-    // At the main window's top right corner, inside the screen.
-    const QRect frame = owner->frameGeometry();
-    QPoint corner(frame.right() - size.width() - 24, frame.top() + 60);
-    corner.setX(std::clamp(corner.x(), available.left(),
-                           std::max(available.left(), available.right() - size.width())));
-    corner.setY(std::clamp(corner.y(), available.top(),
-                           std::max(available.top(), available.bottom() - size.height())));
-    m_window->move(corner);
+    m_window->move(pictureWindowPlace(owner->frameGeometry(), size, available));
     m_window->show();
     arrangeColumn();
 }
@@ -152,8 +145,7 @@ void VideoCommands::dragColumn(int distance) {
         m_widthAtPress = m_controls.column->width();
     // Dragging to the left widens the column.
     const int wanted = m_widthAtPress - distance;
-    m_controls.column->setFixedWidth(
-        dockedColumnWidth(QString::number(wanted), m_controls.workArea->width()));
+    m_controls.column->setFixedWidth(clampedColumnWidth(wanted, m_controls.workArea->width()));
 }
 
 void VideoCommands::fitPictureHeight() {
@@ -178,7 +170,7 @@ bool VideoCommands::eventFilter(QObject* watched, QEvent* event) {
     // as small as ever.
     if (watched == m_controls.workArea && event->type() == QEvent::Resize && m_columnWidened) {
         const int width = m_controls.column->width();
-        const int fitting = dockedColumnWidth(QString::number(width), m_controls.workArea->width());
+        const int fitting = clampedColumnWidth(width, m_controls.workArea->width());
         if (fitting < width)
             m_controls.column->setFixedWidth(fitting);
     }

@@ -23,9 +23,12 @@ int dockedPictureHeight(QSize picture, int columnWidth, int columnHeight) {
     return std::clamp(shaped, 1, std::max(1, columnHeight * 2 / 3));
 }
 
+int clampedColumnWidth(int wanted, int workAreaWidth) {
+    return std::clamp(wanted, kNarrowestColumn, std::max(kNarrowestColumn, workAreaWidth / 2));
+}
+
 int dockedColumnWidth(const std::optional<QString>& stored, int workAreaWidth) {
-    const int widest = std::max(kNarrowestColumn, workAreaWidth / 2);
-    return std::clamp(wholeNumber(stored).value_or(kNarrowestColumn), kNarrowestColumn, widest);
+    return clampedColumnWidth(wholeNumber(stored).value_or(kNarrowestColumn), workAreaWidth);
 }
 
 QSize pictureWindowSize(const std::optional<QString>& width, const std::optional<QString>& height,
@@ -42,6 +45,13 @@ QSize pictureWindowSize(const std::optional<QString>& width, const std::optional
     if (size.width() > half.width() || size.height() > half.height())
         size.scale(half, Qt::KeepAspectRatio);
     return size.expandedTo(kSmallestPictureWindow).boundedTo(largest);
+}
+
+QPoint pictureWindowPlace(const QRect& mainWindowFrame, QSize size, const QRect& available) {
+    const int x = mainWindowFrame.right() - size.width() - 24;
+    const int y = mainWindowFrame.top() + 60;
+    return {std::clamp(x, available.left(), std::max(available.left(), available.right() - size.width())),
+            std::clamp(y, available.top(), std::max(available.top(), available.bottom() - size.height()))};
 }
 
 QString videoSettingsSection() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -17,14 +19,20 @@ constexpr QSize kSmallestPictureWindow{160, 90};
 // thirds of the column, so that the transcript list keeps some rows.
 int dockedPictureHeight(QSize picture, int columnWidth, int columnHeight);
 
-// The column's width with a picture: the width the typist last gave it when stored (a whole
-// number), never narrower than the list nor wider than half the work area.
+// The column's width with a picture: never narrower than the list nor wider than half the work
+// area.
+int clampedColumnWidth(int wanted, int workAreaWidth);
+// The same for the width the typist last gave it when stored (a whole number), else the list's.
 int dockedColumnWidth(const std::optional<QString>& stored, int workAreaWidth);
 
 // The picture window's size: the remembered one when both numbers are whole, within the screen's
 // free area; otherwise the picture's own size, shrunk to half that area. Never below the smallest.
 QSize pictureWindowSize(const std::optional<QString>& width, const std::optional<QString>& height,
                         QSize picture, QSize available);
+
+// Where the picture window goes: at the top right corner of the main window's frame, inside the
+// screen's free area.
+QPoint pictureWindowPlace(const QRect& mainWindowFrame, QSize size, const QRect& available);
 
 // The settings that remember these sizes, in a section of their own.
 QString videoSettingsSection();
