@@ -190,6 +190,10 @@ private slots:
         QTest::newRow("55 recent and 3 old") << 58 << 55 << QList<int>{55, 56, 57};
         QTest::newRow("40 recent and 20 old")
             << 60 << 40 << QList<int>{50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+        QList<int> beyond200;
+        for (int i = 200; i < 230; ++i)
+            beyond200.append(i);
+        QTest::newRow("230 recent: never more than 200") << 230 << 230 << beyond200;
     }
     void retention() {
         QFETCH(int, count);
@@ -213,12 +217,19 @@ private slots:
             << QStringLiteral("%1　访谈.mp3　4 字　你好 世界") << qsizetype(4);
         QTest::newRow("no recording")
             << QStringLiteral("abc") << QString() << QStringLiteral("%1　无录音　3 字　abc") << qsizetype(3);
-        QTest::newRow("first 30 characters")
-            << QString(40, QChar(u'字')) << QStringLiteral("/a.wav")
-            << QStringLiteral("%1　a.wav　40 字　") + QString(30, QChar(u'字')) << qsizetype(40);
+        QTest::newRow("the last 30 characters")
+            << QStringLiteral("开头") + QString(38, QChar(u'字')) + QStringLiteral("结尾")
+            << QStringLiteral("/a.wav")
+            << QStringLiteral("%1　a.wav　42 字　…") + QString(28, QChar(u'字')) + QStringLiteral("结尾")
+            << qsizetype(42);
         QTest::newRow("a character outside the basic plane counts once")
             << QStringLiteral("😀\r\n😀") << QStringLiteral("/a.wav") << QStringLiteral("%1　a.wav　2 字　😀  😀")
             << qsizetype(2);
+        QTest::newRow("31 characters, a pair last")
+            << QStringLiteral("x") + QString(29, QChar(u'字')) + QStringLiteral("😀")
+            << QStringLiteral("/a.wav")
+            << QStringLiteral("%1　a.wav　31 字　…") + QString(29, QChar(u'字')) + QStringLiteral("😀")
+            << qsizetype(31);
     }
     void texts() {
         QFETCH(QString, text);
@@ -230,9 +241,14 @@ private slots:
         state.recordingPath = recording;
         state.lastChange = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 15)).toMSecsSinceEpoch();
         QCOMPARE(unsavedTextLength(text), length);
-        QCOMPARE(unsavedTextLine(state), line.arg("2026-12-13 09:30:15"));
+        const StoredJournal journal = storedJournal("/j/run.journal", state);
+        QCOMPARE(journal.state.text, QString()); // the list keeps no texts
+        QCOMPARE(unsavedTextLine(journal), line.arg("2026-12-13 09:30:15"));
+        StoredJournal damaged = journal;
+        damaged.state.damaged = true;
+        QVERIFY(unsavedTextLine(damaged).contains(QStringLiteral("字（已损坏，只含能读出的部分）　")));
         QCOMPARE(
-            recoveryQuestion(state),
+            recoveryQuestion(journal),
             QStringLiteral("发现上次未正常关闭时未保存的文稿（共 %1 字，最后修改于 2026-12-13 09:30:15）。"
                            "是否恢复到文本区？")
                 .arg(length));
@@ -369,7 +385,7 @@ private slots:
         const QList<StoredJournal> journals = readIdleJournals(dir.path());
         QStringList texts;
         for (const StoredJournal& journal : journals)
-            texts << journal.state.text;
+            texts << readJournalFile(journal.path).text;
         QCOMPARE(texts, (QStringList{"newer", "older", ""}));
         QVERIFY(!journals[2].state.intact);
 

@@ -96,8 +96,8 @@ private:
     QStringList unsavedTexts() {
         QStringList texts;
         for (const StoredJournal& journal : readIdleJournals(m_journalFolder))
-            if (journal.state.holdsUnsavedText())
-                texts << journal.state.text;
+            if (journal.unsaved)
+                texts << readJournalFile(journal.path).text;
         return texts;
     }
     // Opens the list of unsaved texts from the menu and hands it to act while it is open.

@@ -10,6 +10,8 @@ GapText::GapText(const QString& text)
 bool GapText::replace(qsizetype position, qsizetype removed, QStringView inserted) {
     if (position < 0 || removed < 0 || position > size() || removed > size() - position)
         return false;
+    if (removed == 0 && inserted.isEmpty())
+        return true;
     moveGapTo(position);
     m_gapEnd += removed;
     makeRoom(inserted.size());
@@ -31,11 +33,13 @@ void GapText::moveGapTo(qsizetype position) {
     const auto units = m_units.begin();
     if (position < m_gapStart) {
         const qsizetype moved = m_gapStart - position;
+        m_moved += moved;
         std::move_backward(units + position, units + m_gapStart, units + m_gapEnd);
         m_gapStart -= moved;
         m_gapEnd -= moved;
     } else if (position > m_gapStart) {
         const qsizetype moved = position - m_gapStart;
+        m_moved += moved;
         std::move(units + m_gapEnd, units + m_gapEnd + moved, units + m_gapStart);
         m_gapStart += moved;
         m_gapEnd += moved;
@@ -51,4 +55,8 @@ void GapText::makeRoom(qsizetype needed) {
     m_units.resize(size_t(m_gapStart + gap + tail));
     std::move_backward(m_units.begin() + m_gapEnd, m_units.begin() + m_gapEnd + tail, m_units.end());
     m_gapEnd = m_gapStart + gap;
+}
+
+qint64 gapMoveBudget(qsizetype textSize) {
+    return 4 * qint64(textSize) + (qint64(4) << 20);
 }

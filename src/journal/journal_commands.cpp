@@ -5,13 +5,14 @@
 #include "playback/media_player.h"
 #include "shell/notices.h"
 #include "transcripts/transcript_file.h"
+#include "transcripts/transcript_folder.h"
+#include "transcripts/transcript_listing.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -49,10 +50,6 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
 
     const qint64 pid = QCoreApplication::applicationPid();
     m_path = newJournalPath(m_folder, QDateTime::currentDateTime(), pid, (*m_serial)++);
-    QDir().mkpath(m_folder);
-    m_lock = std::make_unique<QLockFile>(journalLockPath(m_path));
-    m_lock->setStaleLockTime(0);
-    m_lock->tryLock(0); // without the folder there is no lock either; the writer reports that
     QPointer<JournalCommands> self(this);
     m_writer = std::make_unique<JournalWriter>(
         m_path,
@@ -70,21 +67,32 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
         });
     queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}});
     flush();
+    if (m_controls.player) {
+        // On disk before the box that tells the recording opened, which may stay open for long.
+        connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this] {
+            if (m_controls.showRestoreNote)
+                m_controls.showRestoreNote({});
+            flush();
+        });
+    }
 }
 
 JournalCommands::~JournalCommands() {
     flush();
     m_writer.reset();
-    m_lock.reset();
 }
 
 QString JournalCommands::problemText() {
     return QStringLiteral("无法写入恢复文件，未保存的文字暂不受保护。");
 }
 
+QString JournalCommands::closeUnprotectedQuestion() {
+    return QStringLiteral("未保存的文字无法保留（恢复文件无法写入）。仍要关闭吗？");
+}
+
 void JournalCommands::recordChange(int position, int removed, int added) {
     Q_UNUSED(added);
-    if (!m_writer || m_ended)
+    if (!m_writer || m_ended || m_restoring)
         return;
     QTextDocument* document = m_controls.textArea->document();
     const qsizetype oldLength = m_length;
@@ -173,46 +181,72 @@ void JournalCommands::endRun() {
     m_ended = true;
 }
 
+bool JournalCommands::mayClose() {
+    if (!m_writer || m_writing || !textIsUnsaved())
+        return true;
+    return askYesNo(m_controls.owner, closeUnprotectedQuestion());
+}
+
 void JournalCommands::offerRecovery() {
     if (!m_writer)
         return;
+    const QList<StoredJournal> idle = readIdleJournals(m_folder, m_path);
+    removeLeftoverWrites(idle);
     QList<StoredJournal> offered;
     QList<StoredJournal> kept;
-    for (const StoredJournal& journal : readIdleJournals(m_folder)) {
-        if (!journal.state.holdsUnsavedText()) {
+    for (const StoredJournal& journal : idle) {
+        if (!journal.isListed()) {
             // Nothing to bring back: a whole journal of a run that kept nothing unsaved goes.
             if (journal.state.intact)
-                QFile::remove(journal.path);
+                removeJournal(journal.path);
             continue;
         }
-        if (!journal.state.ended)
+        if (!journal.state.ended && journal.unsaved)
             offered.append(journal);
         kept.append(journal);
     }
     QList<qint64> changes;
     for (const StoredJournal& journal : kept)
         changes.append(journal.state.lastChange);
-    for (const int index : journalsPastKeeping(changes, now()))
-        QFile::remove(kept[index].path);
-    if (offered.isEmpty())
-        return;
+    for (const int index : journalsPastKeeping(changes, now())) {
+        removeJournal(kept[index].path);
+        offered.removeIf([&](const StoredJournal& journal) { return journal.path == kept[index].path; });
+    }
 
     // Asked once: whatever the answer, the texts stay in the list of unsaved texts.
     for (const StoredJournal& journal : offered)
         setJournalAside(journal);
-    const StoredJournal& newest = offered.first();
-    if (!askYesNo(m_controls.owner, recoveryQuestion(newest.state)))
-        return;
-    const QString recording = newest.state.recordingPath;
-    if (!recording.isEmpty() && QFileInfo(recording).isFile() && m_controls.openRecording)
-        m_controls.openRecording(recording);
-    restore(newest.path, newest.state.text);
+    while (!offered.isEmpty()) {
+        const JournalState state = readJournalFile(offered.first().path);
+        if (!isNewestTranscript(state)) {
+            if (askYesNo(m_controls.owner, recoveryQuestion(offered.first())))
+                restore(offered.first(), state);
+            return;
+        }
+        // Saved just before the run ended: nothing to offer, nothing to keep.
+        removeJournal(offered.takeFirst().path);
+    }
+}
+
+bool JournalCommands::isNewestTranscript(const JournalState& state) {
+    const QString folder = TranscriptFolderPath(state.recordingPath, PathRules::platform());
+    if (folder.isEmpty())
+        return false;
+    const QStringList names = transcriptNamesIn(withTrailingSeparator(folder, PathRules::platform()));
+    if (names.isEmpty() || !isTranscriptFileName(names.first()))
+        return false;
+    try {
+        const QString newest = readTranscriptFile(pathInFolder(folder, names.first(), PathRules::platform()));
+        return textFingerprint(newest) == textFingerprint(state.text);
+    } catch (...) {
+        return false;
+    }
 }
 
 void JournalCommands::showUnsavedTexts() {
     QList<StoredJournal> texts;
-    for (const StoredJournal& journal : readIdleJournals(m_folder))
-        if (journal.state.holdsUnsavedText())
+    for (const StoredJournal& journal : readIdleJournals(m_folder, m_path))
+        if (journal.isListed())
             texts.append(journal);
     UnsavedTextsDialog dialog(texts, m_controls.owner);
     dialog.setRestorer([this](const StoredJournal& chosen) {
@@ -221,26 +255,49 @@ void JournalCommands::showUnsavedTexts() {
                       QStringLiteral("文本区中的文字尚未保存，恢复将替换它（被替换的文字仍可"
                                      "在此恢复）。是否继续？")))
             return false;
-        restore(chosen.path, chosen.state.text);
+        restore(chosen, readJournalFile(chosen.path));
         return true;
     });
     dialog.exec();
 }
 
-void JournalCommands::restore(const QString& journalPath, const QString& text) {
+void JournalCommands::restore(const StoredJournal& journal, const JournalState& state) {
+    const QString recording = state.recordingPath;
+    if (!recording.isEmpty() && m_controls.player && recording != m_controls.player->url()) {
+        if (QFileInfo(recording).isFile()) {
+            if (m_controls.openRecording)
+                m_controls.openRecording(recording);
+        } else if (m_controls.showRestoreNote) {
+            // Shown after the text area changed below; the next recording opened clears it.
+            QTimer::singleShot(0, this, [this, name = QFileInfo(recording).fileName()] {
+                m_controls.showRestoreNote(
+                    QStringLiteral("恢复的文稿原属录音“%1”，该文件已不存在；请加载它的录音后再保存，"
+                                   "或用 打开 → 另存为 保存。")
+                        .arg(name));
+            });
+        }
+    }
     textAboutToBeReplaced();
     QPlainTextEdit* area = m_controls.textArea;
-    area->setPlainText(text);
+    {
+        // Journaled as the text it was, changed last when it was last typed, not now.
+        m_restoring = true;
+        area->setPlainText(state.text);
+        m_restoring = false;
+        m_length = area->document()->characterCount() - 1;
+        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}});
+    }
     QTextCursor end = area->textCursor();
     end.movePosition(QTextCursor::End);
     area->setTextCursor(end);
     area->ensureCursorVisible();
     area->setFocus();
-    queue({JournalOp::Remove, 0, 0, 0, journalPath, {}});
+    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}});
     flush();
 }
 
 void JournalCommands::healthChanged(bool writing) {
+    m_writing = writing;
     if (m_controls.showProblem)
         m_controls.showProblem(writing ? QString() : problemText());
 }

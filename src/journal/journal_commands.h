@@ -12,7 +12,7 @@
 #include <vector>
 
 class MediaPlayer;
-class QLockFile;
+struct StoredJournal;
 class QPlainTextEdit;
 class QWidget;
 
@@ -25,6 +25,8 @@ struct JournalControls {
     std::function<void(const QString&)> showProblem;
     // Opens a recording as 加载音视频 does, without its success notice.
     std::function<void(const QString& path)> openRecording;
+    // Shows a note in the player strip's line until the next recording opens; empty clears it.
+    std::function<void(const QString&)> showRestoreNote;
 };
 
 // Nothing typed is lost: every change of the text area goes into this run's journal on disk
@@ -48,6 +50,9 @@ public:
     void textAboutToBeReplaced();
     // The run ends cleanly (the close confirmed, the desktop session ending).
     void endRun();
+    // Before the window closes: true when nothing unsaved would be lost, or the typist agrees to
+    // close although the journal cannot be written and so cannot keep the unsaved text.
+    bool mayClose();
 
     // At start: offers the newest unsaved text of a run that did not end cleanly.
     void offerRecovery();
@@ -60,20 +65,24 @@ public:
     const JournalWriter* writer() const { return m_writer.get(); }
 
     static QString problemText();
+    static QString closeUnprotectedQuestion();
 
 private:
     void queue(JournalOp op);
     QString currentText() const;
     bool textIsUnsaved() const;
-    // Puts a text of an earlier run into the text area; its journal goes once this one holds it.
-    void restore(const QString& journalPath, const QString& text);
+    // Puts a text of an earlier run into the text area, with its recording when that still
+    // exists; its journal goes once this one holds the text.
+    void restore(const StoredJournal& journal, const JournalState& state);
+    // Whether the text is the newest transcript of its recording: saved, though the run ended
+    // before its journal could say so.
+    static bool isNewestTranscript(const JournalState& state);
     void healthChanged(bool writing);
 
     JournalControls m_controls;
     QString m_folder;
     QString m_path;
     std::shared_ptr<std::atomic<int>> m_serial;
-    std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<JournalWriter> m_writer;
     std::vector<JournalOp> m_pending;
     QTimer m_flushTimer;
@@ -81,4 +90,6 @@ private:
     QByteArray m_storedPrint; // fingerprint of the text last saved or loaded
     QString m_journaledRecording;
     bool m_ended = false;
+    bool m_writing = true;    // the journal is being written
+    bool m_restoring = false; // the text area takes a restored text, journaled as a whole
 };

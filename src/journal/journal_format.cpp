@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -60,10 +61,18 @@ bool takeText(QByteArrayView in, QString& text) {
 struct Replay {
     JournalState state;
     GapText text;
+    qsizetype largestText = 0; // since the last snapshot
+
+    // The writer writes the journal whole before its edits move the gap beyond the budget; the
+    // replay's gap starts elsewhere than the writer's, which costs one more move of the text.
+    bool withinBudget() {
+        largestText = std::max(largestText, text.size());
+        return text.moved() <= gapMoveBudget(largestText) + 2 * qint64(largestText) + 1024;
+    }
 };
 
-// Applies one record; false, changing nothing, when its payload makes no sense, which ends the
-// replay as damage does.
+// Applies one record; false when its payload makes no sense (changing nothing) or an edit went
+// past the gap budget, which ends the replay as damage does.
 bool apply(Replay& replay, JournalRecord type, QByteArrayView payload) {
     JournalState& state = replay.state;
     switch (type) {
@@ -73,7 +82,8 @@ bool apply(Replay& replay, JournalRecord type, QByteArrayView payload) {
         quint32 removed = 0;
         QString inserted;
         if (!take(payload, time) || !take(payload, position) || !take(payload, removed) ||
-            !takeText(payload, inserted) || !replay.text.replace(position, removed, inserted))
+            !takeText(payload, inserted) || !replay.text.replace(position, removed, inserted) ||
+            !replay.withinBudget())
             return false;
         state.lastChange = time;
         state.ended = false;
@@ -85,6 +95,7 @@ bool apply(Replay& replay, JournalRecord type, QByteArrayView payload) {
         if (!take(payload, time) || !takeText(payload, text))
             return false;
         replay.text = GapText(text);
+        replay.largestText = text.size();
         state.lastChange = time;
         return true;
     }
@@ -187,8 +198,10 @@ JournalState replayJournal(QByteArrayView bytes) {
                 break;
             const QByteArrayView payload = bytes.sliced(at + kHeaderBytes, length);
             if (crc32(head, payload) != crc || type < quint8(JournalRecord::Edit) ||
-                type > quint8(JournalRecord::End) || !apply(replay, JournalRecord(type), payload))
+                type > quint8(JournalRecord::End) || !apply(replay, JournalRecord(type), payload)) {
+                state.damaged = true;
                 break;
+            }
             at += kHeaderBytes + length;
             state.wholeBytes = at;
         }

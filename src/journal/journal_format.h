@@ -9,7 +9,8 @@
 //   payload.
 // Replaying the records from the start gives the text and what is known about it. A record cut
 // short by a crash, or one whose checksum does not match, ends the replay: the text is then what
-// the whole records before it made.
+// the whole records before it made. So does an edit that would move the text beyond the gap
+// budget (gap_text.h), which only a crafted file reaches: replaying costs about what the edits do.
 
 inline constexpr QByteArrayView kJournalMagic = "TAVRILO-JOURNAL/1\n";
 
@@ -36,6 +37,9 @@ QByteArray textFingerprint(const QString& text);
 struct JournalState {
     bool isJournal = false; // starts with the magic
     bool intact = false;    // every byte was part of a whole, valid record
+    // A whole record was wrong (its checksum, type or contents), or replaying the edits would
+    // have cost more than the program's own writer ever lets them: not just cut short by a crash.
+    bool damaged = false;
     QString text;
     QString recordingPath;
     QString transcriptPath;   // last saved or loaded

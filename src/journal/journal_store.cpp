@@ -1,28 +1,71 @@
 #include "journal/journal_store.h"
 
+#include "journal/journal_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const QString kSuffix = QStringLiteral(".journal");
 // Far beyond any typed text kept as UTF-16, with its records.
 constexpr qint64 kLargestJournalBytes = 512LL * 1024 * 1024;
+constexpr int kEndingCharacters = 30;
 
-// True while a running copy of the program holds the journal's lock. A lock left by a run that
-// has gone is stale: taking it removes it.
-bool isHeld(const QString& journalPath) {
-    QLockFile lock(journalLockPath(journalPath));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        return lock.error() == QLockFile::LockFailedError;
-    lock.unlock();
-    return false;
+// The bytes of a regular file no larger than a journal can be; none for anything else. Never
+// follows a link and never waits: a pipe or a device named like a journal is not opened for
+// reading at all.
+std::optional<QByteArray> readRegularFile(const QString& path) {
+#ifdef _WIN32
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() > kLargestJournalBytes ||
+        !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+#else
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > kLargestJournalBytes)
+        return std::nullopt;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestJournalBytes) {
+        // Read up to one byte more than it had: a file still growing is cut at the limit.
+        QByteArray contents(qsizetype(status.st_size) + 1, '\0');
+        qsizetype done = 0;
+        while (done < contents.size()) {
+            const auto got = ::read(fd, contents.data() + done, size_t(contents.size() - done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        if (done <= kLargestJournalBytes) {
+            contents.truncate(done);
+            bytes = std::move(contents);
+        }
+    }
+    ::close(fd);
+    return bytes;
+#endif
+}
+
+bool isRegularFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
 }
 
 QString localTimeText(qint64 msecsSinceEpoch) {
@@ -31,6 +74,21 @@ QString localTimeText(qint64 msecsSinceEpoch) {
 
 bool isLineBreak(QChar character) {
     return character == QLatin1Char('\n') || character == QLatin1Char('\r');
+}
+
+// The last characters of the text (a surrogate pair counting as one), line breaks as blanks.
+QString endingOf(const QString& text, int characters) {
+    qsizetype start = text.size();
+    for (int counted = 0; start > 0 && counted < characters; ++counted) {
+        --start;
+        if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
+            --start;
+    }
+    QString ending = text.mid(start);
+    for (QChar& character : ending)
+        if (isLineBreak(character))
+            character = QLatin1Char(' ');
+    return start > 0 ? QStringLiteral("…") + ending : ending;
 }
 
 } // namespace
@@ -48,22 +106,27 @@ QString journalLockPath(const QString& journalPath) {
 }
 
 JournalState readJournalFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return replayJournal(file.readAll());
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    return bytes ? replayJournal(*bytes) : JournalState{};
 }
 
-QList<StoredJournal> readIdleJournals(const QString& folder) {
+StoredJournal storedJournal(const QString& path, const JournalState& state) {
+    StoredJournal journal{path, state, unsavedTextLength(state.text), endingOf(state.text, kEndingCharacters),
+                          state.holdsUnsavedText()};
+    journal.state.text.clear();
+    return journal;
+}
+
+QList<StoredJournal> readIdleJournals(const QString& folder, const QString& own) {
     QList<StoredJournal> journals;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QLatin1Char('*') + kSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QLatin1Char('*') + kSuffix}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& file : files) {
-        if (file.size() > kLargestJournalBytes || isHeld(file.filePath()))
+        if (file.filePath() == own || journalIsHeld(file.filePath()))
             continue;
-        JournalState state = readJournalFile(file.filePath());
+        const JournalState state = readJournalFile(file.filePath());
         if (state.isJournal)
-            journals.append({file.filePath(), std::move(state)});
+            journals.append(storedJournal(file.filePath(), state));
     }
     std::stable_sort(journals.begin(), journals.end(), [](const StoredJournal& a, const StoredJournal& b) {
         return a.state.lastChange > b.state.lastChange;
@@ -72,17 +135,33 @@ QList<StoredJournal> readIdleJournals(const QString& folder) {
 }
 
 bool setJournalAside(const StoredJournal& journal) {
-    JournalState aside = journal.state;
+    JournalState aside = readJournalFile(journal.path);
+    if (!aside.isJournal)
+        return false;
     aside.ended = true;
     QSaveFile file(journal.path);
     return file.open(QIODevice::WriteOnly) && file.write(compactJournal(aside)) >= 0 && file.commit();
 }
 
-QList<int> journalsPastKeeping(const QList<qint64>& lastChanges, qint64 now, int newest, int days) {
+void removeJournal(const QString& path) {
+    for (const QString& file : {path, journalLockPath(path), path + QStringLiteral(".new")})
+        if (isRegularFile(file))
+            QFile::remove(file);
+}
+
+void removeLeftoverWrites(const QList<StoredJournal>& journals) {
+    for (const StoredJournal& journal : journals) {
+        const QString leftover = journal.path + QStringLiteral(".new");
+        if (journal.state.intact && isRegularFile(leftover))
+            QFile::remove(leftover);
+    }
+}
+
+QList<int> journalsPastKeeping(const QList<qint64>& lastChanges, qint64 now, int newest, int days, int most) {
     const qint64 oldest = now - qint64(days) * 24 * 3600 * 1000;
     QList<int> past;
     for (int i = newest; i < lastChanges.size(); ++i)
-        if (lastChanges[i] < oldest)
+        if (i >= most || lastChanges[i] < oldest)
             past.append(i);
     return past;
 }
@@ -97,25 +176,20 @@ qsizetype unsavedTextLength(const QString& text) {
     return length;
 }
 
-QString unsavedTextLine(const JournalState& state) {
-    const QString recording =
-        state.recordingPath.isEmpty() ? QStringLiteral("无录音") : QFileInfo(state.recordingPath).fileName();
-    QString start;
-    int characters = 0;
-    for (qsizetype i = 0; i < state.text.size() && characters < 30; ++i) {
-        const QChar character = state.text[i];
-        start += isLineBreak(character) ? QLatin1Char(' ') : character;
-        if (!character.isHighSurrogate())
-            ++characters;
-    }
-    return QStringLiteral("%1　%2　%3 字　%4")
-        .arg(localTimeText(state.lastChange), recording)
-        .arg(unsavedTextLength(state.text))
-        .arg(start);
+QString unsavedTextLine(const StoredJournal& journal) {
+    const QString recording = journal.state.recordingPath.isEmpty()
+                                  ? QStringLiteral("无录音")
+                                  : QFileInfo(journal.state.recordingPath).fileName();
+    const QString damaged =
+        journal.state.damaged ? QStringLiteral("（已损坏，只含能读出的部分）") : QString();
+    return QStringLiteral("%1　%2　%3 字%4　%5")
+        .arg(localTimeText(journal.state.lastChange), recording)
+        .arg(journal.characters)
+        .arg(damaged, journal.ending);
 }
 
-QString recoveryQuestion(const JournalState& state) {
+QString recoveryQuestion(const StoredJournal& journal) {
     return QStringLiteral("发现上次未正常关闭时未保存的文稿（共 %1 字，最后修改于 %2）。是否恢复到文本区？")
-        .arg(unsavedTextLength(state.text))
-        .arg(localTimeText(state.lastChange));
+        .arg(journal.characters)
+        .arg(localTimeText(journal.state.lastChange));
 }

@@ -8,36 +8,54 @@
 
 // The journal folder: one journal per run of the program, each with a lock file held while its
 // run goes on, and the texts set aside (unsaved texts of ended runs, texts replaced on purpose).
+// Only regular files are journals: links, folders, pipes and devices named like one are left
+// alone, and no file is read beyond the size a journal can have.
 
 // A new journal's path: folder/yyyyMMdd-HHmmsszzz-<process id>-<serial>.journal.
 QString newJournalPath(const QString& folder, const QDateTime& now, qint64 processId, int serial);
 // The lock file held by the run that writes the journal.
 QString journalLockPath(const QString& journalPath);
 
+// A journal of the folder as its list shows it. Its text is not kept, so that a folder of
+// thousands of journals never holds all their texts at once: readJournalFile() gives it.
 struct StoredJournal {
     QString path;
-    JournalState state;
+    JournalState state;       // all but the text
+    qsizetype characters = 0; // of the text, as unsavedTextLength counts them
+    QString ending;           // the text's last 30 characters, line breaks as blanks
+    bool unsaved = false;     // state.holdsUnsavedText() of the whole state
+
+    // Whether the list of unsaved texts shows it: an unsaved text, or a damaged journal.
+    bool isListed() const { return unsaved || state.damaged; }
 };
 
-// The journal in the file; a state that is no journal when it cannot be read.
+// The journal in the file; a state that is no journal when it cannot be read as one.
 JournalState readJournalFile(const QString& path);
+// The summary of a journal's state, as the folder's list keeps it.
+StoredJournal storedJournal(const QString& path, const JournalState& state);
 
 // The journals in the folder that no running copy of the program is writing, newest change
-// first. Files that are not journals, and journals too large to be a text, are skipped.
-QList<StoredJournal> readIdleJournals(const QString& folder);
+// first; `own` (this run's journal) is never among them. Files that are not journals, and
+// journals too large to be a text, are skipped.
+QList<StoredJournal> readIdleJournals(const QString& folder, const QString& own = {});
 
 // Rewrites a journal as one whose text was set aside on purpose: it is never offered again at
 // start, and stays in the list of unsaved texts. False when it could not be written.
 bool setJournalAside(const StoredJournal& journal);
+// Removes an ended run's journal with its lock and the leftover of its last whole write.
+void removeJournal(const QString& path);
+// Removes the leftover ".new" file of the last whole write of each journal that is whole.
+void removeLeftoverWrites(const QList<StoredJournal>& journals);
 
 // The journals to delete so that the newest `newest` and those changed within `days` days of
-// now remain, whichever are more. lastChanges: newest first.
-QList<int> journalsPastKeeping(const QList<qint64>& lastChanges, qint64 now, int newest = 50, int days = 30);
+// now remain, whichever are more, but never more than `most` in all. lastChanges: newest first.
+QList<int> journalsPastKeeping(const QList<qint64>& lastChanges, qint64 now, int newest = 50, int days = 30,
+                               int most = 200);
 
 // The number of characters of the text without its line breaks.
 qsizetype unsavedTextLength(const QString& text);
 // One line of the list of unsaved texts: time of the last change, the recording's file name (or
-// "无录音"), the number of characters and the first 30 characters.
-QString unsavedTextLine(const JournalState& state);
+// "无录音"), the number of characters, whether it is damaged, and the last 30 characters.
+QString unsavedTextLine(const StoredJournal& journal);
 // The question at start about the text of a run that did not end cleanly.
-QString recoveryQuestion(const JournalState& state);
+QString recoveryQuestion(const StoredJournal& journal);

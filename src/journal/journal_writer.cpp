@@ -1,8 +1,12 @@
 #include "journal/journal_writer.h"
 
+#include "journal/journal_store.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,12 +79,36 @@ bool replaceFile(const QString& source, const QString& target) {
 #endif
 }
 
+// The journal folder holds confidential text: only its owner may enter it.
+bool makePrivateFolder(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return false;
+#ifndef _WIN32
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+#endif
+    return true;
+}
+
+// A new file of our own: never one that is there already, never through a link planted there.
+// A leftover of an earlier write under that name is removed first (a link itself, not its target).
+int createNewFile(const QString& path) {
+#ifdef _WIN32
+    const int flags = O_WRONLY | O_CREAT | O_EXCL;
+#else
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+#endif
+    int fd = openFile(path, flags);
+    if (fd < 0 && errno == EEXIST && QFile::remove(path))
+        fd = openFile(path, flags);
+    return fd;
+}
+
 // Writes the file whole under a temporary name, syncs it and puts it in place.
 bool writeWholeDurably(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         return false;
     const QString temporary = path + QStringLiteral(".new");
-    int fd = openFile(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+    int fd = createNewFile(temporary);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes) && syncFile(fd);
@@ -94,12 +122,23 @@ bool writeWholeDurably(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
+qsizetype inPlaceWriteOffset(const std::vector<qsizetype>& boundaries, qsizetype fileSize,
+                             qsizetype recordsSize) {
+    for (auto at = boundaries.rbegin(); at != boundaries.rend(); ++at)
+        if (*at + recordsSize <= fileSize)
+            return *at;
+    return -1;
+}
+
 JournalWriter::JournalWriter(QString path, Health health, NewPath newPath, int retryMs)
     : m_path(std::move(path))
     , m_health(std::move(health))
     , m_newPath(std::move(newPath))
     , m_retryMs(retryMs)
-    , m_thread([this] { run(); }) {}
+    , m_lock(m_path + QStringLiteral(".lock"))
+    , m_thread([this] { run(); }) {
+    m_lock.setStaleLockTime(0);
+}
 
 JournalWriter::~JournalWriter() {
     {
@@ -198,6 +237,12 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
             break;
         default:
             apply(op, records);
+            // Edits far apart would make the journal's replay cost more than the edits did.
+            if (m_healthy && m_text.moved() > gapMoveBudget(m_text.size())) {
+                store(records);
+                if (m_text.moved() > 0)
+                    rewrite();
+            }
         }
     }
     if (!m_ended && m_healthy)
@@ -218,7 +263,7 @@ void JournalWriter::store(QByteArray& records) {
 void JournalWriter::finishPending() {
     // Journals whose text this one now holds go only once it is on disk.
     for (const QString& path : m_toRemove)
-        QFile::remove(path);
+        removeJournal(path);
     m_toRemove.clear();
     auto unwritten = std::move(m_asideUnwritten);
     m_asideUnwritten.clear();
@@ -265,6 +310,7 @@ bool JournalWriter::append(const QByteArray& records) {
         setHealthy(false);
         return false;
     }
+    m_boundaries.push_back(m_boundaries.back() + records.size());
     m_logBytes += records.size();
     bytesWritten += records.size();
     ++syncs;
@@ -274,15 +320,68 @@ bool JournalWriter::append(const QByteArray& records) {
 bool JournalWriter::rewrite() {
     const QByteArray whole = compactJournal(currentState());
     closeFile(m_fd);
-    if (!writeWholeDurably(m_path, whole) || (m_fd = openFile(m_path, O_WRONLY | O_APPEND)) < 0) {
+    if (!lockJournal()) {
         setHealthy(false);
         return false;
     }
-    m_logBytes = 0;
+    if (writeWholeDurably(m_path, whole)) {
+        m_boundaries = {whole.size()};
+        m_logBytes = 0;
+    } else if (!rewriteInPlace(whole)) {
+        setHealthy(false);
+        return false;
+    }
+    if ((m_fd = openFile(m_path, O_WRONLY | O_APPEND)) < 0) {
+        setHealthy(false);
+        return false;
+    }
+    m_text.resetMoved();
     bytesWritten += whole.size();
     ++syncs;
     setHealthy(true);
     return true;
+}
+
+bool JournalWriter::rewriteInPlace(const QByteArray& whole) {
+#ifdef _WIN32
+    Q_UNUSED(whole);
+    return false;
+#else
+    if (m_boundaries.empty())
+        return false;
+    const QByteArrayView records = QByteArrayView(whole).sliced(kJournalMagic.size());
+    int fd = openFile(m_path, O_RDWR);
+    if (fd < 0)
+        return false;
+    const qsizetype fileSize = qsizetype(::lseek(fd, 0, SEEK_END));
+    const qsizetype at = inPlaceWriteOffset(m_boundaries, fileSize, records.size());
+    // The records written over the old ones only add to what those before them say (the text
+    // whole, the recording, the last save), so the file replays to the current state once they
+    // are written, and to the state at `at` until then. The old bytes after them end the replay
+    // until the file is cut to its new length.
+    const bool written =
+        at >= 0 && ::lseek(fd, at, SEEK_SET) == at && writeAll(fd, records.toByteArray()) && syncFile(fd);
+    if (written && ::ftruncate(fd, at + records.size()) == 0 && syncFile(fd)) {
+        closeFile(fd);
+        m_boundaries = {at + records.size()};
+        // The next compaction writes it whole again, through a new file, once there is room.
+        m_logBytes = at + records.size();
+        return true;
+    }
+    closeFile(fd);
+    if (at >= 0) {
+        // What follows `at` may be cut off: only the boundaries up to it still hold.
+        while (!m_boundaries.empty() && m_boundaries.back() > at)
+            m_boundaries.pop_back();
+    }
+    return false;
+#endif
+}
+
+bool JournalWriter::lockJournal() {
+    if (m_lock.isLocked())
+        return true;
+    return makePrivateFolder(QFileInfo(m_path).absolutePath()) && m_lock.tryLock(0);
 }
 
 void JournalWriter::setHealthy(bool healthy) {

@@ -3,6 +3,7 @@
 #include "journal/gap_text.h"
 #include "journal/journal_format.h"
 
+#include <QLockFile>
 #include <QString>
 
 #include <atomic>
@@ -11,6 +12,14 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// Where a journal's whole form (its records, without the magic that the file already starts
+// with) can be written over the file's own records when the disk has no room for a new file:
+// from the last record boundary at which it fits within the file's size, so that until it is
+// written the records before that boundary still replay. -1 when it fits from none.
+// boundaries: ascending offsets at which whole records end.
+qsizetype inPlaceWriteOffset(const std::vector<qsizetype>& boundaries, qsizetype fileSize,
+                             qsizetype recordsSize);
 
 // One thing that happened to the text area's text, in the order it happened.
 struct JournalOp {
@@ -33,9 +42,11 @@ struct JournalOp {
 
 // Writes one run's journal on a thread of its own, so that no disk work ever runs in a key event.
 // It keeps the text as the operations make it, appends their records, syncs them to disk, and
-// compacts the file into a snapshot when the records outgrow the text. When writing fails it
+// compacts the file into a snapshot when the records outgrow the text. The journal is locked
+// (path + ".lock") before its file is first made and for as long as the writer lives, so that no
+// other copy of the program takes it for the journal of an ended run. When writing fails it
 // reports once, goes on keeping the text in memory and tries again every few seconds by writing
-// the whole journal afresh.
+// the whole journal afresh: through a new file, or, on a full disk, over the file's own records.
 class JournalWriter {
 public:
     // Called on the writer's thread whenever writing starts failing (false) or works again (true).
@@ -64,6 +75,8 @@ private:
     void finishPending();
     bool append(const QByteArray& records);
     bool rewrite();
+    bool rewriteInPlace(const QByteArray& whole);
+    bool lockJournal();
     bool writeAside(const QString& path, const QByteArray& bytes);
     void setHealthy(bool healthy);
     JournalState currentState() const;
@@ -84,7 +97,9 @@ private:
     int m_fd = -1;
     bool m_healthy = true;
     bool m_ended = false;
-    qsizetype m_logBytes = 0; // appended since the file was last written whole
+    qsizetype m_logBytes = 0;            // appended since the file was last written whole
+    std::vector<qsizetype> m_boundaries; // where whole records end in the file, ascending
+    QLockFile m_lock;
     std::vector<QString> m_toRemove;
     std::vector<std::pair<QString, QByteArray>> m_asideUnwritten;
 

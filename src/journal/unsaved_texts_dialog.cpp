@@ -20,7 +20,7 @@ UnsavedTextsDialog::UnsavedTextsDialog(QList<StoredJournal> texts, QWidget* pare
 
     m_list->setObjectName(QStringLiteral("unsavedTextsList"));
     for (const StoredJournal& text : m_texts)
-        m_list->addItem(unsavedTextLine(text.state));
+        m_list->addItem(unsavedTextLine(text));
     m_preview->setObjectName(QStringLiteral("unsavedTextPreview"));
     m_preview->setReadOnly(true);
     m_restore->setObjectName(QStringLiteral("restoreButton"));
@@ -50,7 +50,8 @@ UnsavedTextsDialog::UnsavedTextsDialog(QList<StoredJournal> texts, QWidget* pare
 void UnsavedTextsDialog::showChosen() {
     const int row = m_list->currentRow();
     m_restore->setEnabled(row >= 0);
-    m_preview->setPlainText(row >= 0 ? m_texts[row].state.text : QString());
+    // Read when chosen: the list keeps no texts.
+    m_preview->setPlainText(row >= 0 ? readJournalFile(m_texts[row].path).text : QString());
 }
 
 void UnsavedTextsDialog::restoreChosen() {

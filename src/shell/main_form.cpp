@@ -53,7 +53,8 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
         JournalControls{
             Memo1, m_player.get(), this,
             [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "journal"); },
-            [this](const QString& path) { m_transcripts->openRecordingFile(path, false); }},
+            [this](const QString& path) { m_transcripts->openRecordingFile(path, false); },
+            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "restore"); }},
         journalFolder);
     m_playback = std::make_unique<PlaybackCommands>(
         PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
@@ -250,7 +251,7 @@ void TMainForm1::FormResize() {
 }
 
 bool TMainForm1::FormClose() {
-    return confirmClose(this);
+    return confirmClose(this) && m_journal->mayClose();
 }
 
 void TMainForm1::Timer2Timer() {
