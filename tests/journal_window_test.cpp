@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QListWidget>
@@ -319,6 +321,148 @@ private slots:
         QVERIFY(QDir().mkpath(m_journalFolder));
         QTRY_COMPARE_WITH_TIMEOUT(strip->statusText(), QString("未加载录音文件"), 10000);
         waitUntilJournaled();
+        // A second copy started now leaves the journal of the first, which is written late but
+        // locked, alone: nothing is offered, and the first copy's typing still reaches its file.
+        const QString journal = m_form->journal().journalPath();
+        MessageBoxWatcher none;
+        TMainForm1 second(std::make_unique<FakePlayer>(), m_programDir.filePath("tavrilo"), m_journalFolder);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QTest::qWait(100);
+        QCOMPARE(none.seen.size(), 0);
+        second.closeWithoutAsking();
+        second.close();
+        memo()->setFocus();
+        type("_and_more", "");
+        waitUntilJournaled();
+        QVERIFY(QFile::exists(journal));
+    }
+
+    void closingAsksAgainWhenTheUnsavedTextCannotBeKept() {
+        writeFile(m_journalFolder, "not a folder");
+        startRun();
+        QTRY_COMPARE(m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1")->statusText(), kProblem);
+        type("cannot_be_kept", "");
+        MessageBoxWatcher watcher(QMessageBox::Yes);
+        watcher.onBox = [&](QMessageBox* box) {
+            watcher.answer = box->text() == JournalCommands::closeUnprotectedQuestion() ? QMessageBox::No
+                                                                                        : QMessageBox::Yes;
+            return true;
+        };
+        QVERIFY(!m_form->close());
+        QCOMPARE(watcher.seen.size(), 2);
+        QCOMPARE(watcher.seen[1].text,
+                 QStringLiteral("未保存的文字无法保留（恢复文件无法写入）。仍要关闭吗？"));
+        QCOMPARE(watcher.seen[1].buttons, (QStringList{"Yes", "No"}));
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(text(), QString("cannot_be_kept"));
+        watcher.onBox = {};
+        watcher.answer = QMessageBox::Yes;
+        QVERIFY(m_form->close());
+        QCOMPARE(watcher.seen.size(), 4);
+        m_form.reset();
+    }
+
+    void theRecordingIsJournaledBeforeTheLoadedBox() {
+        startRun();
+        const QString journal = m_form->journal().journalPath();
+        bool journaled = false;
+        QElapsedTimer waited;
+        waited.start();
+        MessageBoxWatcher watcher;
+        watcher.onBox = [&](QMessageBox*) {
+            journaled = readJournalFile(journal).recordingPath == recording();
+            return journaled || waited.elapsed() > 5000;
+        };
+        m_form->findChild<QAction*>("N8")->trigger();
+        QCOMPARE(watcher.seen.size(), 1);
+        QVERIFY(journaled);
+    }
+
+    void theListRestoresATextWithItsOwnRecording() {
+        const QString other = m_dir->filePath("rec/other.wav");
+        writeFile(other, "RIFF");
+        startRun();
+        openRecording();
+        type("belongs_to_talk", "");
+        closeWithYes();
+        startRun();
+        m_form->transcripts().setFileChooser([&](OpenDialog) { return other; });
+        openRecording();
+        QCOMPARE(m_form->player().url(), other);
+        withUnsavedTextsDialog(
+            [&](QDialog* dialog) { dialog->findChild<QPushButton*>("restoreButton")->click(); });
+        QCOMPARE(text(), QString("belongs_to_talk"));
+        QCOMPARE(m_form->player().url(), recording());
+        // Saved where it belongs.
+        m_form->BitBtn10Click();
+        QCOMPARE(QDir(transcriptFolder()).entryList({"*.txt"}).size(), 1);
+        QCOMPARE(QDir(m_dir->filePath("rec/other")).entryList({"*.txt"}).size(), 0);
+        closeWithYes();
+
+        // Its recording gone: the text comes back, and the strip says where it belonged.
+        startRun();
+        openRecording();
+        memo()->selectAll();
+        type("kept_again", "");
+        closeWithYes();
+        QVERIFY(QFile::remove(recording()));
+        startRun();
+        m_form->transcripts().setFileChooser([&](OpenDialog) { return other; });
+        openRecording();
+        withUnsavedTextsDialog([&](QDialog* dialog) {
+            MessageBoxWatcher yes(QMessageBox::Yes);
+            dialog->findChild<QPushButton*>("restoreButton")->click();
+        });
+        QCOMPARE(text(), QString("kept_again"));
+        QCOMPARE(m_form->player().url(), other);
+        auto* strip = m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+        QTRY_VERIFY2(strip->statusText().contains(QStringLiteral("“talk.wav”，该文件已不存在")),
+                     qPrintable(strip->statusText()));
+    }
+
+    // Killed just after a save, before the journal said so: the text is in the newest
+    // transcript of its recording, and is not offered as unsaved.
+    void aTextSavedJustBeforeACrashIsNotOffered() {
+        writeFile(transcriptFolder() + "/20261201080000.txt", toGb18030("刚保存的文稿"));
+        writeFile(transcriptFolder() + "/20261130080000.txt", toGb18030("更早的文稿"));
+        const auto crashed = [&](const QString& name, const QString& text) {
+            QByteArray bytes = kJournalMagic.toByteArray() + recordingRecord(recording());
+            bytes += editRecord(QDateTime::currentMSecsSinceEpoch(), 0, 0, text);
+            writeFile(m_journalFolder + "/" + name, bytes);
+        };
+        crashed("saved.journal", QStringLiteral("刚保存的文稿"));
+        {
+            MessageBoxWatcher none;
+            startRun();
+            QCOMPARE(none.seen.size(), 0);
+        }
+        QVERIFY(!QFile::exists(m_journalFolder + "/saved.journal"));
+        crash();
+        crashed("older.journal", QStringLiteral("更早的文稿"));
+        MessageBoxWatcher watcher(QMessageBox::No);
+        startRun();
+        QTRY_COMPARE(watcher.seen.size(), 1);
+    }
+
+    // A text brought back keeps the time it was last typed, in the list and in the question.
+    void aRestoredTextKeepsTheTimeItWasTyped() {
+        const QDateTime typed(QDate(2026, 11, 2), QTime(8, 30, 0));
+        writeFile(m_journalFolder + "/old.journal",
+                  kJournalMagic.toByteArray() +
+                      editRecord(typed.toMSecsSinceEpoch(), 0, 0, "typed_long_ago"));
+        {
+            MessageBoxWatcher yes(QMessageBox::Yes);
+            startRun();
+            QTRY_COMPARE(yes.seen.size(), 1);
+        }
+        QTRY_COMPARE(text(), QString("typed_long_ago"));
+        closeWithYes();
+        startRun();
+        withUnsavedTextsDialog([&](QDialog* dialog) {
+            QVERIFY2(listed(dialog).first().startsWith("2026-11-02 08:30:00"),
+                     qPrintable(listed(dialog).first()));
+        });
     }
 
     void aFileSizeLimitIsShownAndTheJournalCatchesUp() {
