@@ -4,6 +4,7 @@
 #include "journal/journal_store.h"
 #include "support/video_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -358,6 +360,47 @@ private slots:
         startAgain(home.path());
         QVERIFY(!m_desktop->waitForWindow(kMainWindow).isEmpty());
         QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
+    }
+
+    // Pipes, links to pipes and to an endless device, named as journals and as a lock, and a
+    // crashed run's journal whose lock names another machine: the program starts and answers,
+    // and offers the crashed text.
+    void aStartWithSpecialFilesInTheJournalFolder() {
+        QTemporaryDir home;
+        const QString folder = home.filePath("Tavrilo/journal");
+        QVERIFY(QDir().mkpath(folder));
+        const auto fifo = [&](const QString& name) {
+            QCOMPARE(::mkfifo(QFile::encodeName(folder + "/" + name).constData(), 0600), 0);
+        };
+        fifo("pipe.journal");
+        fifo("target");
+        QVERIFY(QFile::link(folder + "/target", folder + "/link-to-pipe.journal"));
+        QVERIFY(QFile::link("/dev/zero", folder + "/zero.journal"));
+        const auto journal = [&](const QString& name, const QString& text) {
+            QFile file(folder + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kJournalMagic.toByteArray() +
+                       editRecord(QDateTime::currentMSecsSinceEpoch(), 0, 0, text));
+        };
+        journal("held-by-a-pipe.journal", "pipe lock");
+        fifo("held-by-a-pipe.journal.lock");
+        journal("elsewhere.journal", "crashed elsewhere");
+        QFile lock(folder + "/elsewhere.journal.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("4242\ntavrilo\nanother-machine\n");
+        lock.close();
+
+        start(true, home.path());
+        QVERIFY(!m_desktop->waitForWindow(kMainWindow).isEmpty());
+        const QString box = m_desktop->waitForWindow("提示");
+        QVERIFY2(!box.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(box, "n");
+        QVERIFY(m_desktop->waitUntilGone("提示"));
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        QTRY_VERIFY_WITH_TIMEOUT(journaledTexts(home.path()).contains("abc"), 10000);
+        QVERIFY(QFileInfo(folder + "/zero.journal").isSymLink());
     }
 
     void aTextClosedUnsavedIsInTheList() {
