@@ -282,6 +282,29 @@ private slots:
         QVERIFY(m_memo->hasFocus());
     }
 
+    // The typist presses F8 while pinyin is shown under the caret: the mark follows the
+    // characters the composition commits, as if they had been typed before it.
+    void timeMarkDuringAComposition_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("committed") << QStringLiteral("清楚") << QStringLiteral("听不清楚-00:00:00-");
+        QTest::newRow("cancelled") << QString() << QStringLiteral("听不-00:00:00-");
+    }
+    void timeMarkDuringAComposition() {
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        typeChinese("听不");
+        QInputMethodEvent composing(QStringLiteral("qingchu"), {});
+        QApplication::sendEvent(m_memo, &composing);
+        press(Qt::Key_F8);
+        QCOMPARE(m_memo->toPlainText(), QString("听不"));
+        QInputMethodEvent committed;
+        committed.setCommitString(commit);
+        QApplication::sendEvent(m_memo, &committed);
+        QCOMPARE(m_memo->toPlainText(), text);
+        QCOMPARE(selection(), Selection(text.size(), text.size()));
+    }
+
     void timeMarkButtonKeepsTheFocusOnTheButton() {
         // Space on a focused button presses the button: the key map is not asked.
         typeChinese("听");

@@ -115,10 +115,7 @@ void EditorCommands::setTextSize(int points) {
 }
 
 void EditorCommands::replaceSelection(const QString& text) {
-    QTextCursor cursor = m_controls.textArea->textCursor();
-    cursor.insertText(text);
-    m_controls.textArea->setTextCursor(cursor);
-    m_controls.textArea->ensureCursorVisible();
+    m_controls.textArea->insertAsTyped(text);
 }
 
 void EditorCommands::warnAboutSystemKeys() {

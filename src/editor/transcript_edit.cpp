@@ -5,10 +5,13 @@
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
+
+#include <utility>
 
 TranscriptEdit::TranscriptEdit(QWidget* parent)
     : QPlainTextEdit(parent) {
@@ -35,6 +38,27 @@ void TranscriptEdit::keyPressEvent(QKeyEvent* event) {
     if (event->isAccepted())
         return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TranscriptEdit::insertAsTyped(const QString& text) {
+    if (m_composing)
+        m_afterComposition += text;
+    else
+        insertNow(text);
+}
+
+void TranscriptEdit::insertNow(const QString& text) {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TranscriptEdit::inputMethodEvent(QInputMethodEvent* event) {
+    QPlainTextEdit::inputMethodEvent(event);
+    m_composing = !event->preeditString().isEmpty();
+    if (!m_composing && !m_afterComposition.isEmpty())
+        insertNow(std::exchange(m_afterComposition, QString()));
 }
 
 void TranscriptEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -14,6 +14,11 @@ class TranscriptEdit : public QPlainTextEdit {
 public:
     explicit TranscriptEdit(QWidget* parent = nullptr);
 
+    // Inserts text at the caret as typing does, replacing a selection. While an input method
+    // composes (pinyin shown under the caret, not yet in the text), the text goes in once the
+    // composition ends: after what it commits, where the composition was shown.
+    void insertAsTyped(const QString& text);
+
 signals:
     void keyDown(QKeyEvent* event);
     void doubleClicked();
@@ -28,7 +33,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void selectClockWordAt(const QPoint& point);
+    void insertNow(const QString& text);
+
+    bool m_composing = false;
+    QString m_afterComposition; // waits for the composition to end
 };
