@@ -1,0 +1,142 @@
+#include "tools/tools_settings.h"
+
+#include "playback/whole_number.h"
+#include "shell/step_settings.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kSlowest = 0.1;
+constexpr double kFastest = 2.0;
+
+// A whole number within the bounds, or the problem with it.
+std::optional<int> boundedNumber(const QString& text, int lowest, int highest, const QString& what,
+                                 QStringList& problems) {
+    const auto number = wholeNumber(text);
+    if (!number) {
+        problems << notAWholeNumberText(text);
+        return std::nullopt;
+    }
+    if (*number < lowest || *number > highest) {
+        problems << QStringLiteral("%1“%2”不在 %3 到 %4 之间").arg(what, text).arg(lowest).arg(highest);
+        return std::nullopt;
+    }
+    return int(*number);
+}
+
+// A word that stands between the brackets of a mark: no blank, no bracket.
+bool isMarkWord(const QString& word) {
+    if (word.isEmpty() || word.size() > 20)
+        return false;
+    for (const QChar character : word)
+        if (character.isSpace() || character == QLatin1Char('[') || character == QLatin1Char(']'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString phrasesSection() {
+    return QStringLiteral("快捷短语");
+}
+QString phraseKey(int index) {
+    return QStringLiteral("ctrl%1").arg(index + 1);
+}
+QString unclearWordKey() {
+    return QStringLiteral("tingbuqing");
+}
+QString loopSecondsKey() {
+    return QStringLiteral("chongting");
+}
+QString slowSpeedKey() {
+    return QStringLiteral("mansu");
+}
+QString paragraphMarksKey() {
+    return QStringLiteral("huanhangbiaoshi");
+}
+QString markLeadKey() {
+    return QStringLiteral("biaoshitiqian");
+}
+
+QString speedText(double speed) {
+    return QString::number(speed, 'f', 1);
+}
+
+ReadToolSettings toolSettingsOf(const StoredToolValues& values) {
+    ReadToolSettings read;
+    ToolSettings& settings = read.settings;
+    QStringList& problems = read.problems;
+    for (int i = 0; i < kPhraseCount; ++i)
+        if (values.phrases[i])
+            settings.phrases[i] = *values.phrases[i];
+    if (values.unclearWord) {
+        const QString word = values.unclearWord->trimmed();
+        if (isMarkWord(word))
+            settings.unclearWord = word;
+        else
+            problems << QStringLiteral("听不清标记的文字“%1”无效：不能为空，不能含空格或方括号")
+                            .arg(*values.unclearWord);
+    }
+    if (values.loopSeconds)
+        if (const auto seconds = boundedNumber(*values.loopSeconds, kShortestLoop, kLongestLoop,
+                                               QStringLiteral("重听的秒数"), problems))
+            settings.loopSeconds = *seconds;
+    if (values.slowSpeed) {
+        bool isNumber = false;
+        const double speed = values.slowSpeed->trimmed().toDouble(&isNumber);
+        if (isNumber && std::isfinite(speed) && speed >= kSlowest - 1e-9 && speed <= kFastest + 1e-9)
+            settings.slowSpeed = std::round(speed * 10) / 10;
+        else
+            problems << QStringLiteral("慢速“%1”不在 0.1 到 2.0 之间").arg(*values.slowSpeed);
+    }
+    if (values.paragraphMarks) {
+        const QString flag = values.paragraphMarks->trimmed();
+        if (flag == QLatin1String("0") || flag == QLatin1String("1"))
+            settings.paragraphMarks = flag == QLatin1String("1");
+        else
+            problems << QStringLiteral("换行标时间的设置“%1”无效：应为 0 或 1").arg(*values.paragraphMarks);
+    }
+    if (values.markLead)
+        if (const auto lead = boundedNumber(*values.markLead, 0, kLargestMarkLead,
+                                            QStringLiteral("换行标时间提前的秒数"), problems))
+            settings.paragraphMarkLead = *lead;
+    return read;
+}
+
+StoredToolValues storedValuesOf(const ToolSettings& settings) {
+    StoredToolValues values;
+    for (int i = 0; i < kPhraseCount; ++i)
+        values.phrases[i] = settings.phrases.value(i);
+    values.unclearWord = settings.unclearWord;
+    values.loopSeconds = QString::number(settings.loopSeconds);
+    values.slowSpeed = speedText(settings.slowSpeed);
+    values.paragraphMarks = settings.paragraphMarks ? QStringLiteral("1") : QStringLiteral("0");
+    values.markLead = QString::number(settings.paragraphMarkLead);
+    return values;
+}
+
+ReadToolSettings readToolSettings(const SettingsFiles& files) {
+    StoredToolValues values;
+    for (int i = 0; i < kPhraseCount; ++i)
+        values.phrases[i] = readSetting(files, phrasesSection(), phraseKey(i));
+    const QString section = QStringLiteral("听打");
+    values.unclearWord = readSetting(files, section, unclearWordKey());
+    values.loopSeconds = readSetting(files, section, loopSecondsKey());
+    values.slowSpeed = readSetting(files, section, slowSpeedKey());
+    values.paragraphMarks = readSetting(files, section, paragraphMarksKey());
+    values.markLead = readSetting(files, section, markLeadKey());
+    return toolSettingsOf(values);
+}
+
+void writeToolSettings(const SettingsFiles& files, const ToolSettings& settings) {
+    const StoredToolValues values = storedValuesOf(settings);
+    for (int i = 0; i < kPhraseCount; ++i)
+        writeSetting(files, phrasesSection(), phraseKey(i), *values.phrases[i]);
+    const QString section = QStringLiteral("听打");
+    writeSetting(files, section, unclearWordKey(), *values.unclearWord);
+    writeSetting(files, section, loopSecondsKey(), *values.loopSeconds);
+    writeSetting(files, section, slowSpeedKey(), *values.slowSpeed);
+    writeSetting(files, section, paragraphMarksKey(), *values.paragraphMarks);
+    writeSetting(files, section, markLeadKey(), *values.markLead);
+}
