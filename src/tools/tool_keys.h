@@ -1,0 +1,28 @@
+#pragma once
+
+#include <Qt>
+
+// The time-savers' keys, none of which the window's own key map uses: Ctrl+1 … Ctrl+9 (the
+// phrases), F7 (the other speaker), F6 (an unclear mark), Ctrl+F6 and Shift+F6 (the next and the
+// previous unclear mark), F2 (the replay loop), F3 (the slow speed and back).
+enum class ToolKey {
+    None,
+    Phrase,
+    OtherSpeaker,
+    UnclearMark,
+    NextUnclear,
+    PreviousUnclear,
+    ReplayLoop,
+    SlowSpeed
+};
+
+struct ToolKeyDecision {
+    ToolKey key = ToolKey::None;
+    int phrase = 0; // 0 … 8 for Ctrl+1 … Ctrl+9
+
+    bool operator==(const ToolKeyDecision&) const = default;
+};
+
+// Ctrl and Shift must be exactly as the key wants them; Alt makes no tool key. The keypad's
+// digits count as digits.
+ToolKeyDecision toolKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
