@@ -1,0 +1,104 @@
+#include "tools/tools_settings_dialog.h"
+
+#include "shell/notices.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save, QWidget* parent)
+    : QDialog(parent)
+    , m_save(std::move(save))
+    , m_word(new QLineEdit(settings.unclearWord, this))
+    , m_loop(new QSpinBox(this))
+    , m_slow(new QDoubleSpinBox(this))
+    , m_marks(new QCheckBox(QStringLiteral("每次换行后自动插入时间标记"), this))
+    , m_markLead(new QSpinBox(this)) {
+    setObjectName(QStringLiteral("ToolsSettingsDialog"));
+    setWindowTitle(QStringLiteral("听打工具"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* phrases = new QGroupBox(QStringLiteral("快捷短语（以“：”结尾的是说话人，另起一行）"), this);
+    auto* phraseForm = new QFormLayout(phrases);
+    for (int i = 0; i < kPhraseCount; ++i) {
+        m_phrases[i] = new QLineEdit(settings.phrases.value(i), phrases);
+        m_phrases[i]->setObjectName(QStringLiteral("phrase%1").arg(i + 1));
+        phraseForm->addRow(QStringLiteral("Ctrl+%1").arg(i + 1), m_phrases[i]);
+    }
+
+    m_word->setObjectName(QStringLiteral("unclearWord"));
+    m_loop->setObjectName(QStringLiteral("loopSeconds"));
+    m_loop->setRange(kShortestLoop, kLongestLoop);
+    m_loop->setValue(settings.loopSeconds);
+    m_slow->setObjectName(QStringLiteral("slowSpeed"));
+    m_slow->setRange(0.1, 2.0);
+    m_slow->setDecimals(1);
+    m_slow->setSingleStep(0.1);
+    m_slow->setValue(settings.slowSpeed);
+    m_marks->setObjectName(QStringLiteral("paragraphMarks"));
+    m_marks->setChecked(settings.paragraphMarks);
+    m_markLead->setObjectName(QStringLiteral("markLead"));
+    m_markLead->setRange(0, kLargestMarkLead);
+    m_markLead->setValue(settings.paragraphMarkLead);
+
+    auto* others = new QFormLayout;
+    others->addRow(QStringLiteral("听不清标记（F6）"), m_word);
+    others->addRow(QStringLiteral("重听秒数（F2）"), m_loop);
+    others->addRow(QStringLiteral("慢速（F3）"), m_slow);
+    others->addRow(m_marks);
+    others->addRow(QStringLiteral("时间标记提前（秒）"), m_markLead);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(phrases);
+    layout->addLayout(others);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, [this] { saveAndClose(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ToolSettings ToolsSettingsDialog::chosen() const {
+    ToolSettings settings;
+    for (int i = 0; i < kPhraseCount; ++i)
+        settings.phrases[i] = m_phrases[i]->text().trimmed();
+    settings.unclearWord = m_word->text().trimmed();
+    settings.loopSeconds = m_loop->value();
+    settings.slowSpeed = m_slow->value();
+    settings.paragraphMarks = m_marks->isChecked();
+    settings.paragraphMarkLead = m_markLead->value();
+    return settings;
+}
+
+void ToolsSettingsDialog::saveAndClose() {
+    bool saved = false;
+    runGuarded([&] {
+        const ToolSettings settings = chosen();
+        // The word as it would read back: a wrong one is refused with the same text.
+        const ReadToolSettings check = toolSettingsOf(storedValuesOf(settings));
+        if (!check.problems.isEmpty())
+            throw std::runtime_error(check.problems.first().toStdString());
+        m_save(settings);
+        saved = true;
+    });
+    if (saved)
+        accept();
+}
