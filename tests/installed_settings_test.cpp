@@ -2,9 +2,9 @@
 // changes in a copy of their own; and of a portable folder, whose settings file stays beside the
 // program. The program runs as an ordinary user (the test drops root in a child process), so
 // that "may not write" is the system's own answer, not a stand-in.
+#include "settings/profile_ini.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
-#include "shell/profile_ini.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"

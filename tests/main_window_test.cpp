@@ -1,7 +1,7 @@
 // The main window as the typist meets it: layout, menus, hints, start-up check and closing.
+#include "notices/notices.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
-#include "shell/notices.h"
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"

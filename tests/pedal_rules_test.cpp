@@ -2,7 +2,7 @@
 // the section "听打" of the settings file next to the step durations.
 #include "pedal/pedal_actions.h"
 #include "pedal/pedal_devices.h"
-#include "shell/step_settings.h"
+#include "settings/step_settings.h"
 #include "transcripts/text_codec.h"
 
 #include "support/test_files.h"

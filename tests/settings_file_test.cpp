@@ -1,6 +1,6 @@
 // The settings file of step durations: the INI rules on bytes, and the file itself.
-#include "shell/profile_ini.h"
-#include "shell/step_settings.h"
+#include "settings/profile_ini.h"
+#include "settings/step_settings.h"
 #include "transcripts/text_codec.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The window's pure rules: the settings file's path, the clock panel's place, the report text.
+#include "notices/failure_text.h"
+#include "settings/settings_path.h"
 #include "shell/clock_panel.h"
-#include "shell/failure_text.h"
 #include "shell/screen_line_breaks.h"
-#include "shell/settings_path.h"
 
 #include <QTest>
 

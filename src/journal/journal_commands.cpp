@@ -2,8 +2,8 @@
 
 #include "journal/journal_store.h"
 #include "journal/unsaved_texts_dialog.h"
+#include "notices/notices.h"
 #include "playback/media_player.h"
-#include "shell/notices.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_folder.h"
 #include "transcripts/transcript_listing.h"

@@ -1,7 +1,7 @@
 #include "pedal/pedal_actions.h"
 
 #include "playback/whole_number.h"
-#include "shell/step_settings.h"
+#include "settings/step_settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pedal/pedal_commands.h"
 
-#include "shell/notices.h"
+#include "notices/notices.h"
 
 PedalCommands::PedalCommands(PedalHooks hooks, QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "pedal/pedal_settings_dialog.h"
 
-#include "shell/notices.h"
+#include "notices/notices.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "shell/step_durations_dialog.h"
 
-#include "shell/notices.h"
+#include "notices/notices.h"
 
 #include <QKeyEvent>
 #include <QLabel>

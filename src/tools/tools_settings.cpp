@@ -1,7 +1,7 @@
 #include "tools/tools_settings.h"
 
 #include "playback/whole_number.h"
-#include "shell/step_settings.h"
+#include "settings/step_settings.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "tools/tools_settings_dialog.h"
 
-#include "shell/notices.h"
+#include "notices/notices.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,7 +1,7 @@
 // Reading a key of the settings file from any bytes: the reader agrees with a plain reference.
 #include "fuzz_check.h"
 #include "ini_reference.h"
-#include "shell/profile_ini.h"
+#include "settings/profile_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // section \0 key \0 file content

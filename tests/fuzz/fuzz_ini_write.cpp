@@ -2,7 +2,7 @@
 // and every other line stays byte for byte.
 #include "fuzz_check.h"
 #include "ini_reference.h"
-#include "shell/profile_ini.h"
+#include "settings/profile_ini.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell/notices.h"
+#include "notices/notices.h"
 
-#include "shell/failure_text.h"
+#include "notices/failure_text.h"
 #include "shell/screen_line_breaks.h"
 
 #include <QCloseEvent>

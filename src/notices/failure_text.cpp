@@ -1,4 +1,4 @@
-#include "shell/failure_text.h"
+#include "notices/failure_text.h"
 
 QString failureReportText(const QString& failure) {
     if (!failure.isEmpty() && failure.back() > QLatin1Char('.'))

@@ -1,4 +1,4 @@
-#include "shell/profile_ini.h"
+#include "settings/profile_ini.h"
 
 #include "transcripts/gb18030_sequence.h"
 

@@ -1,6 +1,6 @@
-#include "shell/step_settings.h"
+#include "settings/step_settings.h"
 
-#include "shell/profile_ini.h"
+#include "settings/profile_ini.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/whole_file.h"
 
