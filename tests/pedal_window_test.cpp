@@ -206,6 +206,20 @@ private slots:
         play->click();
         QCOMPARE(playbackCalls(), (QStringList{"seek 26", "play"}));
     }
+
+    void atTheEndTheToggleStartsFromTheStart() {
+        writeFile(m_dir.filePath("Time.ini"), kSettings + toGb18030("[听打]\r\nzidonghuitui=4\r\n"));
+        m_player->setDuration(60);
+        m_player->position = 60;
+        m_form->BitBtn4Click();
+        QCOMPARE(playbackCalls(), (QStringList{"seek 0", "play"}));
+        // A pause before the end still goes back.
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 59;
+        m_player->calls.clear();
+        m_form->BitBtn4Click();
+        QCOMPARE(playbackCalls(), (QStringList{"seek 55", "play"}));
+    }
 };
 
 QTEST_MAIN(PedalWindowTest)

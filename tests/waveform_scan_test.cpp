@@ -82,6 +82,7 @@ private slots:
     void peaksNeverOutnumberSamples();
     void aNewRecordingCancelsTheScanAtOnce();
     void theBarDrawsTheEnvelopeAndSeeksWhereClicked();
+    void aWholeReadGivesTheLength();
 };
 
 void WaveformScanTest::initTestCase() {
@@ -306,6 +307,43 @@ void WaveformScanTest::theBarDrawsTheEnvelopeAndSeeksWhereClicked() {
     QTRY_VERIFY(strip.statusText().startsWith("无法打开或解码录音文件"));
     QTest::qWait(300);
     QVERIFY(!bar->showsWaveform());
+}
+
+void WaveformScanTest::aWholeReadGivesTheLength() {
+    // An MP3 without a length header: the player estimates its length from the first frames.
+    const QString recording = m_dir.filePath("没有长度头.mp3");
+    QVERIFY(writeMp3WithoutLengthHeader(recording, 30));
+    {
+        MpvPlayer alone(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+        QSignalSpy loaded(&alone, &MediaPlayer::loaded);
+        alone.setUrl(recording);
+        alone.pause();
+        QVERIFY(loaded.wait(5000));
+        QTRY_VERIFY(alone.duration() > 0);
+        QVERIFY2(alone.duration() < 20, qPrintable(QString::number(alone.duration())));
+    }
+    // With the waveform read beside it, the length is the sound's, for the clock and the bar.
+    MpvPlayer player(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+    PlayerStrip strip(player);
+    strip.resize(980, 62);
+    strip.show();
+    auto* bar = strip.findChild<WaveformSeekBar*>();
+    player.setUrl(recording);
+    player.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(player.durationString(), QString("00:30"), 10'000);
+    QVERIFY2(std::abs(player.duration() - 30) < 0.2, qPrintable(QString::number(player.duration())));
+    QTRY_VERIFY(std::abs(bar->maximum() - 30'000) < 200);
+    QTRY_VERIFY(bar->showsWaveform());
+    // The part past the estimate is there to go to, and the position reads where it is.
+    player.setCurrentPosition(26);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentPosition() > 26.3, 5000);
+    QVERIFY2(player.currentPosition() < 28, qPrintable(QString::number(player.currentPosition())));
+    // The next recording goes by its own length again.
+    const QString wav = m_dir.filePath("五秒.wav");
+    writeToneWav(wav, 5);
+    player.setUrl(wav);
+    QTRY_COMPARE_WITH_TIMEOUT(player.durationString(), QString("00:05"), 5000);
 }
 
 QTEST_MAIN(WaveformScanTest)
