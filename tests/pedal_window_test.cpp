@@ -1,5 +1,6 @@
 // The foot pedal through the main window: a stand-in device (a FIFO read by the same code as a
 // HID device), plugged in and out; the actions whatever has the focus; the settings dialog.
+#include "pedal/pedal_settings_dialog.h"
 #include "pedal/pedal_watcher.h"
 #include "playback/player_strip.h"
 #include "shell/application.h"
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -293,6 +296,44 @@ private slots:
         QTRY_VERIFY(!changes.isEmpty() && changes.last().first().toUInt() == 1u);
         qInfo("%lld reports, %lld changes told", qint64(written), qint64(changes.size()));
         QVERIFY(changes.size() < written / 4);
+    }
+
+    void everyChoiceShowsWhole_data() {
+        QTest::addColumn<QString>("pedal");
+        QTest::newRow("no pedal found: the narrowest dialog") << QString();
+        QTest::newRow("the longest name") << QString("Philips ACC2310/ACC2320");
+    }
+    void everyChoiceShowsWhole() {
+        // Each choice's text fits in its box, in the window's fonts, with the 1 px the box keeps
+        // either side and half a pixel a character for the glyphs' rounding at a scale such as 1.5.
+        QFETCH(QString, pedal);
+        PedalSettingsDialog dialog(
+            ListeningSettings{}, pedal, [](const ListeningSettings&) {}, m_form.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QList<QComboBox*> boxes = dialog.findChildren<QComboBox*>();
+        QCOMPARE(boxes.size(), 3);
+        for (QComboBox* box : boxes) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            option.frame = box->hasFrame();
+            const int room =
+                box->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                    .width();
+            for (int i = 0; i < box->count(); ++i) {
+                const QString text = box->itemText(i);
+                const int needed =
+                    box->fontMetrics().horizontalAdvance(text) + 2 + (int(text.size()) + 1) / 2;
+                QVERIFY2(needed <= room, qPrintable(QString("%1: “%2” needs %3 px, has %4")
+                                                        .arg(box->objectName(), text)
+                                                        .arg(needed)
+                                                        .arg(room)));
+            }
+        }
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     }
 
     void atTheEndTheToggleStartsFromTheStart() {
