@@ -172,7 +172,7 @@ private slots:
         const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("not yet read to its end") << 79.0 << -1.0 << 79.0;
         QTest::newRow("a missing length header: estimated short") << 79.0 << 108.2 << 108.2;
-        QTest::newRow("estimated long") << 300.0 << 108.2 << 108.2;
+        QTest::newRow("the sound ends early (a cut-off file): announced kept") << 300.0 << 108.2 << 300.0;
         QTest::newRow("a right header is kept (padding counted differently)") << 3.5 << 3.526 << 3.5;
         QTest::newRow("within a second: kept") << 100.0 << 100.9 << 100.0;
         QTest::newRow("just over a second: measured") << 100.0 << 101.1 << 101.1;

@@ -42,8 +42,8 @@ public:
     // The length in seconds; 0 while unknown. At once.
     virtual double duration() const = 0;
     // The length of the recording at path as read to its end beside the player (the waveform's
-    // scan). Where the player's own length is far off (a missing or lying length header), the
-    // player goes by this one (recordingLength). At once.
+    // scan). Where the sound runs well past the player's own length (a missing or lying length
+    // header), the player goes by this one (recordingLength). At once.
     void setMeasuredLength(const QString& path, double seconds);
     // Where the sound really ended once the end is reached; a damaged recording can end before
     // its announced length, where currentPosition() reads the length. At once.

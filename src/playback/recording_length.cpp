@@ -13,5 +13,5 @@ double recordingLength(double announcedSeconds, std::optional<double> measuredSe
     const double announced = std::isfinite(announcedSeconds) && announcedSeconds > 0 ? announcedSeconds : 0;
     if (!measuredSeconds || !std::isfinite(*measuredSeconds) || *measuredSeconds <= 0)
         return announced;
-    return std::abs(*measuredSeconds - announced) > kSlackSeconds ? *measuredSeconds : announced;
+    return *measuredSeconds - announced > kSlackSeconds ? *measuredSeconds : announced;
 }
