@@ -24,8 +24,8 @@ using FindPedals = std::function<QList<PedalDevice>()>;
 // Reads one foot pedal: finds it at start and when one is plugged in, reads its input reports
 // as they come (the reading waits on the device, never polls it) and says which pedals are down.
 // A device that floods reports is read a bounded number at a time, and only its latest state is
-// told. Losing the device says so; plugging one in again resumes. The pedal is read beside the keyboard,
-// so it works whatever has the focus and never types.
+// told. Losing the device says so; plugging one in again resumes. The pedal is read beside the
+// keyboard, so it works whatever has the focus and never types.
 class PedalWatcher : public QObject {
     Q_OBJECT
 
