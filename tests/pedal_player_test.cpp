@@ -116,6 +116,28 @@ private slots:
         QVERIFY(m_player->currentPosition() >= resumesAt - 0.05);
     }
 
+    void atTheEndTheToggleStartsFromTheStart_data() {
+        QTest::addColumn<bool>("pausedThere");
+        QTest::newRow("ended by itself") << false;
+        QTest::newRow("paused there (the transport bar's pause)") << true;
+    }
+    void atTheEndTheToggleStartsFromTheStart() {
+        // With the automatic rewind on, the end is no pause to go back from: from 00:00:00.
+        QFETCH(bool, pausedThere);
+        m_rewind = 5;
+        m_player->setCurrentPosition(19);
+        m_playback->togglePlayPause();
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->currentPosition() >= 20 - 0.01, 5000);
+        QTRY_COMPARE(m_player->playState(), int(MediaPlayer::Stopped));
+        if (pausedThere) {
+            m_player->pause();
+            QCOMPARE(m_player->playState(), int(MediaPlayer::Paused));
+        }
+        m_playback->togglePlayPause();
+        QVERIFY(advances());
+        QVERIFY2(m_player->currentPosition() < 1.5, qPrintable(QString::number(m_player->currentPosition())));
+    }
+
     void aStoppedRecordingPlaysFromTheStart() {
         m_rewind = 5;
         m_player->stop();

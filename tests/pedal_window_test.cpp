@@ -1,5 +1,6 @@
 // The foot pedal through the main window: a stand-in device (a FIFO read by the same code as a
 // HID device), plugged in and out; the actions whatever has the focus; the settings dialog.
+#include "pedal/pedal_settings_dialog.h"
 #include "pedal/pedal_watcher.h"
 #include "playback/player_strip.h"
 #include "shell/application.h"
@@ -17,13 +18,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <QSignalSpy>
+
+#include <atomic>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,20 +38,32 @@ namespace {
 const QByteArray kSettings = toGb18030("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n");
 
 // A pedal's device node stood in for by a FIFO: the test writes input reports into it as the
-// pedal would, and unplugs it by closing its end.
+// pedal would, and unplugs it by closing its end and removing the node, as the system does.
 class StandInPedal {
 public:
-    explicit StandInPedal(const QString& path)
-        : m_path(path) {
-        ::mkfifo(QFile::encodeName(path).constData(), 0600);
-    }
+    explicit StandInPedal(const QString& path, quint16 vendor = 0x05f3, quint16 product = 0x00ff)
+        : m_path(path)
+        , m_model(*supportedPedal(vendor, product)) {}
     ~StandInPedal() { unplug(); }
-    void plugIn() { m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NONBLOCK); }
+    void plugIn() {
+        ::mkfifo(QFile::encodeName(m_path).constData(), 0600);
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NONBLOCK);
+        m_plugged = true;
+    }
     void unplug() {
+        closeEnd();
+        if (m_plugged)
+            QFile::remove(m_path);
+        m_plugged = false;
+    }
+    // The writing end closes while the node stays: the reader reads nothing (zero bytes).
+    void closeEnd() {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
     }
+    void openEnd() { m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NONBLOCK); }
+    QString path() const { return m_path; }
     // One Infinity report: bit 0 left, 1 middle, 2 right.
     void report(quint8 down) {
         const char bytes[2] = {char(down), 0};
@@ -54,15 +73,17 @@ public:
     FindPedals finder() const {
         return [this] {
             QList<PedalDevice> found;
-            if (m_fd >= 0)
-                found.append({m_path, *supportedPedal(0x05f3, 0x00ff)});
+            if (m_plugged)
+                found.append({m_path, m_model});
             return found;
         };
     }
 
 private:
     QString m_path;
+    PedalModel m_model;
     int m_fd = -1;
+    bool m_plugged = false;
 };
 
 } // namespace
@@ -205,6 +226,128 @@ private slots:
         QVERIFY(play);
         play->click();
         QCOMPARE(playbackCalls(), (QStringList{"seek 26", "play"}));
+    }
+
+    void aClosedEndIsNoUnplugWhileTheDeviceIsThere() {
+        QSignalSpy gone(&m_form->pedalWatcher(), &PedalWatcher::disconnected);
+        QSignalSpy changes(&m_form->pedalWatcher(), &PedalWatcher::pedalsChanged);
+        m_pedal->closeEnd(); // every read now gives zero bytes
+        QTest::qWait(300);
+        QCOMPARE(gone.size(), 0);
+        QCOMPARE(m_form->pedalWatcher().pedalName(), QString("VEC Infinity IN-USB"));
+        m_pedal->openEnd();
+        m_pedal->report(0x02);
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toUInt(), 2u);
+        QCOMPARE(playbackCalls(), QStringList{"play"});
+        // The node removed as well: unplugged.
+        m_pedal->unplug();
+        QTRY_COMPARE(gone.size(), 1);
+        QCOMPARE(m_form->pedalWatcher().pedalName(), QString());
+    }
+
+    void aFloodingPedalLeavesTheEventLoopRunning() {
+        // A Philips pedal (any report length) sending reports as fast as the pipe takes them,
+        // 64 bytes each so that each read takes one; the last report says: the left pedal.
+        StandInPedal philips(m_dir.filePath("hidraw-flood"), 0x0911, 0x1844);
+        philips.plugIn();
+        PedalWatcher watcher(philips.finder());
+        QCOMPARE(watcher.pedalName(), QString("Philips ACC2310/ACC2320"));
+        QSignalSpy changes(&watcher, &PedalWatcher::pedalsChanged);
+        std::atomic<bool> flooding{true};
+        std::atomic<bool> loopRan{false};
+        std::atomic<qint64> written{0};
+        std::thread device([&] {
+            const int fd = ::open(QFile::encodeName(philips.path()).constData(), O_WRONLY);
+            // A pipe of 1 MB, written 64 kB at a time: it never runs dry while the flood lasts.
+            if (fd >= 0)
+                ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+            QByteArray reports;
+            for (int i = 0; i < 1024; ++i)
+                reports += QByteArray(1, char(i % 2 ? 0x02 : 0x04)) + QByteArray(63, '\0');
+            // Until the event loop has run while flooded, or for 200,000 reports at most.
+            while (fd >= 0 && (!loopRan || written < 20'000) && written < 200'000)
+                if (::write(fd, reports.constData(), size_t(reports.size())) == reports.size())
+                    written += 1024;
+            const QByteArray last = QByteArray(1, char(0x01)) + QByteArray(63, '\0');
+            flooding = false;
+            if (fd >= 0) {
+                [[maybe_unused]] const auto done = ::write(fd, last.constData(), size_t(last.size()));
+                ::close(fd);
+            }
+        });
+        // A zero timer set off by the first change the reader tells: it fires once the event loop
+        // runs again.
+        bool ranWhileFlooded = false;
+        bool timerSet = false;
+        connect(&watcher, &PedalWatcher::pedalsChanged, &watcher, [&] {
+            if (std::exchange(timerSet, true))
+                return;
+            QTimer::singleShot(0, &watcher, [&] {
+                ranWhileFlooded = flooding;
+                loopRan = true;
+            });
+        });
+        const bool ran = QTest::qWaitFor([&] { return bool(loopRan); }, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!flooding, 20'000);
+        device.join();
+        QVERIFY(ran);
+        QVERIFY2(ranWhileFlooded, qPrintable(QString("%1 reports written first").arg(written)));
+        QTRY_VERIFY(!changes.isEmpty() && changes.last().first().toUInt() == 1u);
+        qInfo("%lld reports, %lld changes told", qint64(written), qint64(changes.size()));
+        QVERIFY(changes.size() < written / 4);
+    }
+
+    void everyChoiceShowsWhole_data() {
+        QTest::addColumn<QString>("pedal");
+        QTest::newRow("no pedal found: the narrowest dialog") << QString();
+        QTest::newRow("the longest name") << QString("Philips ACC2310/ACC2320");
+    }
+    void everyChoiceShowsWhole() {
+        // Each choice's text fits in its box, in the window's fonts, with the 1 px the box keeps
+        // either side and half a pixel a character for the glyphs' rounding at a scale such as 1.5.
+        QFETCH(QString, pedal);
+        PedalSettingsDialog dialog(
+            ListeningSettings{}, pedal, [](const ListeningSettings&) {}, m_form.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QList<QComboBox*> boxes = dialog.findChildren<QComboBox*>();
+        QCOMPARE(boxes.size(), 3);
+        for (QComboBox* box : boxes) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            option.frame = box->hasFrame();
+            const int room =
+                box->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                    .width();
+            for (int i = 0; i < box->count(); ++i) {
+                const QString text = box->itemText(i);
+                const int needed =
+                    box->fontMetrics().horizontalAdvance(text) + 2 + (int(text.size()) + 1) / 2;
+                QVERIFY2(needed <= room, qPrintable(QString("%1: “%2” needs %3 px, has %4")
+                                                        .arg(box->objectName(), text)
+                                                        .arg(needed)
+                                                        .arg(room)));
+            }
+        }
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    }
+
+    void atTheEndTheToggleStartsFromTheStart() {
+        writeFile(m_dir.filePath("Time.ini"), kSettings + toGb18030("[听打]\r\nzidonghuitui=4\r\n"));
+        m_player->setDuration(60);
+        m_player->position = 60;
+        m_form->BitBtn4Click();
+        QCOMPARE(playbackCalls(), (QStringList{"seek 0", "play"}));
+        // A pause before the end still goes back.
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 59;
+        m_player->calls.clear();
+        m_form->BitBtn4Click();
+        QCOMPARE(playbackCalls(), (QStringList{"seek 55", "play"}));
     }
 };
 

@@ -1,6 +1,9 @@
-// The playback rules that need no player: clock texts, typed times, step durations.
+// The playback rules that need no player: clock texts, typed times, step durations, the length
+// a recording goes by, where resuming starts.
 #include "playback/clock_text.h"
 #include "playback/play_button_caption.h"
+#include "playback/recording_length.h"
+#include "playback/resume_position.h"
 #include "playback/strip_texts.h"
 #include "playback/time_of_day.h"
 #include "playback/whole_number.h"
@@ -160,6 +163,59 @@ private slots:
         QFETCH(double, announced);
         QFETCH(QString, note);
         QCOMPARE(endedEarlyNote(endedAt, announced).value_or(QString()), note);
+    }
+
+    void lengthGoneBy_data() {
+        QTest::addColumn<double>("announced");
+        QTest::addColumn<double>("measured"); // below 0: not measured (yet)
+        QTest::addColumn<double>("length");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("not yet read to its end") << 79.0 << -1.0 << 79.0;
+        QTest::newRow("a missing length header: estimated short") << 79.0 << 108.2 << 108.2;
+        QTest::newRow("the sound ends early (a cut-off file): announced kept") << 300.0 << 108.2 << 300.0;
+        QTest::newRow("a right header is kept (padding counted differently)") << 3.5 << 3.526 << 3.5;
+        QTest::newRow("within a second: kept") << 100.0 << 100.9 << 100.0;
+        QTest::newRow("just over a second: measured") << 100.0 << 101.1 << 101.1;
+        QTest::newRow("the player knows none") << 0.0 << 12.5 << 12.5;
+        QTest::newRow("the player's is not a number") << nan << 12.5 << 12.5;
+        QTest::newRow("a measured nothing is no length") << 7.0 << 0.0 << 7.0;
+        QTest::newRow("neither") << 0.0 << -1.0 << 0.0;
+    }
+    void lengthGoneBy() {
+        QFETCH(double, announced);
+        QFETCH(double, measured);
+        QFETCH(double, length);
+        const std::optional<double> read = measured < 0 ? std::nullopt : std::optional<double>(measured);
+        QCOMPARE(recordingLength(announced, read), length);
+    }
+
+    void resumingStartsAt_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("rewind");
+        QTest::addColumn<double>("startsAt"); // below 0: where it stands
+        QTest::newRow("paused: back by the rewind") << 2 << 30.0 << 100.0 << 4 << 26.0;
+        QTest::newRow("never before 0") << 2 << 1.5 << 100.0 << 4 << 0.0;
+        QTest::newRow("no rewind") << 2 << 30.0 << 100.0 << 0 << -1.0;
+        QTest::newRow("stopped: where it stands") << 1 << 0.0 << 100.0 << 4 << -1.0;
+        QTest::newRow("ready: where it stands") << 10 << 0.0 << 100.0 << 4 << -1.0;
+        QTest::newRow("paused at the end: from the start") << 2 << 100.0 << 100.0 << 4 << 0.0;
+        QTest::newRow("paused a hair before the end: the end") << 2 << 99.995 << 100.0 << 4 << 0.0;
+        QTest::newRow("paused a tenth before the end: back") << 2 << 99.9 << 100.0 << 4 << 95.9;
+        QTest::newRow("length unknown: back") << 2 << 30.0 << 0.0 << 4 << 26.0;
+    }
+    void resumingStartsAt() {
+        QFETCH(int, state);
+        QFETCH(double, position);
+        QFETCH(double, length);
+        QFETCH(int, rewind);
+        QFETCH(double, startsAt);
+        const auto expected = startsAt < 0 ? std::nullopt : std::optional<double>(startsAt);
+        const auto got = resumePosition(state, position, length, rewind);
+        QCOMPARE(got.has_value(), expected.has_value());
+        if (got)
+            QVERIFY2(std::abs(*got - *expected) < 1e-9, qPrintable(QString::number(*got)));
     }
 };
 

@@ -1,4 +1,5 @@
-// The waveform's rules: samples -> peaks, peaks -> pixel columns, position <-> pixel, memory.
+// The waveform's rules: samples -> peaks (across rate changes, within bounds), peaks -> pixel
+// columns, position <-> pixel, memory.
 #include "playback/waveform_peaks.h"
 
 #include <QtTest>
@@ -13,6 +14,9 @@ private slots:
     void peaksOfSamples_data();
     void peaksOfSamples();
     void piecesGiveTheSamePeaks();
+    void aRateChangeKeepsAHundredASecond_data();
+    void aRateChangeKeepsAHundredASecond();
+    void peaksStopAtFortyEightHours();
     void columns_data();
     void columns();
     void positionAndPixel_data();
@@ -49,6 +53,11 @@ void WaveformRulesTest::peaksOfSamples_data() {
     odd[220] = 1.0f;
     QTest::newRow("22050 Hz, uneven hundredths") << 22050 << 1 << odd << Peaks{0, 255};
     QTest::newRow("no samples") << 8000 << 1 << std::vector<float>() << Peaks{};
+    // Peaks never outnumber samples: at 100 Hz one each, below it none at all.
+    QTest::newRow("100 Hz: a peak a sample")
+        << 100 << 1 << std::vector<float>{0.5f, 1.0f, 0.0f} << Peaks{128, 255, 0};
+    QTest::newRow("99 Hz: no peaks") << 99 << 1 << std::vector<float>(99, 1.0f) << Peaks{};
+    QTest::newRow("1 Hz: no peaks") << 1 << 2 << std::vector<float>(20, 1.0f) << Peaks{};
 }
 
 void WaveformRulesTest::peaksOfSamples() {
@@ -79,6 +88,59 @@ void WaveformRulesTest::piecesGiveTheSamePeaks() {
     pieces.finish(inPieces);
     QCOMPARE(once.size(), size_t(30));
     QCOMPARE(inPieces, once);
+}
+
+void WaveformRulesTest::aRateChangeKeepsAHundredASecond_data() {
+    QTest::addColumn<int>("firstRate");
+    QTest::addColumn<double>("firstSeconds");
+    QTest::addColumn<int>("secondRate");
+    QTest::addColumn<double>("secondSeconds");
+    QTest::addColumn<double>("loudAt"); // in the second part, from the start of the sound
+    QTest::newRow("44100 then 22050 Hz") << 44100 << 3.0 << 22050 << 3.0 << 4.505;
+    QTest::newRow("22050 then 44100 Hz") << 22050 << 3.0 << 44100 << 3.0 << 3.005;
+    QTest::newRow("48000 then 8000 Hz, mid-hundredth") << 48000 << 1.005 << 8000 << 2.0 << 2.555;
+    QTest::newRow("the same rate again") << 16000 << 1.0 << 16000 << 1.0 << 1.995;
+}
+
+void WaveformRulesTest::aRateChangeKeepsAHundredASecond() {
+    QFETCH(int, firstRate);
+    QFETCH(double, firstSeconds);
+    QFETCH(int, secondRate);
+    QFETCH(double, secondSeconds);
+    QFETCH(double, loudAt);
+    std::vector<float> first(size_t(std::lround(firstSeconds * firstRate)), 0.1f);
+    std::vector<float> second(size_t(std::lround(secondSeconds * secondRate)), 0.1f);
+    second[size_t(std::lround((loudAt - firstSeconds) * secondRate))] = 1.0f;
+    PeakReducer reducer(firstRate);
+    Peaks peaks;
+    reducer.add(first.data(), int(first.size()), 1, peaks);
+    reducer.setSampleRate(secondRate);
+    reducer.add(second.data(), int(second.size()), 1, peaks);
+    reducer.finish(peaks);
+    const double seconds = firstSeconds + secondSeconds;
+    QCOMPARE(qint64(peaks.size()), qint64(std::ceil(seconds * kPeaksPerSecond - 1e-9)));
+    QVERIFY2(std::abs(reducer.seconds() - seconds) < 1e-4, qPrintable(QString::number(reducer.seconds())));
+    const auto loud = std::find(peaks.begin(), peaks.end(), quint8(255)) - peaks.begin();
+    QCOMPARE(qint64(loud), qint64(std::floor(loudAt * kPeaksPerSecond)));
+    QCOMPARE(std::count(peaks.begin(), peaks.end(), quint8(255)), 1);
+}
+
+void WaveformRulesTest::peaksStopAtFortyEightHours() {
+    // 100 Hz, a peak a frame: 48 hours and a minute, in pieces of an hour.
+    PeakReducer reducer(100);
+    Peaks peaks;
+    const std::vector<float> hour(3600 * 100, 0.5f);
+    for (int h = 0; h < 48; ++h) {
+        QVERIFY(!reducer.full());
+        reducer.add(hour.data(), int(hour.size()), 1, peaks);
+    }
+    reducer.add(hour.data(), 60 * 100, 1, peaks);
+    QVERIFY(reducer.full());
+    reducer.add(hour.data(), 60 * 100, 1, peaks);
+    reducer.finish(peaks);
+    QCOMPARE(qint64(peaks.size()), kMostPeaks);
+    QCOMPARE(kMostPeaks, qint64(48) * 3600 * 100);
+    QCOMPARE(peakBytesFor(48 * 3600), kMostPeaks); // 17 MB at most
 }
 
 void WaveformRulesTest::columns_data() {

@@ -1,12 +1,15 @@
 // The waveform over real files: FFmpeg reads a recording made here of silence and tone at known
-// times, the scan of one recording gives way at once to the next, and the transport bar over the
-// real (silent) player draws the envelope and seeks where it is clicked.
+// times, sound that changes its channels or rate midway, sample rates too low for peaks and
+// sound too long to hold; the scan of one recording gives way at once to the next, and the
+// transport bar over the real (silent) player draws the envelope and seeks where it is clicked.
 #include "playback/mpv_player.h"
 #include "playback/player_strip.h"
 #include "playback/waveform_peaks.h"
 #include "playback/waveform_scan.h"
 #include "playback/waveform_seek_bar.h"
+#include "support/sound_fixture.h"
 #include "support/test_files.h"
+#include "support/wav_fixture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -58,6 +61,8 @@ std::optional<bool> ended(WaveformScan& scan, QSignalSpy& finished) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(SoundShape)
+
 class WaveformScanTest : public QObject {
     Q_OBJECT
 
@@ -71,8 +76,13 @@ private slots:
     void peaksAreHighExactlyWhereTheToneIs();
     void unreadableRecordingsGiveNoPeaks_data();
     void unreadableRecordingsGiveNoPeaks();
+    void soundThatChangesItsShape_data();
+    void soundThatChangesItsShape();
+    void peaksNeverOutnumberSamples_data();
+    void peaksNeverOutnumberSamples();
     void aNewRecordingCancelsTheScanAtOnce();
     void theBarDrawsTheEnvelopeAndSeeksWhereClicked();
+    void aWholeReadGivesTheLength();
 };
 
 void WaveformScanTest::initTestCase() {
@@ -166,6 +176,73 @@ void WaveformScanTest::unreadableRecordingsGiveNoPeaks() {
     QVERIFY(scan.peaks().empty());
 }
 
+void WaveformScanTest::soundThatChangesItsShape_data() {
+    QTest::addColumn<SoundShape>("shape");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("stereo MP3, then mono") << SoundShape::StereoThenMono << "立体声然后单声道.mp3";
+    QTest::newRow("AC-3 5.1, then 2.0") << SoundShape::SurroundThenStereo << "5.1然后2.0.ac3";
+    QTest::newRow("MP3 at 44.1 kHz, then 22.05 kHz") << SoundShape::RateHalved << "采样率减半.mp3";
+}
+
+void WaveformScanTest::soundThatChangesItsShape() {
+    // Six seconds of tone, its shape changing at 3 s: every part is read, 100 peaks a second.
+    QFETCH(SoundShape, shape);
+    QFETCH(QString, name);
+    const QString recording = m_dir.filePath(name);
+    QVERIFY(writeChangingSound(recording, shape));
+    WaveformScan scan;
+    QSignalSpy finished(&scan, &WaveformScan::finished);
+    scan.start(recording);
+    QCOMPARE(ended(scan, finished), std::optional<bool>(true));
+    const std::vector<quint8>& peaks = scan.peaks();
+    qInfo("%zu peaks, %.3f s", peaks.size(), scan.length().value_or(-1));
+    QVERIFY2(std::abs(int(peaks.size()) - 600) <= 12, qPrintable(QString::number(peaks.size())));
+    QVERIFY(scan.length());
+    QVERIFY2(std::abs(*scan.length() - 6.0) < 0.15, qPrintable(QString::number(*scan.length())));
+    // The tone throughout (silence would be below 10), but for the encoders' padding at the
+    // start, the join and the end.
+    for (int i = 0; i < int(peaks.size()); ++i) {
+        const double at = double(i) / kPeaksPerSecond;
+        if (at < 0.1 || std::abs(at - 3.0) < 0.1 || at > 5.9)
+            continue;
+        QVERIFY2(peaks[size_t(i)] >= 100,
+                 qPrintable(QString("peak %1 at %2 s").arg(peaks[size_t(i)]).arg(at)));
+    }
+}
+
+void WaveformScanTest::peaksNeverOutnumberSamples_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<qint64>("peakCount");
+    QTest::addColumn<bool>("lengthKnown");
+    QTest::newRow("1 Hz: no waveform") << 1 << 20.0 << false << qint64(0) << false;
+    QTest::newRow("50 Hz: no waveform") << 50 << 10.0 << false << qint64(0) << false;
+    QTest::newRow("100 Hz: a peak a sample") << 100 << 10.0 << true << qint64(1000) << true;
+    // 17.6 million samples: the peaks of 48 hours are kept, the last hour is not drawn.
+    QTest::newRow("100 Hz for 49 hours: 48 hours of peaks")
+        << 100 << 49.0 * 3600 << true << kMostPeaks << false;
+}
+
+void WaveformScanTest::peaksNeverOutnumberSamples() {
+    QFETCH(int, rate);
+    QFETCH(double, seconds);
+    QFETCH(bool, readable);
+    QFETCH(qint64, peakCount);
+    QFETCH(bool, lengthKnown);
+    const QString recording = m_dir.filePath(QString("%1 Hz.wav").arg(rate));
+    writeToneWav(recording, seconds, rate);
+    WaveformScan scan;
+    QSignalSpy finished(&scan, &WaveformScan::finished);
+    scan.start(recording);
+    QCOMPARE(ended(scan, finished), std::optional<bool>(readable));
+    QCOMPARE(qint64(scan.peaks().size()), peakCount);
+    QCOMPARE(scan.length().has_value(), lengthKnown);
+    if (lengthKnown)
+        QVERIFY(std::abs(*scan.length() - seconds) < 0.01);
+    QFile::remove(recording);
+}
+
 void WaveformScanTest::aNewRecordingCancelsTheScanAtOnce() {
     // Ten minutes of tone: long enough that its scan is still running when the next one starts.
     const QString longTone = m_dir.filePath("长.wav");
@@ -230,6 +307,43 @@ void WaveformScanTest::theBarDrawsTheEnvelopeAndSeeksWhereClicked() {
     QTRY_VERIFY(strip.statusText().startsWith("无法打开或解码录音文件"));
     QTest::qWait(300);
     QVERIFY(!bar->showsWaveform());
+}
+
+void WaveformScanTest::aWholeReadGivesTheLength() {
+    // An MP3 without a length header: the player estimates its length from the first frames.
+    const QString recording = m_dir.filePath("没有长度头.mp3");
+    QVERIFY(writeMp3WithoutLengthHeader(recording, 30));
+    {
+        MpvPlayer alone(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+        QSignalSpy loaded(&alone, &MediaPlayer::loaded);
+        alone.setUrl(recording);
+        alone.pause();
+        QVERIFY(loaded.wait(5000));
+        QTRY_VERIFY(alone.duration() > 0);
+        QVERIFY2(alone.duration() < 20, qPrintable(QString::number(alone.duration())));
+    }
+    // With the waveform read beside it, the length is the sound's, for the clock and the bar.
+    MpvPlayer player(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+    PlayerStrip strip(player);
+    strip.resize(980, 62);
+    strip.show();
+    auto* bar = strip.findChild<WaveformSeekBar*>();
+    player.setUrl(recording);
+    player.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(player.durationString(), QString("00:30"), 10'000);
+    QVERIFY2(std::abs(player.duration() - 30) < 0.2, qPrintable(QString::number(player.duration())));
+    QTRY_VERIFY(std::abs(bar->maximum() - 30'000) < 200);
+    QTRY_VERIFY(bar->showsWaveform());
+    // The part past the estimate is there to go to, and the position reads where it is.
+    player.setCurrentPosition(26);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentPosition() > 26.3, 5000);
+    QVERIFY2(player.currentPosition() < 28, qPrintable(QString::number(player.currentPosition())));
+    // The next recording goes by its own length again.
+    const QString wav = m_dir.filePath("五秒.wav");
+    writeToneWav(wav, 5);
+    player.setUrl(wav);
+    QTRY_COMPARE_WITH_TIMEOUT(player.durationString(), QString("00:05"), 5000);
 }
 
 QTEST_MAIN(WaveformScanTest)

@@ -11,6 +11,18 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace {
+
+// Room for the longest choice and a character more: the text is measured in the window's
+// pixels but drawn in the screen's, and at a scale such as 1.5 each glyph can take part of a
+// pixel more than measured; the combo box's own size leaves only a few pixels to spare.
+void fitLongestChoice(QComboBox* box) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(box->sizeHint().width() + box->fontMetrics().horizontalAdvance(QChar(0x4E2D)));
+}
+
+} // namespace
+
 PedalSettingsDialog::PedalSettingsDialog(const ListeningSettings& settings, const QString& pedalName,
                                          Save save, QWidget* parent)
     : QDialog(parent)
@@ -38,6 +50,7 @@ PedalSettingsDialog::PedalSettingsDialog(const ListeningSettings& settings, cons
         for (const PedalAction action : pedalActions())
             m_actions[i]->addItem(pedalActionName(action), int(action));
         m_actions[i]->setCurrentIndex(m_actions[i]->findData(int(settings.pedals[i])));
+        fitLongestChoice(m_actions[i]);
         pedalForm->addRow(captions[i], m_actions[i]);
     }
 

@@ -1,14 +1,17 @@
 #include "pedal/pedal_watcher.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <libudev.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -16,6 +19,12 @@ namespace {
 
 // Without udev's news of devices plugged in, a pedal is looked for this often while none is read.
 constexpr int kFallbackScanMs = 3000;
+// A device that floods reports is read this many at a wake-up, so that the event loop goes on
+// between them: as many as the kernel keeps queued for a HID device.
+constexpr int kReportsPerWakeUp = 64;
+// After an empty read from a device that is still there, it is left alone this long: a device
+// that says "nothing" at every wake-up must not keep the processor busy.
+constexpr int kQuietAfterEmptyReadMs = 100;
 
 #ifdef Q_OS_LINUX
 QString property(udev_device* device, const char* name) {
@@ -140,6 +149,7 @@ bool PedalWatcher::open(const PedalDevice& device) {
     if (m_fd < 0)
         return false; // no right to read it (see the udev rule), or gone again
     m_model = device.model;
+    m_node = device.node;
     m_name = device.model.name;
     m_down = 0;
     m_reports = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
@@ -154,24 +164,55 @@ bool PedalWatcher::open(const PedalDevice& device) {
 
 void PedalWatcher::readReports() {
 #ifdef Q_OS_UNIX
-    // Each read of a HID device gives one whole report.
+    // Each read of a HID device gives one whole report. Only the latest state counts: the pedals
+    // as they are now, not every change a flooding device went through.
     char report[64];
-    for (;;) {
+    std::optional<quint8> latest;
+    for (int i = 0; i < kReportsPerWakeUp; ++i) {
         const auto size = ::read(m_fd, report, sizeof report);
         if (size > 0) {
-            const auto down = pedalsDown(m_model.family, QByteArrayView(report, size));
-            if (down && *down != m_down) {
-                m_down = *down;
-                emit pedalsChanged(m_down);
-            }
+            if (const auto down = pedalsDown(m_model.family, QByteArrayView(report, size)))
+                latest = *down;
             continue;
         }
-        if (size < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        lose(); // the end of the device: unplugged
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0 && errno == EAGAIN)
+            break;
+        if (size == 0 && !deviceGone()) {
+            restAfterEmptyRead();
+            break;
+        }
+        lose(); // the device is gone: unplugged
         return;
     }
+    if (latest && *latest != m_down) {
+        m_down = *latest;
+        emit pedalsChanged(m_down);
+    }
 #endif
+}
+
+bool PedalWatcher::deviceGone() const {
+#ifdef Q_OS_UNIX
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(m_fd, &opened) != 0 || ::stat(QFile::encodeName(m_node).constData(), &named) != 0)
+        return true;
+    // Another device plugged in under the same name is not the one being read.
+    return opened.st_dev != named.st_dev || opened.st_ino != named.st_ino || opened.st_rdev != named.st_rdev;
+#else
+    return true;
+#endif
+}
+
+void PedalWatcher::restAfterEmptyRead() {
+    m_reports->setEnabled(false);
+    const QPointer<QSocketNotifier> reports(m_reports.get());
+    QTimer::singleShot(kQuietAfterEmptyReadMs, this, [reports] {
+        if (reports)
+            reports->setEnabled(true);
+    });
 }
 
 void PedalWatcher::lose() {
@@ -181,6 +222,7 @@ void PedalWatcher::lose() {
 #endif
     m_fd = -1;
     m_name.clear();
+    m_node.clear();
     // A pedal held down while it went is up now: held playback pauses.
     if (m_down != 0) {
         m_down = 0;

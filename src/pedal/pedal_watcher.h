@@ -23,8 +23,9 @@ using FindPedals = std::function<QList<PedalDevice>()>;
 
 // Reads one foot pedal: finds it at start and when one is plugged in, reads its input reports
 // as they come (the reading waits on the device, never polls it) and says which pedals are down.
-// Losing the device says so; plugging one in again resumes. The pedal is read beside the keyboard,
-// so it works whatever has the focus and never types.
+// A device that floods reports is read a bounded number at a time, and only its latest state is
+// told. Losing the device says so; plugging one in again resumes. The pedal is read beside the
+// keyboard, so it works whatever has the focus and never types.
 class PedalWatcher : public QObject {
     Q_OBJECT
 
@@ -51,6 +52,9 @@ signals:
 private:
     bool open(const PedalDevice& device);
     void readReports();
+    // The node no longer names the device being read (unplugged, or another one since).
+    bool deviceGone() const;
+    void restAfterEmptyRead();
     void lose();
     void watchHotPlug();
 
@@ -58,6 +62,7 @@ private:
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_reports;
     PedalModel m_model{};
+    QString m_node;
     QString m_name;
     quint8 m_down = 0;
     struct HotPlug;

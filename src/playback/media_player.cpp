@@ -11,3 +11,14 @@ QString MediaPlayer::currentPositionString() const {
 QString MediaPlayer::durationString() const {
     return playerTimeText(duration());
 }
+
+void MediaPlayer::setMeasuredLength(const QString& path, double seconds) {
+    m_measuredPath = path;
+    m_measured = seconds;
+}
+
+std::optional<double> MediaPlayer::measuredLength() const {
+    if (!m_measured || m_measuredPath != url())
+        return std::nullopt;
+    return m_measured;
+}

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class VideoOutput;
 
 // The player behind the player strip. Every operation runs on the user-interface thread and
@@ -39,6 +41,10 @@ public:
     virtual void setCurrentPosition(double seconds) = 0;
     // The length in seconds; 0 while unknown. At once.
     virtual double duration() const = 0;
+    // The length of the recording at path as read to its end beside the player (the waveform's
+    // scan). Where the sound runs well past the player's own length (a missing or lying length
+    // header), the player goes by this one (recordingLength). At once.
+    void setMeasuredLength(const QString& path, double seconds);
     // Where the sound really ended once the end is reached; a damaged recording can end before
     // its announced length, where currentPosition() reads the length. At once.
     virtual double endPosition() const { return currentPosition(); }
@@ -61,6 +67,11 @@ public:
     // Where the picture is drawn; null for a player that draws none.
     virtual VideoOutput* videoOutput() { return nullptr; }
 
+protected:
+    // The measured length of the current recording, if any.
+    std::optional<double> measuredLength() const;
+    void forgetMeasuredLength() { m_measured.reset(); }
+
 signals:
     // setUrl() was given a recording: whatever belonged to the one before is stale.
     void recordingChanged(const QString& path);
@@ -72,4 +83,8 @@ signals:
     void pictureChanged(const QSize& size);
     // No sound device could be opened: the recording plays silently.
     void audioDeviceMissing();
+
+private:
+    QString m_measuredPath;
+    std::optional<double> m_measured;
 };

@@ -2,6 +2,7 @@
 
 #include "playback/mpv_video_output.h"
 #include "playback/picture_track.h"
+#include "playback/recording_length.h"
 
 #include <mpv/client.h>
 
@@ -158,6 +159,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
 
 void MpvPlayer::setUrl(const QString& path) {
     m_url = path;
+    forgetMeasuredLength(); // measured again, the file may have changed
     emit recordingChanged(path);
     m_loaded = false;
     m_failed = false;
@@ -256,8 +258,7 @@ void MpvPlayer::seekTo(double seconds) {
 double MpvPlayer::duration() const {
     if (!m_loaded)
         return 0;
-    const double length = number("duration");
-    return std::isfinite(length) && length > 0 ? length : 0;
+    return recordingLength(number("duration"), measuredLength());
 }
 
 void MpvPlayer::setRate(double rate) {

@@ -3,6 +3,7 @@
 #include "playback/clock_text.h"
 #include "playback/media_player.h"
 #include "playback/play_button_caption.h"
+#include "playback/resume_position.h"
 #include "playback/speed_spin_box.h"
 #include "playback/time_of_day.h"
 #include "playback/whole_number.h"
@@ -13,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include <algorithm>
 #include <stdexcept>
 
 PlaybackCommands::PlaybackCommands(const PlaybackControls& controls, MediaPlayer& player, Notice notice,
@@ -55,10 +55,14 @@ void PlaybackCommands::resume() {
 }
 
 void PlaybackCommands::resumeFrom(int state) {
-    // Only a pause goes back: a stopped recording plays from where it stands.
+    // Only a pause goes back: a stopped recording plays from where it stands, and one paused at
+    // its end starts again from the start.
     if (state == MediaPlayer::Paused && m_rewindSeconds) {
-        if (const int seconds = m_rewindSeconds(); seconds > 0)
-            m_player.setCurrentPosition(std::max(0.0, m_player.currentPosition() - seconds));
+        if (const int seconds = m_rewindSeconds(); seconds > 0) {
+            if (const auto target =
+                    resumePosition(state, m_player.currentPosition(), m_player.duration(), seconds))
+                m_player.setCurrentPosition(*target);
+        }
     }
     m_player.play();
 }

@@ -104,6 +104,14 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     connect(&m_player, &MediaPlayer::recordingChanged, m_scan, &WaveformScan::start);
     connect(&m_player, &MediaPlayer::loadFailed, m_scan, &WaveformScan::cancel);
     connect(m_scan, &WaveformScan::peaksAdded, m_seek, &WaveformSeekBar::peaksChanged);
+    // The sound read to its end gives the length that the clock and the bar go by, where the
+    // player's own was only estimated.
+    connect(m_scan, &WaveformScan::finished, this, [this] {
+        if (const auto length = m_scan->length()) {
+            m_player.setMeasuredLength(m_scan->path(), *length);
+            act([] {});
+        }
+    });
 
     connect(&m_player, &MediaPlayer::loaded, this, [this] {
         m_endedEarly.clear();

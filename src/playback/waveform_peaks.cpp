@@ -15,22 +15,47 @@ qint64 peakBytesFor(double seconds) {
     return static_cast<qint64>(std::ceil(std::max(0.0, seconds) * kPeaksPerSecond)) * qint64(sizeof(quint8));
 }
 
+bool givesPeaks(int sampleRate) {
+    return sampleRate >= kPeaksPerSecond;
+}
+
 PeakReducer::PeakReducer(int sampleRate)
     : m_sampleRate(std::max(1, sampleRate)) {}
+
+void PeakReducer::setSampleRate(int sampleRate) {
+    sampleRate = std::max(1, sampleRate);
+    if (sampleRate == m_sampleRate)
+        return;
+    m_secondsBefore = seconds();
+    // The frames so far are counted again at the new rate, so that the hundredth being gathered
+    // ends where it would in time; rounding moves it by half a frame at most.
+    m_frame = std::llround(double(m_frame) * sampleRate / m_sampleRate);
+    m_frameOfRate = m_frame;
+    m_sampleRate = sampleRate;
+}
+
+double PeakReducer::seconds() const {
+    return m_secondsBefore + double(m_frame - m_frameOfRate) / m_sampleRate;
+}
 
 qint64 PeakReducer::windowEnd() const {
     return (m_window + 1) * m_sampleRate / kPeaksPerSecond;
 }
 
 void PeakReducer::add(const float* samples, int frames, int channels, std::vector<quint8>& peaks) {
+    if (!givesPeaks(m_sampleRate))
+        return;
     for (int f = 0; f < frames; ++f, ++m_frame) {
         if (m_frame >= windowEnd()) {
-            // Only below 100 Hz can a hundredth hold no frame: it repeats the peak before it.
-            while (m_frame >= windowEnd()) {
+            // A hundredth holds a frame at least; only where the rate changed can one be empty,
+            // and it repeats the peak before it.
+            while (m_frame >= windowEnd() && !full()) {
                 peaks.push_back(scaled(m_largest));
                 ++m_window;
             }
             m_largest = 0;
+            if (full())
+                return;
         }
         const float* frame = samples + qsizetype(f) * channels;
         for (int c = 0; c < channels; ++c) {
@@ -42,7 +67,7 @@ void PeakReducer::add(const float* samples, int frames, int channels, std::vecto
 }
 
 void PeakReducer::finish(std::vector<quint8>& peaks) {
-    if (m_frame > m_window * m_sampleRate / kPeaksPerSecond) {
+    if (!full() && givesPeaks(m_sampleRate) && m_frame > m_window * m_sampleRate / kPeaksPerSecond) {
         peaks.push_back(scaled(m_largest));
         ++m_window;
         m_largest = 0;

@@ -8,26 +8,44 @@
 // absolute sample of any channel in it, 0 (silence) to 255 (full scale).
 constexpr int kPeaksPerSecond = 100;
 
+// The most peaks a scan holds: those of 48 hours. What lies beyond is not drawn.
+constexpr qint64 kMostPeaks = qint64(48) * 3600 * kPeaksPerSecond;
+
 // Bytes held for the peaks of a recording of that length.
 qint64 peakBytesFor(double seconds);
 
+// Whether sound of that sample rate gives peaks: below 100 frames a second a hundredth can hold
+// no frame at all, and the peaks would outnumber the samples.
+bool givesPeaks(int sampleRate);
+
 // Turns decoded samples into peaks. Peak i covers the frames from i * rate / 100 (rounded down)
-// up to the next peak's first frame, so no frame is lost to rounding at any sample rate.
+// up to the next peak's first frame, so no frame is lost to rounding at any sample rate. A rate
+// that gives no peaks (givesPeaks) takes nothing; after kMostPeaks the reducer is full.
 class PeakReducer {
 public:
     explicit PeakReducer(int sampleRate);
+
+    // The sound goes on at another rate: the peaks stay kPeaksPerSecond a second of sound.
+    void setSampleRate(int sampleRate);
+    int sampleRate() const { return m_sampleRate; }
 
     // Interleaved samples, frames of `channels` each, full scale at 1.0; appends finished peaks.
     void add(const float* samples, int frames, int channels, std::vector<quint8>& peaks);
     // The last, partial hundredth, if any frame is in it.
     void finish(std::vector<quint8>& peaks);
+    // kMostPeaks were given: whatever follows is dropped.
+    bool full() const { return m_window >= kMostPeaks; }
+    // The seconds of sound taken so far.
+    double seconds() const;
 
 private:
     qint64 windowEnd() const;
 
     int m_sampleRate;
-    qint64 m_frame = 0;  // frames taken so far
-    qint64 m_window = 0; // index of the peak being gathered
+    qint64 m_frame = 0;         // frames taken so far, counted at the present rate
+    qint64 m_window = 0;        // index of the peak being gathered
+    double m_secondsBefore = 0; // sound taken at earlier rates
+    qint64 m_frameOfRate = 0;   // m_frame when the present rate began
     float m_largest = 0;
 };
 

@@ -16,6 +16,7 @@ extern "C" {
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 // What one scan shares with its thread: the flag that cancels it.
 struct WaveformScan::Run {
@@ -46,13 +47,70 @@ struct PacketFreer {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
-// Decodes the recording's first audio stream into peaks, handing them on in pieces. False when
-// its sound cannot be read (or the scan was cancelled).
-bool scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
-               const std::function<void(std::vector<quint8>&&)>& hand) {
+// The conversion of decoded frames into interleaved floats, for one sound shape: a recording's
+// sound can change its channels, rate or sample format between frames (a stereo MP3 followed by
+// a mono one, television sound going from 5.1 to stereo), and each shape needs its own.
+class Conversion {
+public:
+    // Made anew whenever the frame's shape is not the one it converts; false when it cannot be.
+    bool fits(const AVFrame& frame) {
+        if (m_resampler && frame.format == m_format && frame.sample_rate == m_rate &&
+            av_channel_layout_compare(&frame.ch_layout, &m_layout) == 0)
+            return true;
+        m_resampler.reset();
+        av_channel_layout_uninit(&m_layout);
+        if (frame.sample_rate <= 0 || frame.format < 0 || frame.ch_layout.nb_channels <= 0 ||
+            av_channel_layout_copy(&m_layout, &frame.ch_layout) < 0)
+            return false;
+        m_format = frame.format;
+        m_rate = frame.sample_rate;
+        SwrContext* made = nullptr;
+        if (swr_alloc_set_opts2(&made, &m_layout, AV_SAMPLE_FMT_FLT, m_rate, &m_layout,
+                                AVSampleFormat(m_format), m_rate, 0, nullptr) < 0)
+            return false;
+        m_resampler.reset(made);
+        if (swr_init(m_resampler.get()) < 0) {
+            m_resampler.reset();
+            return false;
+        }
+        return true;
+    }
+    ~Conversion() { av_channel_layout_uninit(&m_layout); }
+
+    int channels() const { return m_layout.nb_channels; }
+    int rate() const { return m_rate; }
+    // Converts the frame into samples; the frames converted (0 on a failure).
+    int convert(const AVFrame& frame, std::vector<float>& samples) {
+        const int room = swr_get_out_samples(m_resampler.get(), frame.nb_samples);
+        if (room <= 0)
+            return 0;
+        samples.resize(size_t(room) * size_t(channels()));
+        auto* out = reinterpret_cast<uint8_t*>(samples.data());
+        const int converted = swr_convert(m_resampler.get(), &out, room,
+                                          const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+        return std::max(converted, 0);
+    }
+
+private:
+    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
+    AVChannelLayout m_layout{};
+    int m_format = -1;
+    int m_rate = 0;
+};
+
+struct ScanOutcome {
+    bool readable = false;
+    std::optional<double> seconds; // the sound's length, when it was read to its end
+};
+
+// Decodes the recording's first audio stream into peaks, handing them on in pieces. Not readable
+// when its sound cannot be read (or the scan was cancelled). A sound whose shape cannot be
+// converted, or whose peaks would pass kMostPeaks, ends the scan there: what was read stands.
+ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
+                      const std::function<void(std::vector<quint8>&&)>& hand) {
     AVFormatContext* opened = avformat_alloc_context();
     if (!opened)
-        return false;
+        return {};
     opened->interrupt_callback = AVIOInterruptCB{interrupted, &cancelled};
     // Only the file itself is read: no playlist or manifest leads it to the network.
     AVDictionary* options = nullptr;
@@ -60,32 +118,24 @@ bool scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     const int opening = avformat_open_input(&opened, path.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opening < 0)
-        return false; // freed by avformat_open_input
+        return {}; // freed by avformat_open_input
     std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return false;
+        return {};
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
-        return false;
+        return {};
     // Only the sound is read: a video's pictures are skipped unread where the container allows.
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(decoder.get(), codec, nullptr) < 0 || decoder->sample_rate <= 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0 || !givesPeaks(decoder->sample_rate) ||
         decoder->ch_layout.nb_channels <= 0)
-        return false;
+        return {};
 
-    SwrContext* made = nullptr;
-    if (swr_alloc_set_opts2(&made, &decoder->ch_layout, AV_SAMPLE_FMT_FLT, decoder->sample_rate,
-                            &decoder->ch_layout, decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0)
-        return false;
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler(made);
-    if (swr_init(resampler.get()) < 0)
-        return false;
-
-    const int channels = decoder->ch_layout.nb_channels;
+    Conversion conversion;
     PeakReducer reducer(decoder->sample_rate);
     std::vector<quint8> piece;
     std::vector<float> samples;
@@ -94,53 +144,67 @@ bool scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     if (!packet || !frame)
-        return false;
+        return {};
 
-    const auto drain = [&]() -> bool {
+    enum class Drained { More, Cancelled, Stop };
+    // Every frame is checked against the conversion: the decoder's first shape need not last.
+    const auto drain = [&]() -> Drained {
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
-            const int room = swr_get_out_samples(resampler.get(), frame->nb_samples);
-            samples.resize(size_t(std::max(room, 0)) * size_t(channels));
-            auto* out = reinterpret_cast<uint8_t*>(samples.data());
-            const int converted =
-                swr_convert(resampler.get(), &out, room, const_cast<const uint8_t**>(frame->extended_data),
-                            frame->nb_samples);
+            const bool fits = conversion.fits(*frame) && givesPeaks(conversion.rate());
+            const int converted = fits ? conversion.convert(*frame, samples) : 0;
             av_frame_unref(frame.get());
+            if (!fits)
+                return Drained::Stop;
+            reducer.setSampleRate(conversion.rate());
             if (converted > 0)
-                reducer.add(samples.data(), converted, channels, piece);
+                reducer.add(samples.data(), converted, conversion.channels(), piece);
             if (cancelled.load())
-                return false;
+                return Drained::Cancelled;
+            if (reducer.full())
+                return Drained::Stop;
         }
-        return true;
+        return Drained::More;
     };
 
     bool decodedAny = false;
+    bool whole = false; // read to the end of the file
+    Drained drained = Drained::More;
     while (!cancelled.load()) {
         const int read = av_read_frame(format.get(), packet.get());
-        if (read < 0)
+        if (read < 0) {
+            whole = read == AVERROR_EOF;
             break; // the end, or a read error: what was read stands
+        }
         if (packet->stream_index == stream) {
             if (avcodec_send_packet(decoder.get(), packet.get()) == 0)
                 decodedAny = true;
             // A damaged packet is skipped, as a player does.
         }
         av_packet_unref(packet.get());
-        if (!drain())
-            return false;
+        drained = drain();
+        if (drained != Drained::More)
+            break;
         if (!piece.empty() && sinceHanded.elapsed() >= kDeliverEveryMs) {
             hand(std::move(piece));
             piece.clear();
             sinceHanded.restart();
         }
     }
-    if (cancelled.load())
-        return false;
-    avcodec_send_packet(decoder.get(), nullptr);
-    if (!drain())
-        return false;
+    if (cancelled.load() || drained == Drained::Cancelled)
+        return {};
+    if (drained == Drained::More) {
+        avcodec_send_packet(decoder.get(), nullptr);
+        drained = drain();
+        if (drained == Drained::Cancelled)
+            return {};
+    }
     reducer.finish(piece);
     if (!piece.empty())
         hand(std::move(piece));
-    return decodedAny;
+    ScanOutcome outcome{decodedAny, std::nullopt};
+    if (decodedAny && whole && drained == Drained::More)
+        outcome.seconds = reducer.seconds();
+    return outcome;
 }
 
 } // namespace
@@ -179,13 +243,14 @@ void WaveformScan::start(const QString& path) {
     cancel();
     m_peaks.clear();
     m_peaks.shrink_to_fit();
+    m_length.reset();
     m_path = path;
     auto run = std::make_shared<Run>();
     m_run = run;
     // A folder, a pipe or a device is no recording: opening a pipe would wait for a writer.
     if (!QFileInfo(path).isFile()) {
         QMetaObject::invokeMethod(
-            this, [this, run] { end(run, false); }, Qt::QueuedConnection);
+            this, [this, run] { end(run, false, std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     const QByteArray file = path.toUtf8();
@@ -202,12 +267,12 @@ void WaveformScan::start(const QString& path) {
             Qt::QueuedConnection);
     };
     m_thread = QThread::create([run, file, post] {
-        const bool readable = scanPeaks(file, run->cancelled, [run, post](std::vector<quint8>&& piece) {
+        const ScanOutcome outcome = scanPeaks(file, run->cancelled, [run, post](std::vector<quint8>&& piece) {
             post([run, piece = std::move(piece)](WaveformScan& scan) mutable {
                 scan.deliver(run, std::move(piece));
             });
         });
-        post([run, readable](WaveformScan& scan) { scan.end(run, readable); });
+        post([run, outcome](WaveformScan& scan) { scan.end(run, outcome.readable, outcome.seconds); });
     });
     m_thread->start(QThread::IdlePriority);
 }
@@ -219,8 +284,9 @@ void WaveformScan::deliver(const std::shared_ptr<Run>& run, std::vector<quint8> 
     emit peaksAdded();
 }
 
-void WaveformScan::end(const std::shared_ptr<Run>& run, bool readable) {
+void WaveformScan::end(const std::shared_ptr<Run>& run, bool readable, std::optional<double> seconds) {
     if (run != m_run || run->cancelled)
         return;
+    m_length = seconds;
     emit finished(readable);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -28,6 +29,10 @@ public:
 
     const std::vector<quint8>& peaks() const { return m_peaks; }
     QString path() const { return m_path; }
+    // The length of the sound in seconds, once the scan has read it to the end of the file;
+    // nothing before, or when it stopped short (a read error, a sound it cannot convert, the
+    // peaks of kMostPeaks).
+    std::optional<double> length() const { return m_length; }
 
 signals:
     // More peaks arrived.
@@ -38,11 +43,12 @@ signals:
 private:
     struct Run;
     void deliver(const std::shared_ptr<Run>& run, std::vector<quint8> piece);
-    void end(const std::shared_ptr<Run>& run, bool readable);
+    void end(const std::shared_ptr<Run>& run, bool readable, std::optional<double> seconds);
 
     std::shared_ptr<Run> m_run;
     QThread* m_thread = nullptr;
     QList<QPointer<QThread>> m_stopping; // cancelled, not yet ended
     std::vector<quint8> m_peaks;
     QString m_path;
+    std::optional<double> m_length;
 };

@@ -2,6 +2,7 @@
 #include "e2e/desktop.h"
 #include "e2e/program.h"
 #include "journal/journal_store.h"
+#include "support/sound_fixture.h"
 #include "support/video_fixture.h"
 
 #include <QDateTime>
@@ -94,6 +95,8 @@ bool makeVideo(const QString& path) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(SoundShape)
 
 class EndToEndTest : public QObject {
     Q_OBJECT
@@ -649,6 +652,34 @@ private slots:
         const int paused = marks.captured(1).toInt();
         const int resumed = marks.captured(2).toInt();
         QVERIFY2(paused >= 6 && resumed <= paused - 3, qPrintable(text));
+    }
+
+    // A recording whose sound changes its channels midway (two files joined, television sound):
+    // its waveform is read while it plays, and the program goes on answering and saving.
+    void aRecordingWhoseSoundChangesShape_data() {
+        QTest::addColumn<SoundShape>("shape");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("stereo MP3, then mono") << SoundShape::StereoThenMono << "两段.mp3";
+        QTest::newRow("AC-3 5.1, then 2.0") << SoundShape::SurroundThenStereo << "电视.ac3";
+    }
+    void aRecordingWhoseSoundChangesShape() {
+        QFETCH(SoundShape, shape);
+        QFETCH(QString, name);
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath(name);
+        QVERIFY(writeChangingSound(recording, shape));
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        QTest::qWait(2000); // the whole recording's waveform is read by now
+        QVERIFY(program.running());
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        const QString saved = save(window, recordings.filePath(QFileInfo(name).completeBaseName()));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(fileBytes(saved), QByteArray("abc"));
+        QVERIFY(program.running());
     }
 
     // A recording that cannot be played (random bytes named .mp3, a playlist pointing elsewhere):
