@@ -77,9 +77,11 @@ bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
             answer = Answer::Loaded;
             waiting.quit();
         });
+        // A refusal of the recording before is no answer about this one.
         QObject::connect(player, &MediaPlayer::loadFailed, &waiting, [&](const QString& failed) {
-            if (failed == path)
-                answer = Answer::Failed;
+            if (failed != path)
+                return;
+            answer = Answer::Failed;
             waiting.quit();
         });
         player->setUrl(path);
