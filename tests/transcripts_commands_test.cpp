@@ -264,21 +264,27 @@ private slots:
         QCOMPARE(m_host->notices, QStringList());
     }
 
+    void aRecordingOpenedWhileAnotherIsAwaitedTellsItsOwnOutcome_data() {
+        QTest::addColumn<bool>("secondLoads");
+        QTest::newRow("the second loads") << true;
+        QTest::newRow("the second is refused") << false;
+    }
     void aRecordingOpenedWhileAnotherIsAwaitedTellsItsOwnOutcome() {
+        QFETCH(bool, secondLoads);
         const QString other = m_dir->filePath("录音/会议 二.mp3");
         writeFile(other, "RIFF");
         m_host->player.answer = FakePlayer::Answer::Never;
-        bool secondOpened = false;
+        bool secondOpened = !secondLoads;
         QTimer::singleShot(20, [&] {
-            m_host->player.answer = FakePlayer::Answer::Loaded;
+            m_host->player.answer = secondLoads ? FakePlayer::Answer::Loaded : FakePlayer::Answer::Failed;
             secondOpened = m_host->commands->openRecordingFile(other, true);
         });
         QVERIFY(!m_host->commands->openRecordingFile(recording(), true));
-        QVERIFY(secondOpened);
-        QCOMPARE(m_host->notices, QStringList{kLoaded});
+        QCOMPARE(secondOpened, secondLoads);
+        QCOMPARE(m_host->notices, QStringList{secondLoads ? kLoaded : kLoadFailed});
         QCOMPARE(m_host->player.url(), other);
         QVERIFY(!QFileInfo::exists(folder()));
-        QVERIFY(QFileInfo(m_dir->filePath("录音/会议 二")).isDir());
+        QCOMPARE(QFileInfo(m_dir->filePath("录音/会议 二")).isDir(), secondLoads);
     }
 
     void recordingWithoutExtension() {

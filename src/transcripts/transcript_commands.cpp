@@ -84,6 +84,11 @@ bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
             answer = Answer::Failed;
             waiting.quit();
         });
+        // Another recording opened meanwhile: this one's answer no longer matters.
+        QObject::connect(player, &MediaPlayer::recordingChanged, &waiting, [&](const QString& changed) {
+            if (changed != path)
+                waiting.quit();
+        });
         player->setUrl(path);
         player->stop();
         if (!m_controls.clockTimer->isActive())
