@@ -29,6 +29,10 @@ QStringList entriesOf(const QString& folder) {
                                   QDir::Name);
 }
 
+const std::pair<const char*, NamingWay> kWays[] = {{"exclusive rename", NamingWay::ExclusiveRename},
+                                                   {"hard link", NamingWay::HardLink},
+                                                   {"in place", NamingWay::InPlace}};
+
 // Names one second after the other from 2024-03-05 14:30:07.
 QString stampName(int seconds) {
     return transcriptFileNameAfter(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)), seconds);
@@ -74,15 +78,17 @@ private slots:
 
     void aTakenNameIsNeverReplaced_data() {
         QTest::addColumn<QString>("taker");
-        QTest::newRow("a file") << "file";
-        QTest::newRow("a folder") << "folder";
-        QTest::newRow("a dangling symlink") << "dangling";
-        QTest::newRow("a symlink to a file") << "link";
+        QTest::addColumn<NamingWay>("way");
+        for (const auto& [wayName, way] : kWays) {
+            for (const char* taker : {"file", "folder", "dangling", "link"})
+                QTest::addRow("%s, %s", taker, wayName) << taker << way;
+        }
     }
     void aTakenNameIsNeverReplaced() {
         // Whatever holds the first name (another save, or something planted in a shared folder)
         // stays as it was, and nothing is written through a link: the save takes the next second.
         QFETCH(QString, taker);
+        QFETCH(NamingWay, way);
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         const QString folder = dir.filePath("会议 一");
@@ -98,7 +104,7 @@ private slots:
         else
             QVERIFY(QFile::link(target, first));
 
-        const FileWrite written = writeNewFile(folder, stampName, 10, "new text");
+        const FileWrite written = writeNewFile(folder, stampName, 10, "new text", way);
         QVERIFY(written.ok());
         QCOMPARE(written.name, stampName(1));
         QCOMPARE(contentOf(folder + "/" + stampName(1)), QByteArray("new text"));
@@ -124,9 +130,15 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), (QStringList{stampName(0), stampName(1), stampName(2)}));
     }
 
+    void writersRacingForOneNameEachKeepTheirText_data() {
+        QTest::addColumn<NamingWay>("way");
+        for (const auto& [wayName, way] : kWays)
+            QTest::newRow(wayName) << way;
+    }
     void writersRacingForOneNameEachKeepTheirText() {
         // Copies of the program saving into one folder in the same second: every text is in a
         // file of its own, none replaced.
+        QFETCH(NamingWay, way);
         constexpr int kWriters = 8;
         constexpr int kRounds = 25;
         QTemporaryDir dir;
@@ -137,7 +149,8 @@ private slots:
                 for (int round = 0; round < kRounds; ++round) {
                     const QByteArray text =
                         QStringLiteral("writer %1 round %2").arg(writer).arg(round).toUtf8();
-                    const FileWrite written = writeNewFile(dir.path(), stampName, kWriters * kRounds, text);
+                    const FileWrite written =
+                        writeNewFile(dir.path(), stampName, kWriters * kRounds, text, way);
                     names[writer] << (written.ok() ? written.name : QStringLiteral("failed"));
                 }
             });
@@ -185,8 +198,14 @@ private slots:
         QCOMPARE(contentOf(dir.filePath("file")), QByteArray("plain"));
     }
 
+    void aWriteCutShortLeavesNothing_data() {
+        QTest::addColumn<NamingWay>("way");
+        for (const auto& [wayName, way] : kWays)
+            QTest::newRow(wayName) << way;
+    }
     void aWriteCutShortLeavesNothing() {
         // A file-size limit fails the write part of the way, like a full disk (root included).
+        QFETCH(NamingWay, way);
         QTemporaryDir dir;
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -194,7 +213,7 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 4096;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const FileWrite written = writeNewFile(dir.path(), stampName, 10, QByteArray(64 * 1024, 'x'));
+        const FileWrite written = writeNewFile(dir.path(), stampName, 10, QByteArray(64 * 1024, 'x'), way);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
         QCOMPARE(written.failure, WriteFailure::TooLarge);

@@ -131,25 +131,28 @@ int writeInPlace(int folder, const QByteArray& name, const QByteArray& bytes) {
 #ifndef _WIN32
 
 FileWrite writeNewFile(const QString& folder, const std::function<QString(int)>& nameAt, int names,
-                       const QByteArray& bytes) {
+                       const QByteArray& bytes, NamingWay firstWay) {
     const QByteArray folderName = QFile::encodeName(folder);
     // The folder itself may be a link of the typist's; only the entries in it are never followed.
     const Descriptor dir(::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return failed(errno);
 
-    enum class Way { ExclusiveRename, HardLink, InPlace } way = Way::ExclusiveRename;
+    using Way = NamingWay;
+    Way way = firstWay;
     QByteArray temporary;
     int error = 0;
-    Descriptor file(createTemporary(dir.get(), nameAt(0), temporary, error));
-    if (file.get() < 0)
-        return failed(error);
-    error = writeAll(file.get(), bytes);
-    if (!file.close() && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlinkat(dir.get(), temporary.constData(), 0);
-        return failed(error);
+    if (way != Way::InPlace) {
+        Descriptor file(createTemporary(dir.get(), nameAt(0), temporary, error));
+        if (file.get() < 0)
+            return failed(error);
+        error = writeAll(file.get(), bytes);
+        if (!file.close() && error == 0)
+            error = errno;
+        if (error != 0) {
+            ::unlinkat(dir.get(), temporary.constData(), 0);
+            return failed(error);
+        }
     }
 
     const auto dropTemporary = [&] {
@@ -260,7 +263,7 @@ QString writeTemporary(const QString& folder, const QString& base, const QByteAr
 } // namespace
 
 FileWrite writeNewFile(const QString& folder, const std::function<QString(int)>& nameAt, int names,
-                       const QByteArray& bytes) {
+                       const QByteArray& bytes, NamingWay) {
     if (!QFileInfo(folder).isDir())
         return {QString(),
                 QFileInfo::exists(folder) ? WriteFailure::NotAFolder : WriteFailure::FolderMissing,

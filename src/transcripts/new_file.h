@@ -22,8 +22,13 @@ struct FileWrite {
 // and no other program can take a name between the look and the write: the bytes go into a
 // temporary file beside them, reach the disk, and then get the name only if it is still free.
 // A failed write leaves nothing behind.
+//
+// The ways of taking a name, each where the file system refuses the one before: an exclusive
+// rename, a hard link, and last creating the name exclusively and writing into it (a failed
+// write removes it again). firstWay skips the earlier ones (tests try each way).
+enum class NamingWay { ExclusiveRename, HardLink, InPlace };
 FileWrite writeNewFile(const QString& folder, const std::function<QString(int)>& nameAt, int names,
-                       const QByteArray& bytes);
+                       const QByteArray& bytes, NamingWay firstWay = NamingWay::ExclusiveRename);
 
 // Writes bytes whole to path, replacing what the name holds whole or not at all. A symlink
 // there is replaced itself: its target is left as it was.
