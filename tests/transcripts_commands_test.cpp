@@ -634,7 +634,7 @@ private slots:
             m_host->commands->loadSelectedEntry();
             QFAIL("no failure without a selected entry");
         } catch (const std::runtime_error& failure) {
-            QCOMPARE(QString(failure.what()), QString("List index out of bounds (-1)"));
+            QCOMPARE(QString::fromUtf8(failure.what()), QString("文稿列表中没有选中的文稿。"));
         }
     }
 

@@ -256,11 +256,10 @@ private slots:
 
         // An existing file is taken, and once the player has it, the success and the folder.
         answerFileDialog(m_form.get(), "MediaOpenDialog1", recording(), [](QFileDialog*) {});
-        MessageBoxWatcher loaded;
         child<QAction>("N8")->trigger();
         QCOMPARE(m_form->player().url(), recording());
-        QCOMPARE(loaded.seen.size(), 1);
-        QCOMPARE(loaded.seen.first().text, kLoaded);
+        QCOMPARE(watcher.seen.size(), 2);
+        QCOMPARE(watcher.seen.last().text, kLoaded);
         QVERIFY(QFileInfo(folder()).isDir());
     }
 

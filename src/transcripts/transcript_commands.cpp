@@ -182,7 +182,7 @@ void TranscriptCommands::saveAs() {
 void TranscriptCommands::loadSelectedEntry() {
     const QListWidgetItem* entry = m_controls.list->currentItem();
     if (!entry)
-        throw std::runtime_error("List index out of bounds (-1)");
+        throw std::runtime_error("文稿列表中没有选中的文稿。");
     loadText(pathInFolder(TranscriptFolderPath(), entry->text(), m_controls.pathRules), Links::Refuse);
 }
 
