@@ -652,6 +652,33 @@ private slots:
         QVERIFY(program.running());
     }
 
+    // Save, select all, type, save again at once: both texts are on disk, each in a file of
+    // its own.
+    void twoSavesInOneSecond() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("double.mp3");
+        QVERIFY(makeRecording(recording, 5));
+        const QString folder = recordings.filePath("double");
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "first");
+        m_desktop->key(window, "ctrl+s");
+        m_desktop->key(window, "ctrl+a");
+        m_desktop->type(window, "second");
+        m_desktop->key(window, "ctrl+s");
+        const bool both = QTest::qWaitFor([&] { return transcripts(folder).size() == 2; }, 5000);
+        const QStringList names = transcripts(folder);
+        for (const QString& saved : names)
+            qInfo("%s: %s", qPrintable(saved), fileBytes(folder + "/" + saved).constData());
+        QVERIFY(both);
+        QCOMPARE(fileBytes(folder + "/" + names.first()), QByteArray("first"));
+        QCOMPARE(fileBytes(folder + "/" + names.last()), QByteArray("second"));
+        QVERIFY(program.running());
+    }
+
     // A cut-off video chosen through the menu: the player cannot open it, and the typist is told
     // so, not that it loaded; no folder is made beside it.
     void aCutOffVideoIsNotReportedAsLoaded() {
