@@ -234,8 +234,8 @@ private slots:
             QTest::newRow(name) << name;
     }
     void badRecordingsInTheWindow() {
-        // Opened from the menu as the typist does: the notice the program gives for any file, a
-        // line in the player strip, the typed text untouched, the window answering throughout.
+        // Opened from the menu as the typist does: the success or the failure as the player
+        // answered, a line in the player strip, the typed text untouched, the window answering throughout.
         QFETCH(QString, name);
         QVERIFY(QFileInfo::exists(path(name)) || QFileInfo(path(name)).isSymLink());
         writeFile(path("prog/Time.ini"), "[x]\r\n");
@@ -247,10 +247,23 @@ private slots:
         memo->setPlainText("已经打好的文字");
         StallWatch watch;
         MessageBoxWatcher boxes;
+        // The player's first answer decides what the typist is told.
+        QString answer;
+        QObject::connect(&form.player(), &MediaPlayer::loaded, &form, [&] {
+            if (answer.isEmpty())
+                answer = "loaded";
+        });
+        QObject::connect(&form.player(), &MediaPlayer::loadFailed, &form, [&] {
+            if (answer.isEmpty())
+                answer = "failed";
+        });
         form.findChild<QAction*>("N8")->trigger();
         QTest::qWait(1500);
         QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY(boxes.seen.first().text.startsWith("加载音视频文件成功！"));
+        QVERIFY(!answer.isEmpty());
+        QCOMPARE(boxes.seen.first().text.startsWith("加载音视频文件成功！"), answer == "loaded");
+        if (answer == "failed")
+            QCOMPARE(boxes.seen.first().text, QString("加载音视频文件失败！"));
         QCOMPARE(memo->toPlainText(), QString("已经打好的文字"));
         QVERIFY(!form.findChild<PlayerStrip*>()->statusText().isEmpty());
         form.BitBtn4Click(); // the toggle on a recording that cannot play

@@ -66,7 +66,15 @@ private slots:
         QTest::newRow("full stop kept") << "Unable to write to /x/Time.ini."
                                         << "Unable to write to /x/Time.ini.";
         QTest::newRow("Chinese") << "写入失败"
-                                 << "写入失败.";
+                                 << "写入失败。";
+        QTest::newRow("Chinese, its own full stop") << "无法打开文件“/a/1.txt”：文件不存在。"
+                                                    << "无法打开文件“/a/1.txt”：文件不存在。";
+        QTest::newRow("Chinese, an exclamation") << "加载失败！"
+                                                 << "加载失败！";
+        QTest::newRow("Chinese ending in a path") << "无法打开文件 /a/b"
+                                                  << "无法打开文件 /a/b。";
+        QTest::newRow("Chinese ending in a bracket") << "保存失败（磁盘已满）"
+                                                     << "保存失败（磁盘已满）。";
         QTest::newRow("digit sorts after the stop") << "error 5"
                                                     << "error 5.";
         QTest::newRow("slash sorts after the stop") << "path /"

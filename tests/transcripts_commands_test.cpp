@@ -20,15 +20,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace {
 
 const QString kLoaded = QStringLiteral(
     "加载音视频文件成功！点击保存文稿按钮后，可以通过按快捷键空格（回车）进行播放与暂停边听边整理了。");
 const QString kLoadFailed = QStringLiteral("加载音视频文件失败！");
-const QString kSaveFailed = QStringLiteral("保存失败，请联系客服。");
+// The save's failure notice for the transcript folder and the reason given.
+QString saveFailed(const QString& folder, const QString& reason) {
+    return QStringLiteral("保存失败：无法在文件夹“%1”中写入文稿（%2）。可用 打开 → 另存为 保存到其他位置。")
+        .arg(folder, reason);
+}
 const QString kNoRecording = QStringLiteral("请先加载音视频文件，再保存文稿。");
 
 QStringList entriesOf(const QListWidget* list) {
@@ -64,6 +70,7 @@ struct Host {
     QTimer clockTimer;
     FailingPlayer player;
     QStringList notices;
+    QStringList stored; // what the journal would be told was saved or loaded
     std::function<void()> atNotice;
     QString chosen;
     QList<OpenDialog> dialogsShown;
@@ -88,6 +95,8 @@ struct Host {
         };
         controls.now = [this] { return now; };
         controls.pathRules = PathRules::posix();
+        controls.stored = [this](const QString& path) { stored << path; };
+        controls.openingWait = 300; // a player that never answers is given up on soon
         commands = std::make_unique<TranscriptCommands>(std::move(controls));
     }
 };
@@ -160,7 +169,8 @@ private slots:
 
     void openingMakesMissingParents() {
         const QString deep = m_dir->filePath("新/目录/talk.wav");
-        openRecording(deep); // a typed name for a file that does not exist is taken too
+        writeFile(deep, "RIFF");
+        openRecording(deep);
         QCOMPARE(m_host->notices, QStringList{kLoaded});
         QVERIFY(QFileInfo(m_dir->filePath("新/目录/talk")).isDir());
     }
@@ -215,6 +225,68 @@ private slots:
         QVERIFY(m_host->memo->hasFocus());
     }
 
+    void openingWaitsForThePlayersAnswer_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("loaded") << int(FakePlayer::Answer::Loaded) << true;
+        QTest::newRow("refused") << int(FakePlayer::Answer::Failed) << false;
+        QTest::newRow("no answer in time") << int(FakePlayer::Answer::Never) << false;
+    }
+    void openingWaitsForThePlayersAnswer() {
+        // The success is said only once the player has the recording; a refusal or silence gives
+        // the failure and no folder. The window goes on answering meanwhile.
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        m_host->player.answer = FakePlayer::Answer(answer);
+        m_host->memo->setPlainText("上一段录音的文稿");
+        int ticks = 0;
+        QTimer ticking;
+        QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+        ticking.start(0);
+        int ticksAtNotice = -1;
+        m_host->atNotice = [&] { ticksAtNotice = ticks; };
+        QCOMPARE(m_host->commands->openRecordingFile(recording(), true), opened);
+        QVERIFY(ticksAtNotice > 0);
+        QCOMPARE(m_host->notices, QStringList{opened ? kLoaded : kLoadFailed});
+        QCOMPARE(QFileInfo(folder()).isDir(), opened);
+        QCOMPARE(m_host->player.url(), recording());
+        QCOMPARE(m_host->memo->toPlainText(), QString("上一段录音的文稿"));
+    }
+
+    void openingWithoutNoticesTellsTheCaller() {
+        // The journal's recovery reopens a recording this way and says the outcome itself.
+        m_host->player.answer = FakePlayer::Answer::Failed;
+        QVERIFY(!m_host->commands->openRecordingFile(recording(), false));
+        QVERIFY(!QFileInfo::exists(folder()));
+        m_host->player.answer = FakePlayer::Answer::Loaded;
+        QVERIFY(m_host->commands->openRecordingFile(recording(), false));
+        QVERIFY(QFileInfo(folder()).isDir());
+        QCOMPARE(m_host->notices, QStringList());
+    }
+
+    void aRecordingOpenedWhileAnotherIsAwaitedTellsItsOwnOutcome_data() {
+        QTest::addColumn<bool>("secondLoads");
+        QTest::newRow("the second loads") << true;
+        QTest::newRow("the second is refused") << false;
+    }
+    void aRecordingOpenedWhileAnotherIsAwaitedTellsItsOwnOutcome() {
+        QFETCH(bool, secondLoads);
+        const QString other = m_dir->filePath("录音/会议 二.mp3");
+        writeFile(other, "RIFF");
+        m_host->player.answer = FakePlayer::Answer::Never;
+        bool secondOpened = !secondLoads;
+        QTimer::singleShot(20, [&] {
+            m_host->player.answer = secondLoads ? FakePlayer::Answer::Loaded : FakePlayer::Answer::Failed;
+            secondOpened = m_host->commands->openRecordingFile(other, true);
+        });
+        QVERIFY(!m_host->commands->openRecordingFile(recording(), true));
+        QCOMPARE(secondOpened, secondLoads);
+        QCOMPARE(m_host->notices, QStringList{secondLoads ? kLoaded : kLoadFailed});
+        QCOMPARE(m_host->player.url(), other);
+        QVERIFY(!QFileInfo::exists(folder()));
+        QCOMPARE(QFileInfo(m_dir->filePath("录音/会议 二")).isDir(), secondLoads);
+    }
+
     void recordingWithoutExtension() {
         const QString bare = m_dir->filePath("录音/talk");
         writeFile(bare, "RIFF");
@@ -228,7 +300,8 @@ private slots:
             m_host->now = m_host->now.addSecs(1);
             m_host->commands->save();
         }
-        QCOMPARE(m_host->notices, (QStringList{kLoaded, kSaveFailed, kSaveFailed}));
+        QCOMPARE(m_host->notices, (QStringList{kLoaded, saveFailed(bare, "该路径不是文件夹"),
+                                               saveFailed(bare, "该路径不是文件夹")}));
         QCOMPARE(m_host->memo->toPlainText(), QString("要保存的文稿"));
         QVERIFY(!m_host->saved->isVisible());
         QCOMPARE(QDir(m_dir->filePath("录音")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -274,15 +347,61 @@ private slots:
         QVERIFY(m_host->memo->hasFocus());
     }
 
-    void twoSavesInOneSecondGiveOneEntry() {
+    void twoSavesInOneSecondKeepBoth() {
+        // The clock reads the same second twice: the second save takes the next second's name.
         openRecording(recording());
         m_host->memo->setPlainText("第一次");
         m_host->commands->save();
         m_host->memo->setPlainText("第二次");
         m_host->commands->save();
-        QCOMPARE(entriesOf(m_host->list), QStringList{"20240305143007.txt"});
-        QCOMPARE(contentOf(inFolder("20240305143007.txt")), toGb18030("第二次"));
+        QCOMPARE(entriesOf(m_host->list), (QStringList{"20240305143008.txt", "20240305143007.txt"}));
+        QCOMPARE(contentOf(inFolder("20240305143007.txt")), toGb18030("第一次"));
+        QCOMPARE(contentOf(inFolder("20240305143008.txt")), toGb18030("第二次"));
+        // The refresh loads the file written, and the journal hears of that one.
+        QCOMPARE(m_host->list->currentRow(), 0);
         QCOMPARE(m_host->memo->toPlainText(), QString("第二次"));
+        QCOMPARE(m_host->stored,
+                 (QStringList{inFolder("20240305143007.txt"), inFolder("20240305143007.txt"),
+                              inFolder("20240305143008.txt"), inFolder("20240305143008.txt")}));
+    }
+
+    void aPlantedLinkAtTheNextNameIsPassedOver_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("dangling") << true;
+        QTest::newRow("to an existing file") << false;
+    }
+    void aPlantedLinkAtTheNextNameIsPassedOver() {
+        // In a folder others can write to, a link named as the next save: neither its target is
+        // made or changed, nor the link; the save goes to the next free name.
+        QFETCH(bool, dangling);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("private.txt");
+        if (!dangling)
+            writeFile(target, "the typist's own");
+        openRecording(recording());
+        QVERIFY(QFile::link(target, inFolder("20240305143007.txt")));
+        m_host->memo->setPlainText("保存的文稿");
+        m_host->commands->save();
+        QCOMPARE(contentOf(inFolder("20240305143008.txt")), toGb18030("保存的文稿"));
+        QVERIFY(QFileInfo(inFolder("20240305143007.txt")).isSymLink());
+        if (dangling)
+            QVERIFY(!QFileInfo::exists(target));
+        else
+            QCOMPARE(contentOf(target), QByteArray("the typist's own"));
+        // The link is not listed, so the refresh loads the save, not the link's target.
+        QCOMPARE(entriesOf(m_host->list), QStringList{"20240305143008.txt"});
+        QCOMPARE(m_host->memo->toPlainText(), QString("保存的文稿"));
+        QCOMPARE(m_host->notices, QStringList{kLoaded});
+    }
+
+    void aLinkNamedAsTheNewestTranscriptIsNeitherListedNorLoaded() {
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath("private.txt"), toGb18030("私人文件"));
+        writeFile(inFolder("20240101000000.txt"), toGb18030("真正的文稿"));
+        QVERIFY(QFile::link(elsewhere.filePath("private.txt"), inFolder("99991231235959.txt")));
+        openRecording(recording());
+        QCOMPARE(entriesOf(m_host->list), QStringList{"20240101000000.txt"});
+        QCOMPARE(m_host->memo->toPlainText(), QString("真正的文稿"));
     }
 
     void savesListNewestFirst() {
@@ -356,7 +475,7 @@ private slots:
         writeFile(folder(), "a plain file where the folder was");
         m_host->memo->setPlainText("未保存的文稿");
         m_host->commands->save();
-        QCOMPARE(m_host->notices, (QStringList{kLoaded, kSaveFailed}));
+        QCOMPARE(m_host->notices, (QStringList{kLoaded, saveFailed(folder(), "该路径不是文件夹")}));
         QCOMPARE(contentOf(folder()), QByteArray("a plain file where the folder was"));
         QCOMPARE(m_host->memo->toPlainText(), QString("未保存的文稿"));
         QVERIFY(!m_host->saved->isVisible());
@@ -368,15 +487,34 @@ private slots:
         writeFile(inFolder("20240101000000.txt"), toGb18030("旧文稿"));
         openRecording(recording());
         QCOMPARE(m_host->memo->toPlainText(), QString("旧文稿"));
-        m_host->memo->setPlainText("新写的，还没保存");
-        // A directory under the stamped name makes this save fail.
-        QVERIFY(QDir().mkpath(inFolder("20240305143007.txt")));
+        const QString unsaved = QString("新写的，还没保存").repeated(1000);
+        m_host->memo->setPlainText(unsaved);
+        // A file-size limit fails the write part of the way, as a full disk would (root included).
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         m_host->commands->save();
-        QCOMPARE(m_host->notices, (QStringList{kLoaded, kSaveFailed}));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(m_host->notices, (QStringList{kLoaded, saveFailed(folder(), "文件过大")}));
         QCOMPARE(entriesOf(m_host->list), QStringList{"20240101000000.txt"});
         QCOMPARE(m_host->list->currentRow(), 0);
-        QCOMPARE(m_host->memo->toPlainText(), QString("新写的，还没保存"));
+        QCOMPARE(m_host->memo->toPlainText(), unsaved);
         QCOMPARE(contentOf(inFolder("20240101000000.txt")), toGb18030("旧文稿"));
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"20240101000000.txt"});
+    }
+
+    void aSaveIntoAMissingFolderSaysWhyAndWhere() {
+        openRecording(recording());
+        QVERIFY(QDir(folder()).removeRecursively());
+        m_host->memo->setPlainText("未保存的文稿");
+        m_host->commands->save();
+        QCOMPARE(m_host->notices, (QStringList{kLoaded, saveFailed(folder(), "文件夹不存在")}));
+        QCOMPARE(m_host->memo->toPlainText(), QString("未保存的文稿"));
     }
 
     void saveWithoutRecordingIsRefused() {
@@ -496,7 +634,7 @@ private slots:
             m_host->commands->loadSelectedEntry();
             QFAIL("no failure without a selected entry");
         } catch (const std::runtime_error& failure) {
-            QCOMPARE(QString(failure.what()), QString("List index out of bounds (-1)"));
+            QCOMPARE(QString::fromUtf8(failure.what()), QString("文稿列表中没有选中的文稿。"));
         }
     }
 

@@ -3,6 +3,8 @@
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/message_box_watcher.h"
+#include "support/test_files.h"
+#include "support/video_fixture.h"
 #include "support/wav_fixture.h"
 #include "transcripts/transcript_commands.h"
 
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,22 +87,43 @@ private slots:
         QVERIFY(QFileInfo(m_dir.filePath("访谈 录音")).isDir());
     }
 
-    void aFileThePlayerCannotPlayStillGetsItsFolder() {
-        const QString notPlayable = m_dir.filePath("notes.mp3");
-        QFile file(notPlayable);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("this is no recording\n");
-        file.close();
-        QSignalSpy failed(&m_form->player(), &MediaPlayer::loadFailed);
+    void aRecordingThePlayerCannotOpenIsNoSuccess_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "不存在.mp3";
+        QTest::newRow("text named .mp3") << "notes.mp3";
+        QTest::newRow("cut off video") << "cut.mp4";
+        QTest::newRow("a folder") << "folder.mp3";
+    }
+    void aRecordingThePlayerCannotOpenIsNoSuccess() {
+        // The player's refusal decides: the failure notice, no folder beside it, the text kept.
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString recording = dir.filePath(name);
+        if (name == "notes.mp3") {
+            writeFile(recording, "第一段：今天下午三点开会。\r\n");
+        } else if (name == "cut.mp4") {
+            QVERIFY2(writeRedThenBlueVideo(dir.filePath("whole.mp4"), QSize(64, 48), 1.0, 1.0),
+                     "ffmpeg makes the video");
+            writeFile(recording, contentOf(dir.filePath("whole.mp4")).left(1024));
+        } else if (name == "folder.mp3") {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        }
+        auto* memo = m_form->findChild<QPlainTextEdit*>("Memo1");
+        memo->setPlainText("已经打好的文字");
         MessageBoxWatcher watcher;
-        open(notPlayable);
-        // The success notice all the same; the player strip reports the failure later on its own.
+        open(recording);
         QCOMPARE(watcher.seen.size(), 1);
-        QCOMPARE(watcher.seen.first().text, kLoaded);
-        QVERIFY(QFileInfo(m_dir.filePath("notes")).isDir());
-        QVERIFY(failed.count() > 0 || failed.wait(5000));
-        QTest::qWait(100);
-        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().text, QString("加载音视频文件失败！"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QFileInfo(name).completeBaseName())));
+        QCOMPARE(memo->toPlainText(), QString("已经打好的文字"));
+        QCOMPARE(m_form->focusWidget(), memo);
+        // The next recording opens as usual.
+        const QString next = dir.filePath("next.wav");
+        writeToneWav(next, 1.0);
+        open(next);
+        QCOMPARE(watcher.seen.size(), 2);
+        QCOMPARE(watcher.seen.last().text, kLoaded);
+        QVERIFY(QFileInfo(dir.filePath("next")).isDir());
     }
 };
 

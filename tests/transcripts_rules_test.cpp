@@ -276,9 +276,9 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("x.txt/inner.txt"));
         QVERIFY(QFile::link(dir.filePath("20240101000000.txt"), dir.filePath("link.txt")));
         QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling.txt")));
+        // Links are no transcripts: in a shared folder one could stand for any file of the typist's.
         QCOMPARE(transcriptNamesIn(dir.path() + "/"),
-                 (QStringList{"NOTES.TXT", "link.txt", "20240305143007.txt", "20240101000000.txt",
-                              ".hidden.txt"}));
+                 (QStringList{"NOTES.TXT", "20240305143007.txt", "20240101000000.txt", ".hidden.txt"}));
         QCOMPARE(transcriptNamesIn(dir.filePath("missing") + "/"), QStringList());
         QCOMPARE(transcriptNamesIn(dir.filePath("a.md") + "/"), QStringList());
     }
@@ -350,9 +350,8 @@ private slots:
             readTranscriptFile("/nonexistent/20240305143007.txt");
             QFAIL("no failure");
         } catch (const std::runtime_error& failure) {
-            QCOMPARE(
-                QString::fromUtf8(failure.what()),
-                QString("Cannot open file \"/nonexistent/20240305143007.txt\". No such file or directory"));
+            QCOMPARE(QString::fromUtf8(failure.what()),
+                     QString("无法打开文件“/nonexistent/20240305143007.txt”：文件不存在。"));
         }
     }
 

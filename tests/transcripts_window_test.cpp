@@ -204,8 +204,9 @@ private slots:
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen.first().title, QString("Tavrilo"));
         QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
+        // Chinese only, ending as a Chinese sentence does.
         QCOMPARE(watcher.seen.first().text,
-                 QString("Cannot open file \"%1/20240101000000.txt\". 此文件或目录不存在.").arg(folder()));
+                 QString("无法打开文件“%1/20240101000000.txt”：文件不存在。").arg(folder()));
         QCOMPARE(memo()->toPlainText(), QString("二月"));
         QCOMPARE(list()->count(), 2);
     }
@@ -216,11 +217,12 @@ private slots:
         child<QAction>("N9")->trigger();
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
-        QVERIFY(watcher.seen.first().text.startsWith("Cannot open file"));
+        QCOMPARE(watcher.seen.first().text, QString("无法打开文件“%1”：文件不存在。").arg(m_chosen));
     }
 
     void theRealRecordingDialog() {
-        // A typed name is taken even when no such file exists.
+        // A typed name that names no file is refused by the dialog itself: it says so and stays
+        // open; the typist can then cancel, and nothing is opened or made.
         const QString typed = m_dir->filePath("rec/typed-name.wav");
         bool inspected = false;
         answerFileDialog(m_form.get(), "MediaOpenDialog1", typed, [&](QFileDialog* dialog) {
@@ -229,16 +231,36 @@ private slots:
             QCOMPARE(dialog->nameFilters(), QStringList{"录音文件 (*)"});
             QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
             QCOMPARE(dialog->findChild<QComboBox*>("fileTypeCombo")->currentText(), QString("录音文件"));
-            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
             QVERIFY(!dialog->findChild<QWidget*>("sidebar")->isVisible());
         });
         MessageBoxWatcher watcher;
+        bool stayedOpen = false;
+        watcher.onBox = [&](QMessageBox* box) {
+            // The dialog's own warning: once it is answered, the dialog is still there.
+            if (auto* dialog = qobject_cast<QFileDialog*>(box->parentWidget())) {
+                QTimer::singleShot(100, dialog, [&stayedOpen, dialog] {
+                    stayedOpen = dialog->isVisible();
+                    dialog->reject();
+                });
+            }
+            return true;
+        };
         child<QAction>("N8")->trigger();
         QVERIFY(inspected);
-        QCOMPARE(m_form->player().url(), typed);
+        QVERIFY(stayedOpen);
         QCOMPARE(watcher.seen.size(), 1);
-        QCOMPARE(watcher.seen.first().text, kLoaded);
-        QVERIFY(QFileInfo(m_dir->filePath("rec/typed-name")).isDir());
+        QCOMPARE(watcher.seen.first().icon, QMessageBox::Warning);
+        QCOMPARE(m_form->player().url(), QString());
+        QVERIFY(!QFileInfo::exists(m_dir->filePath("rec/typed-name")));
+
+        // An existing file is taken, and once the player has it, the success and the folder.
+        answerFileDialog(m_form.get(), "MediaOpenDialog1", recording(), [](QFileDialog*) {});
+        child<QAction>("N8")->trigger();
+        QCOMPARE(m_form->player().url(), recording());
+        QCOMPARE(watcher.seen.size(), 2);
+        QCOMPARE(watcher.seen.last().text, kLoaded);
+        QVERIFY(QFileInfo(folder()).isDir());
     }
 
     void theRealTranscriptDialog() {

@@ -1,6 +1,7 @@
 // The main window on a screen that is smaller than the window, at the scale the test runs at
 // (ctest runs it at 1 and at 2 on a 1280 x 1024 screen): it fits, and at every size down to its
 // minimum no two controls lie over each other.
+#include "playback/player_strip.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -104,6 +105,58 @@ private slots:
         const QSize room = m_form->screen()->availableGeometry().size();
         QVERIFY(m_form->minimumWidth() <= room.width());
         QVERIFY(m_form->minimumHeight() <= room.height() - 34);
+    }
+
+    void longNamesAndNotesDoNotWidenTheWindow() {
+        // Nothing that a file's name or a note says may push the window past its size, or its
+        // minimum past the screen: the strip elides it, whole in the tooltip.
+        m_form->resize(1000, 681);
+        QTest::qWait(50);
+        const QSize size = m_form->size();
+        const QSize minimum = m_form->minimumSize();
+        const QString name = QString("会议录音第一段访谈内容整理稿").repeated(6).left(80) + ".mp3";
+        auto& player = static_cast<FakePlayer&>(m_form->player());
+        auto* strip = m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+        const auto unchanged = [&](const char* after) {
+            QTest::qWait(50);
+            QVERIFY2(m_form->size() == size && m_form->minimumSize() == minimum,
+                     qPrintable(QStringLiteral("after %1: %2x%3, minimum %4x%5")
+                                    .arg(after)
+                                    .arg(m_form->width())
+                                    .arg(m_form->height())
+                                    .arg(m_form->minimumWidth())
+                                    .arg(m_form->minimumHeight())));
+        };
+        player.setUrl("/录音/" + name);
+        QTRY_COMPARE(strip->statusText(), name);
+        unchanged("the name");
+        QLabel* shown = nullptr;
+        for (QLabel* label : strip->findChildren<QLabel*>()) {
+            if (label->toolTip() == name)
+                shown = label;
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->text() != name); // elided: it does not fit
+        QVERIFY(shown->text().contains(QChar(0x2026)));
+        QVERIFY(shown->text().endsWith(".mp3"));
+        emit player.audioDeviceMissing();
+        emit player.loadFailed("/录音/" + name, "unrecognized file format");
+        unchanged("the failure");
+        strip->setStandingNote("无法写入恢复文件：" + QString("很长的说明").repeated(40) + "。", "test");
+        unchanged("a note");
+        // A name that looks like markup is shown as typed.
+        strip->setStandingNote(QString(), "test");
+        player.setUrl("/录音/<b>粗体.mp3");
+        QTRY_COMPARE(strip->statusText(), QString("<b>粗体.mp3"));
+        for (QLabel* label : strip->findChildren<QLabel*>()) {
+            if (label->text() == "<b>粗体.mp3")
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        unchanged("a short name");
+        // The whole window can still be made as narrow as before.
+        m_form->resize(minimum);
+        QTest::qWait(50);
+        QCOMPARE(m_form->width(), minimum.width());
     }
 
     void noControlsOverlap_data() {

@@ -98,10 +98,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("way");
         QTest::addColumn<QStringList>("seen");
-        const QStringList saveSeen{"text kept: yes", "box: 保存失败，请联系客服。"};
         const QStringList launcherSeen{"box: 创建桌面快捷方式失败！"};
         for (const char* way : {"size limit", "file for folder"}) {
-            QTest::addRow("save, %s", way) << "save" << way << saveSeen;
+            // Why and where: the transcript folder stands in for "<folder>".
+            const QString why = QString(way) == "size limit" ? "文件过大" : "该路径不是文件夹";
+            QTest::addRow("save, %s", way)
+                << "save" << way
+                << QStringList{"text kept: yes", "box: 保存失败：无法在文件夹“<folder>”中写入文稿（" + why +
+                                                     "）。可用 打开 → 另存为 保存到其他位置。"};
             QTest::addRow("settings, %s", way)
                 << "settings" << way << QStringList{"dialog open: yes", "<report>"};
             QTest::addRow("launcher, %s", way) << "launcher" << way << launcherSeen;
@@ -160,6 +164,7 @@ private slots:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(output + child.readAllStandardError()));
 
+        seen.replaceInStrings("<folder>", folder);
         seen.replaceInStrings("<report>", "box: Unable to write to " + dir.filePath("prog/Time.ini") + ".");
         QCOMPARE(output.split('\n', Qt::SkipEmptyParts), seen);
 

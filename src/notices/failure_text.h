@@ -2,6 +2,7 @@
 
 #include <QString>
 
-// The text of the general report of unhandled failures: a full stop is added when the
-// failure's last character sorts after "." (so "abc" and "失败" get one, "done." and "50%" do not).
+// The text of the general report of unhandled failures. A Chinese text ends with "。" (added
+// unless it ends a sentence already); any other gets a full stop when its last character sorts
+// after "." (so "abc" gets one, "done." and "50%" do not).
 QString failureReportText(const QString& failure);

@@ -1,5 +1,6 @@
 #include "playback/player_strip.h"
 
+#include "playback/elided_label.h"
 #include "playback/media_player.h"
 #include "playback/strip_texts.h"
 #include "playback/waveform_scan.h"
@@ -37,8 +38,9 @@ QToolButton* transportButton(QStyle::StandardPixmap icon, const QString& tip, QW
 PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     : QWidget(parent)
     , m_player(player)
-    , m_status(new QLabel(this))
-    , m_note(new QLabel(this))
+    // A name keeps its start and its extension; a note its start.
+    , m_status(new ElidedLabel(Qt::ElideMiddle, this))
+    , m_note(new ElidedLabel(Qt::ElideRight, this))
     , m_seek(new WaveformSeekBar(this))
     , m_scan(new WaveformScan(this))
     , m_play(transportButton(QStyle::SP_MediaPlay, QStringLiteral("播放"), this))
@@ -135,11 +137,11 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
 }
 
 QString PlayerStrip::statusText() const {
-    return m_status->text();
+    return m_status->fullText();
 }
 
 QString PlayerStrip::noteText() const {
-    return m_note->text();
+    return m_note->fullText();
 }
 
 void PlayerStrip::refresh() {
@@ -169,7 +171,7 @@ void PlayerStrip::showStatus(const QString& text, bool problem) {
     m_said = text;
     m_saidProblem = problem;
     const bool noted = !m_standingNotes.isEmpty();
-    m_status->setText(noted ? m_standingNotes.first().second : text);
+    m_status->setFullText(noted ? m_standingNotes.first().second : text);
     m_status->setStyleSheet(noted || problem ? QStringLiteral("color: #c00000;") : QString());
     showNotes();
 }
@@ -187,7 +189,7 @@ void PlayerStrip::showNotes() {
         notes << QStringLiteral("没有可用的声音设备，录音将无声播放。");
     if (!m_endedEarly.isEmpty())
         notes << m_endedEarly;
-    m_note->setText(notes.join(QLatin1Char(' ')));
+    m_note->setFullText(notes.join(QLatin1Char(' ')));
 }
 
 void PlayerStrip::act(const std::function<void()>& call) {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+class ElidedLabel;
 class MediaPlayer;
-class QLabel;
 class QSlider;
 class WaveformScan;
 class WaveformSeekBar;
@@ -15,6 +15,7 @@ class QToolButton;
 // The transport bar under the button strip: play, pause, stop, a seek bar, volume and mute,
 // and under them a line that names the recording (or says why it could not be opened) with the
 // player's notes beside the name: no sound device, a recording that ended before its length.
+// However long a name or a note, it never widens the window: it is elided, whole in its tooltip.
 // It drives the same player as the window's commands and never takes the keyboard focus.
 class PlayerStrip : public QWidget {
     Q_OBJECT
@@ -41,8 +42,8 @@ private:
     void act(const std::function<void()>& call);
 
     MediaPlayer& m_player;
-    QLabel* m_status;
-    QLabel* m_note;
+    ElidedLabel* m_status;
+    ElidedLabel* m_note;
     WaveformSeekBar* m_seek;
     WaveformScan* m_scan;
     QToolButton* m_play;

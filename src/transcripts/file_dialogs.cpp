@@ -41,6 +41,8 @@ QFileDialog* FileDialogs::dialog(OpenDialog which) {
     if (which == OpenDialog::Media) {
         dialog->setObjectName(QStringLiteral("MediaOpenDialog1"));
         dialog->setWindowTitle(QStringLiteral("请选择录音文件"));
+        // A recording that does not exist cannot be played: a typed name must name a file.
+        dialog->setFileMode(QFileDialog::ExistingFile);
         // One entry for every file; only its description shows.
         dialog->setOption(QFileDialog::HideNameFilterDetails);
         dialog->setNameFilter(QStringLiteral("录音文件 (*)"));

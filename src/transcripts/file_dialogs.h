@@ -19,10 +19,10 @@ enum class OpenDialog {
 // empty text when the user cancelled or confirmed without a name. Tests put their own in its place.
 using ChooseFile = std::function<QString(OpenDialog)>;
 
-// The real dialogs: modal over the window of anchor, one file at a time, a typed name accepted whether or not
-// the file exists, no places bar. Each opens in the folder of the file last chosen in either of
-// them, kept in the file at folderSettingsPath across runs; the first time in the user's
-// documents folder.
+// The real dialogs: modal over the window of anchor, one file at a time, no places bar; the
+// recording's dialog takes existing files only, the others a typed name whether or not it exists. Each opens
+// in the folder of the file last chosen in either of them, kept in the file at folderSettingsPath across
+// runs; the first time in the user's documents folder.
 class FileDialogs {
 public:
     FileDialogs(QWidget* anchor, QString folderSettingsPath);

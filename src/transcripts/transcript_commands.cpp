@@ -1,10 +1,12 @@
 #include "transcripts/transcript_commands.h"
 
 #include "playback/media_player.h"
+#include "transcripts/new_file.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_listing.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -20,10 +22,12 @@ const QString kLoaded = QStringLiteral(
     "加载音视频文件成功！点击保存文稿按钮后，可以通过按快捷键空格（回车）进行播放与暂停边听边整理了。");
 const QString kLoadFailed = QStringLiteral("加载音视频文件失败！");
 const QString kSaved = QStringLiteral("保存成功！");
-const QString kSaveFailed = QStringLiteral("保存失败，请联系客服。");
 const QString kNoRecording = QStringLiteral("请先加载音视频文件，再保存文稿。");
 const QString kSavedAs = QStringLiteral("另存成功！");
 const QString kSaveAsFailed = QStringLiteral("另存失败，请换一个文件夹或文件名再试。");
+
+// How many names a save tries, one second after the other, before it gives up: an hour's worth.
+constexpr int kNamesTried = 3600;
 
 // Makes the folder with its missing parents; whether that works is not reported.
 void makeFolder(const QString& folder) {
@@ -62,20 +66,55 @@ void TranscriptCommands::openRecording() {
     m_controls.memo->setFocus();
 }
 
-void TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
+bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
     try {
-        m_controls.player->setUrl(path);
-        m_controls.player->stop();
+        MediaPlayer* player = m_controls.player;
+        // The player opens a recording in the background; its answer decides what the typist is
+        // told. The window goes on answering while it comes.
+        enum class Answer { None, Loaded, Failed } answer = Answer::None;
+        QEventLoop waiting;
+        QObject::connect(player, &MediaPlayer::loaded, &waiting, [&] {
+            answer = Answer::Loaded;
+            waiting.quit();
+        });
+        // A refusal of the recording before is no answer about this one.
+        QObject::connect(player, &MediaPlayer::loadFailed, &waiting, [&](const QString& failed) {
+            if (failed != path)
+                return;
+            answer = Answer::Failed;
+            waiting.quit();
+        });
+        // Another recording opened meanwhile: this one's answer no longer matters.
+        QObject::connect(player, &MediaPlayer::recordingChanged, &waiting, [&](const QString& changed) {
+            if (changed != path)
+                waiting.quit();
+        });
+        player->setUrl(path);
+        player->stop();
         if (!m_controls.clockTimer->isActive())
             m_controls.clockTimer->start();
+        if (answer == Answer::None) {
+            QTimer::singleShot(m_controls.openingWait, &waiting, &QEventLoop::quit);
+            waiting.exec();
+        }
+        // Another recording was opened while this one was awaited: that open tells its own outcome.
+        if (player->url() != path)
+            return false;
+        if (answer != Answer::Loaded) {
+            if (announce)
+                m_controls.notice(kLoadFailed);
+            return false;
+        }
         // Said before the folder work, which may fail silently.
         if (announce)
             m_controls.notice(kLoaded);
-        const QString folder = TranscriptFolderPath();
-        makeFolder(folder);
+        makeFolder(TranscriptFolderPath());
         refresh();
+        return true;
     } catch (...) {
-        m_controls.notice(kLoadFailed);
+        if (announce)
+            m_controls.notice(kLoadFailed);
+        return false;
     }
 }
 
@@ -92,22 +131,32 @@ void TranscriptCommands::save() {
         // Without a recording there is no transcript folder to save into.
         m_controls.notice(kNoRecording);
     } else {
+        const QString folder = TranscriptFolderPath();
+        QString why;
         try {
-            const QString folder = TranscriptFolderPath();
-            if (folder.isEmpty())
-                throw std::runtime_error("The recording has no transcript folder");
-            // One reading of the clock gives date and time of day together.
-            const QString path =
-                pathInFolder(folder, transcriptFileName(m_controls.now()), m_controls.pathRules);
-            writeTranscriptFile(path, encodeTranscript(textAreaText()));
-            if (m_controls.stored)
-                m_controls.stored(path);
-            m_controls.savedLabel->setText(kSaved);
-            m_controls.savedLabel->show();
-            saved = true;
+            // One reading of the clock gives date and time of day together. A name already taken
+            // (a save in the same second, another copy of the program, anything else there) is
+            // never replaced: the save takes the next free second's.
+            const QDateTime stamp = m_controls.now();
+            const FileWrite written = writeNewFile(
+                folder, [&](int seconds) { return transcriptFileNameAfter(stamp, seconds); }, kNamesTried,
+                encodeTranscript(textAreaText()));
+            if (written.ok()) {
+                if (m_controls.stored)
+                    m_controls.stored(pathInFolder(folder, written.name, m_controls.pathRules));
+                m_controls.savedLabel->setText(kSaved);
+                m_controls.savedLabel->show();
+                saved = true;
+            } else {
+                why = writeFailureReason(written.failure, written.systemText);
+            }
+        } catch (const std::exception& failure) {
+            why = writeFailureReason(WriteFailure::Other, QString::fromUtf8(failure.what()));
         } catch (...) {
-            m_controls.notice(kSaveFailed);
+            why = writeFailureReason(WriteFailure::Other, {});
         }
+        if (!saved)
+            m_controls.notice(saveFailedMessage(QDir::toNativeSeparators(folder), why));
     }
     // After a failed save the list is rebuilt but nothing is loaded: the unsaved text stays.
     refreshList(saved);
@@ -133,8 +182,8 @@ void TranscriptCommands::saveAs() {
 void TranscriptCommands::loadSelectedEntry() {
     const QListWidgetItem* entry = m_controls.list->currentItem();
     if (!entry)
-        throw std::runtime_error("List index out of bounds (-1)");
-    LoadTranscriptText(pathInFolder(TranscriptFolderPath(), entry->text(), m_controls.pathRules));
+        throw std::runtime_error("文稿列表中没有选中的文稿。");
+    loadText(pathInFolder(TranscriptFolderPath(), entry->text(), m_controls.pathRules), Links::Refuse);
 }
 
 void TranscriptCommands::refresh() {
@@ -156,8 +205,8 @@ void TranscriptCommands::refreshList(bool loadFirstEntry) {
             list->setCurrentRow(0);
         }
         if (loadFirstEntry)
-            LoadTranscriptText(
-                pathInFolder(TranscriptFolderPath(), list->item(0)->text(), m_controls.pathRules));
+            loadText(pathInFolder(TranscriptFolderPath(), list->item(0)->text(), m_controls.pathRules),
+                     Links::Refuse);
     } catch (...) {
         // The refresh reports nothing; what was done stays done.
     }
@@ -170,7 +219,11 @@ void TranscriptCommands::ListTranscriptFiles(const QString& folder) {
 }
 
 void TranscriptCommands::LoadTranscriptText(const QString& path) {
-    const QString text = readTranscriptFile(path);
+    loadText(path, Links::Follow);
+}
+
+void TranscriptCommands::loadText(const QString& path, Links links) {
+    const QString text = readTranscriptFile(path, links);
     if (text != textAreaText()) {
         if (m_controls.replacing)
             m_controls.replacing();

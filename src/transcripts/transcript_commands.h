@@ -2,6 +2,7 @@
 
 #include "transcripts/dialog_folder.h"
 #include "transcripts/file_dialogs.h"
+#include "transcripts/transcript_file.h"
 #include "transcripts/transcript_folder.h"
 
 #include <QDateTime>
@@ -38,6 +39,8 @@ struct TranscriptControls {
     // Where the real dialogs keep the folder last used.
     QString dialogFolderSettings = dialogFolderSettingsPath();
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // How long opening a recording waits for the player to accept or refuse it.
+    int openingWait = 5000; // milliseconds
     PathRules pathRules = PathRules::platform();
     // Told after the text area's text was saved to, or loaded from, a transcript file.
     std::function<void(const QString& path)> stored;
@@ -54,8 +57,12 @@ public:
 
     // Open a recording (N8Click). Failures of its own steps end in a notice.
     void openRecording();
-    // Opens that recording as openRecording() does; announce: with the success notice.
-    void openRecordingFile(const QString& path, bool announce);
+    // Opens that recording as openRecording() does and returns once the player has accepted it
+    // (true) or refused it, or has not answered in time (false); the window answers meanwhile.
+    // Only an accepted recording gets its transcript folder and the refresh. announce: the
+    // outcome is told in a notice, the success or "加载音视频文件失败！"; without it the caller
+    // tells it.
+    bool openRecordingFile(const QString& path, bool announce);
     // Load any chosen file into the text area (N9Click). Failures escape to the caller.
     void loadChosenFile();
     // Save the text area as a new transcript file and refresh the list (BitBtn10Click).
@@ -81,6 +88,7 @@ public:
 
 private:
     void refreshList(bool loadFirstEntry);
+    void loadText(const QString& path, Links links);
     QString textAreaText() const;
 
     TranscriptControls m_controls;

@@ -18,8 +18,9 @@ QStringList inListOrder(QStringList names) {
 QStringList transcriptNamesIn(const QString& folder) {
     QStringList names;
     // Hidden files count like any other. Directories are left out, and so are sockets, pipes and
-    // devices, whose reading could wait for ever.
-    QDirIterator entries(folder, {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden);
+    // devices, whose reading could wait for ever, and symlinks: in a folder that others can write
+    // to, a link could pass off any file of the typist's as the newest transcript.
+    QDirIterator entries(folder, {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     while (entries.hasNext())
         names << entries.nextFileInfo().fileName();
     return inListOrder(std::move(names));

@@ -9,9 +9,9 @@
 // oldest. Names that differ only in case keep a fixed order between them.
 QStringList inListOrder(QStringList names);
 
-// The names of the files in folder whose names end in ".txt" (letters in any case), in list
-// order. Directories are passed over; a folder that does not exist or cannot be read yields
-// nothing.
+// The names of the regular files in folder whose names end in ".txt" (letters in any case), in
+// list order. Directories, symlinks and special files are passed over; a folder that does not
+// exist or cannot be read yields nothing.
 QStringList transcriptNamesIn(const QString& folder);
 
 // Whether a file name is that of the temporary file of a save that never ended: a transcript's

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -130,10 +131,18 @@ private:
         QVERIFY(!dialog.isEmpty());
         m_desktop->type(dialog, path);
         m_desktop->key(dialog, "Return");
+        QVERIFY(answerNotice() > 0);
+    }
+
+    // Answers the program's notice; returns its width, which tells a one-line notice (a failure)
+    // from the long success text; 0 when none came.
+    int answerNotice() {
         const QString notice = m_desktop->waitForWindow("Tavrilo");
-        QVERIFY(!notice.isEmpty());
+        if (notice.isEmpty())
+            return 0;
+        const int width = m_desktop->grab(notice).width();
         m_desktop->key(notice, "Return");
-        QVERIFY(m_desktop->waitUntilGone("Tavrilo"));
+        return m_desktop->waitUntilGone("Tavrilo") ? width : 0;
     }
 
     // The position label in the black clock panel at the player strip's right end.
@@ -709,9 +718,77 @@ private slots:
         m_desktop->clickAt(window, 400, 300);
         m_desktop->key(window, "ctrl+End");
         m_desktop->type(window, "def");
-        const QString saved = save(window, recordings.filePath("bad-recording"));
-        QVERIFY(!saved.isEmpty());
-        QCOMPARE(fileBytes(saved), QByteArray("abcdef"));
+        // It has no transcript folder: the save says so (the texts are the window tests'), and
+        // the text stays for 另存为.
+        m_desktop->key(window, "ctrl+s");
+        QVERIFY(answerNotice() > 0);
+        QVERIFY(!QFileInfo::exists(recordings.filePath("bad-recording")));
+        QVERIFY(program.running());
+    }
+
+    // Save, select all, type, save again at once: both texts are on disk, each in a file of
+    // its own.
+    void twoSavesInOneSecond() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("double.mp3");
+        QVERIFY(makeRecording(recording, 5));
+        const QString folder = recordings.filePath("double");
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "first");
+        m_desktop->key(window, "ctrl+s");
+        m_desktop->key(window, "ctrl+a");
+        m_desktop->type(window, "second");
+        m_desktop->key(window, "ctrl+s");
+        const bool both = QTest::qWaitFor([&] { return transcripts(folder).size() == 2; }, 5000);
+        const QStringList names = transcripts(folder);
+        for (const QString& saved : names)
+            qInfo("%s: %s", qPrintable(saved), fileBytes(folder + "/" + saved).constData());
+        QVERIFY(both);
+        QCOMPARE(fileBytes(folder + "/" + names.first()), QByteArray("first"));
+        QCOMPARE(fileBytes(folder + "/" + names.last()), QByteArray("second"));
+        QVERIFY(program.running());
+    }
+
+    // A cut-off video chosen through the menu: the player cannot open it, and the typist is told
+    // so, not that it loaded; no folder is made beside it.
+    void aCutOffVideoIsNotReportedAsLoaded() {
+        QTemporaryDir recordings;
+        const QString whole = recordings.filePath("whole.mp4");
+        QVERIFY2(writeRedThenBlueVideo(whole, QSize(64, 48), 1.0, 1.0), "ffmpeg makes the video");
+        QFile source(whole);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString cut = recordings.filePath("cut-video.mp4");
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(source.read(1024));
+        file.close();
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        m_desktop->clickAt(window, 20, 10); // 打开
+        m_desktop->clickAt(window, 50, 35); // 加载音视频
+        const QString dialog = m_desktop->waitForWindow("请选择录音文件");
+        QVERIFY(!dialog.isEmpty());
+        m_desktop->type(dialog, cut);
+        m_desktop->key(dialog, "Return");
+        // "加载音视频文件失败！" fits a narrow box; the success's sentence does not.
+        const int failureWidth = answerNotice();
+        QVERIFY2(failureWidth > 0 && failureWidth < 320, qPrintable(QString::number(failureWidth)));
+        QVERIFY(!QFileInfo::exists(recordings.filePath("cut-video")));
+        // The whole video is loaded, and its success box is the wider one.
+        m_desktop->clickAt(window, 20, 10);
+        m_desktop->clickAt(window, 50, 35);
+        const QString again = m_desktop->waitForWindow("请选择录音文件");
+        QVERIFY(!again.isEmpty());
+        m_desktop->type(again, whole);
+        m_desktop->key(again, "Return");
+        const int successWidth = answerNotice();
+        QVERIFY2(successWidth > failureWidth, qPrintable(QString::number(successWidth)));
+        QVERIFY(QFileInfo(recordings.filePath("whole")).isDir());
         QVERIFY(program.running());
     }
 };

@@ -1,5 +1,7 @@
 #include "support/fake_player.h"
 
+#include <QTimer>
+
 #include <stdexcept>
 
 void FakePlayer::record(const QString& call) const {
@@ -17,6 +19,16 @@ void FakePlayer::setUrl(const QString& path) {
     m_url = path;
     state = Playing;
     emit recordingChanged(path);
+    if (answer == Answer::Never)
+        return;
+    QTimer::singleShot(0, this, [this, path, failed = answer == Answer::Failed] {
+        if (m_url != path)
+            return;
+        if (failed)
+            emit loadFailed(path, QStringLiteral("unrecognized file format"));
+        else
+            emit loaded();
+    });
 }
 
 int FakePlayer::playState() const {

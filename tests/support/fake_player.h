@@ -34,6 +34,9 @@ public:
     double position = 0;
     double rate = 1.0;
     QString failNext; // the next call throws this text (once)
+    // How the player answers a recording set: loaded() or loadFailed(), soon after setUrl()
+    // returns as a real player does, or never.
+    enum class Answer { Loaded, Failed, Never } answer = Answer::Loaded;
 
     void setDuration(double seconds) { m_duration = seconds; }
     void setUrlDirectly(const QString& path) { m_url = path; }
