@@ -1,7 +1,9 @@
 // The settings file of a program installed for every user: read-only to the user, who keeps
 // changes in a copy of their own; and of a portable folder, whose settings file stays beside the
 // program. The program runs as an ordinary user (the test drops root in a child process), so
-// that "may not write" is the system's own answer, not a stand-in.
+// that "may not write" is the system's own answer, not a stand-in. That user may not reach the
+// build folder (a home of mode 0700, root's home): the child runs from a copy of this program
+// in a folder every user can read.
 #include "settings/profile_ini.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -57,6 +60,24 @@ int act(const QString& dir, const QString& value) {
     return 0;
 }
 
+// True when every user may pass through each folder on the way to path.
+bool reachableByEveryone(const QString& path) {
+    for (QDir dir(path);;) {
+        struct stat info {};
+        if (stat(QFile::encodeName(dir.absolutePath()).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+        if (dir.isRoot())
+            return true;
+        dir.setPath(QFileInfo(dir.absolutePath()).path());
+    }
+}
+
+bool copyReadable(const QString& from, const QString& to, QFile::Permissions extra = {}) {
+    return QFile::copy(from, to) &&
+           QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther | extra);
+}
+
 } // namespace
 
 class InstalledSettingsTest : public QObject {
@@ -64,6 +85,10 @@ class InstalledSettingsTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    // This program and the files its environment names, where the child's user can read them.
+    std::unique_ptr<QTemporaryDir> m_programDir;
+    QString m_program;
+    QString m_leakOptions;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QString userCopy() const { return path("home/.config/tavrilo/Time.ini"); }
@@ -76,13 +101,16 @@ private:
         environment.insert("HOME", path("home"));
         environment.insert("XDG_RUNTIME_DIR", path("home/run"));
         environment.remove("XDG_CONFIG_HOME");
+        if (!m_leakOptions.isNull())
+            environment.insert("LSAN_OPTIONS", m_leakOptions);
         child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(m_dir->path());
         child.setChildProcessModifier([] {
             setgroups(0, nullptr);
             if (setgid(kNoGroup) != 0 || setuid(kNobody) != 0)
                 _exit(3);
         });
-        child.start(QCoreApplication::applicationFilePath(), {"--act", m_dir->path(), value});
+        child.start(m_program, {"--act", m_dir->path(), value});
         if (!child.waitForFinished(60000) || child.exitCode() != 0)
             return {"exit " + QString::number(child.exitCode()) + ": " + child.readAllStandardError()};
         return QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -105,9 +133,32 @@ private:
     }
 
 private slots:
-    void init() {
+    void initTestCase() {
         if (geteuid() != 0)
             QSKIP("needs root, to run the program as another user");
+        m_programDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_programDir->isValid());
+        QVERIFY(chmod(QFile::encodeName(m_programDir->path()).constData(), 0755) == 0);
+        if (!reachableByEveryone(m_programDir->path()))
+            QSKIP(qPrintable("the temporary folder " + QDir::tempPath() +
+                             " is closed to other users, so the program cannot run as one; "
+                             "set TMPDIR to a folder that every user can reach"));
+        m_program = m_programDir->filePath("installed_settings_test");
+        QVERIFY(copyReadable(QCoreApplication::applicationFilePath(), m_program,
+                             QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        // A sanitizer build names its leak suppressions in the source folder.
+        const QString leakOptions = qEnvironmentVariable("LSAN_OPTIONS");
+        const QRegularExpressionMatch suppressions =
+            QRegularExpression("suppressions=([^:]+)").match(leakOptions);
+        if (suppressions.hasMatch()) {
+            const QString copy = m_programDir->filePath("lsan.supp");
+            QVERIFY(copyReadable(suppressions.captured(1), copy));
+            m_leakOptions = QString(leakOptions)
+                                .replace(suppressions.capturedStart(1), suppressions.capturedLength(1), copy);
+        }
+    }
+
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }

@@ -1,5 +1,5 @@
 // The subtitle export over real files: the notice without marks, the suggested name, the written
-// bytes, a failed write, and the real save dialog.
+// bytes, marks past the end, what stands at the name, a failed write, and the real save dialog.
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "subtitles/subtitle_commands.h"
@@ -17,9 +17,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -64,14 +68,23 @@ class SubtitlesCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
+    void initTestCase() {
+        // The user's configuration, where the dialogs keep their folder, is a test folder.
+        QStandardPaths::setTestModeEnabled(true);
+        setUpApplication(*qApp);
+    }
     void noMarkTellsAndWritesNothing();
     void suggestsTheRecordingsNameInItsFolder_data();
     void suggestsTheRecordingsNameInItsFolder();
     void writesTheChosenFormatWithTheRecordingsLength();
+    void marksPastTheEndAreToldAfterTheExport();
+    void whatStandsAtTheNameIsReplacedItself_data();
+    void whatStandsAtTheNameIsReplacedItself();
     void cancelWritesNothing();
     void failedWriteIsToldAndLeavesNoFile();
     void realDialogSuggestsAndFollowsTheFilter();
+    void realDialogAsksBeforeReplacingALink();
+    void realDialogWithoutRecordingOpensInTheLastFolder();
     void theWindowsMenuItemExports();
 };
 
@@ -129,6 +142,65 @@ void SubtitlesCommandsTest::writesTheChosenFormatWithTheRecordingsLength() {
                         "2\r\n00:00:03,000 --> 00:00:04,250\r\n再见\r\n\r\n"));
     // Nothing else is left in the folder (no temporary file).
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void SubtitlesCommandsTest::marksPastTheEndAreToldAfterTheExport() {
+    QTemporaryDir dir;
+    Host host;
+    host.memo.setPlainText(QStringLiteral("-00:00:01-你好-00:00:03-太晚-00:00:09-更晚-00:00:20-"));
+    host.player.setDuration(2.5);
+    host.answer = ChosenSubtitleFile{dir.filePath(QStringLiteral("会议.srt")), SubtitleFormat::Srt};
+    host.commands().exportSubtitles();
+    QCOMPARE(host.notices, QStringList{QStringLiteral("有 2 个时间标记超出录音长度，未导出。")});
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("会议.srt"))),
+             QByteArray("1\r\n00:00:01,000 --> 00:00:02,500\r\n你好\r\n\r\n"));
+}
+
+void SubtitlesCommandsTest::whatStandsAtTheNameIsReplacedItself_data() {
+    QTest::addColumn<QString>("standing"); // what stands at the chosen name
+    QTest::newRow("a link to another's file") << "link";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("a file of mode 0640") << "file";
+}
+
+void SubtitlesCommandsTest::whatStandsAtTheNameIsReplacedItself() {
+    QFETCH(QString, standing);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("共享 目录/会议.srt"));
+    const QString target = dir.filePath(QStringLiteral("私人/机密.txt"));
+    const QString missing = dir.filePath(QStringLiteral("私人/新的.txt"));
+    writeFile(target, "机密");
+    writeFile(dir.filePath(QStringLiteral("共享 目录/其他.txt")), "其他");
+    if (standing == QStringLiteral("link")) {
+        QVERIFY(QFile::link(target, name));
+    } else if (standing == QStringLiteral("dangling")) {
+        QVERIFY(QFile::link(missing, name));
+    } else {
+        writeFile(name, "旧的字幕");
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0640) == 0);
+    }
+    Host host;
+    host.memo.setPlainText(kMarkedText);
+    host.player.setDuration(4);
+    host.answer = ChosenSubtitleFile{name, SubtitleFormat::Srt};
+    host.commands().exportSubtitles();
+
+    QVERIFY(host.notices.isEmpty());
+    const QFileInfo written(name);
+    QVERIFY(!written.isSymLink());
+    QVERIFY(written.isFile());
+    QCOMPARE(contentOf(name), QByteArray("1\r\n00:00:01,000 --> 00:00:03,000\r\n你好\r\n\r\n"
+                                         "2\r\n00:00:03,000 --> 00:00:04,000\r\n再见\r\n\r\n"));
+    QCOMPARE(contentOf(target), QByteArray("机密"));
+    QVERIFY(!QFileInfo::exists(missing));
+    struct stat mode {};
+    QCOMPARE(::stat(QFile::encodeName(name).constData(), &mode), 0);
+    if (standing == QStringLiteral("file"))
+        QCOMPARE(mode.st_mode & 0777, 0640u);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("共享 目录")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("会议.srt"), QStringLiteral("其他.txt")}));
 }
 
 void SubtitlesCommandsTest::cancelWritesNothing() {
@@ -202,6 +274,78 @@ void SubtitlesCommandsTest::realDialogSuggestsAndFollowsTheFilter() {
     QCOMPARE(contentOf(dir.filePath(QStringLiteral("会议.vtt"))),
              QByteArray(
                  "WEBVTT\n\n00:00:01.000 --> 00:00:03.000\n你好\n\n00:00:03.000 --> 00:00:05.000\n再见\n\n"));
+}
+
+void SubtitlesCommandsTest::realDialogAsksBeforeReplacingALink() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("私人/机密.srt"));
+    writeFile(target, "机密");
+    QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("会议.srt"))));
+    QWidget window;
+    QPlainTextEdit memo(&window);
+    memo.setPlainText(kMarkedText);
+    FakePlayer player;
+    player.setUrlDirectly(dir.filePath(QStringLiteral("会议.mp3")));
+    player.setDuration(5);
+    QStringList notices;
+    SubtitleCommands commands(SubtitleControls{&memo,
+                                               &player,
+                                               [&](const QString& t) { notices << t; },
+                                               {},
+                                               dir.filePath(QStringLiteral("folders.ini"))});
+    window.show();
+
+    MessageBoxWatcher watcher(QMessageBox::Yes);
+    onDialog([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    commands.exportSubtitles();
+
+    // Qt's own question, about the name that is then written.
+    QCOMPARE(watcher.seen.size(), 1);
+    QVERIFY2(watcher.seen.first().text.contains(QStringLiteral("会议.srt")),
+             qPrintable(watcher.seen.first().text));
+    QCOMPARE(watcher.seen.first().buttons, (QStringList{"Yes", "No"}));
+    QVERIFY(notices.isEmpty());
+    QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("会议.srt"))).isSymLink());
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("会议.srt"))),
+             QByteArray("1\r\n00:00:01,000 --> 00:00:03,000\r\n你好\r\n\r\n"
+                        "2\r\n00:00:03,000 --> 00:00:05,000\r\n再见\r\n\r\n"));
+    QCOMPARE(contentOf(target), QByteArray("机密"));
+}
+
+void SubtitlesCommandsTest::realDialogWithoutRecordingOpensInTheLastFolder() {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("config/folders.ini"));
+    const QString last = dir.filePath(QStringLiteral("上次 的目录"));
+    QVERIFY(QDir().mkpath(last));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("另一个"))));
+    QSettings(settings, QSettings::IniFormat).setValue(QStringLiteral("dialogs/lastFolder"), last);
+    QWidget window;
+    QPlainTextEdit memo(&window);
+    memo.setPlainText(kMarkedText);
+    FakePlayer player;
+    QStringList notices;
+    SubtitleCommands commands(
+        SubtitleControls{&memo, &player, [&](const QString& t) { notices << t; }, {}, settings});
+    window.show();
+
+    QString folder;
+    bool placesShown = true;
+    onDialog([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        auto* places = dialog->findChild<QWidget*>(QStringLiteral("sidebar"));
+        placesShown = places && places->isVisible();
+        // Saved elsewhere: that folder is the last used one for every file dialog.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QDir(dir.path()).filePath(QStringLiteral("另一个/字幕.srt")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    commands.exportSubtitles();
+
+    QCOMPARE(folder, QDir(last).absolutePath());
+    QVERIFY(!placesShown);
+    QVERIFY(notices.isEmpty());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("另一个/字幕.srt"))).isFile());
+    QCOMPARE(lastDialogFolder(settings), QDir(dir.path()).filePath(QStringLiteral("另一个")));
 }
 
 void SubtitlesCommandsTest::theWindowsMenuItemExports() {

@@ -1,14 +1,13 @@
 #include "subtitles/subtitle_commands.h"
 
 #include "playback/media_player.h"
-#include "transcripts/whole_file.h"
+#include "subtitles/export_file.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <exception>
@@ -33,7 +32,8 @@ qint64 recordingLengthMs(const MediaPlayer& player) {
 
 } // namespace
 
-std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, const QString& suggestedPath) {
+std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, const QString& suggestedPath,
+                                                             const QString& folderSettingsPath) {
     QFileDialog dialog(parent, QStringLiteral("导出字幕"));
     dialog.setObjectName(QStringLiteral("SubtitlesSaveDialog"));
     // Qt's own dialog, as the program's other file dialogs.
@@ -41,10 +41,14 @@ std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, co
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({kSrtFilter, kVttFilter});
     dialog.setDefaultSuffix(suffixOf(SubtitleFormat::Srt));
-    if (suggestedPath.isEmpty())
-        dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    else
+    if (suggestedPath.isEmpty()) {
+        if (const QString folder = lastDialogFolder(folderSettingsPath); !folder.isEmpty())
+            dialog.setDirectory(folder);
+    } else {
         dialog.selectFile(suggestedPath);
+    }
+    if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+        places->hide();
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         const QString suffix = suffixOf(filter == kVttFilter ? SubtitleFormat::WebVtt : SubtitleFormat::Srt);
         dialog.setDefaultSuffix(suffix);
@@ -62,6 +66,7 @@ std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, co
     const QString path = dialog.selectedFiles().first();
     if (path.isEmpty())
         return std::nullopt;
+    rememberDialogFolder(folderSettingsPath, QFileInfo(path).absolutePath());
     return ChosenSubtitleFile{QDir::toNativeSeparators(path), dialog.selectedNameFilter() == kVttFilter
                                                                   ? SubtitleFormat::WebVtt
                                                                   : SubtitleFormat::Srt};
@@ -85,12 +90,16 @@ void SubtitleCommands::exportSubtitles() {
     }
     const std::optional<ChosenSubtitleFile> chosen =
         m_controls.chooseFile ? m_controls.chooseFile(suggested)
-                              : chooseSubtitleFileInDialog(m_controls.textArea->window(), suggested);
+                              : chooseSubtitleFileInDialog(m_controls.textArea->window(), suggested,
+                                                           m_controls.dialogFolderSettings);
     if (!chosen)
         return;
     const SubtitleFormat format = subtitleFormatFor(chosen->path, chosen->filter);
-    const QByteArray bytes =
-        subtitleFileBytes(subtitleCues(text, recordingLengthMs(*m_controls.player)), format);
-    if (!writeWholeFile(chosen->path, bytes).isNull())
+    const SubtitleCueList cues = subtitleCues(text, recordingLengthMs(*m_controls.player));
+    if (!writeExportFile(chosen->path, subtitleFileBytes(cues.cues, format)).isNull()) {
         m_controls.notice(QStringLiteral("导出字幕失败！"));
+        return;
+    }
+    if (cues.pastTheEnd > 0)
+        m_controls.notice(QStringLiteral("有 %1 个时间标记超出录音长度，未导出。").arg(cues.pastTheEnd));
 }

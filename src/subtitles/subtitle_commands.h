@@ -1,6 +1,7 @@
 #pragma once
 
 #include "subtitles/subtitle_cues.h"
+#include "transcripts/dialog_folder.h"
 
 #include <QString>
 
@@ -27,18 +28,25 @@ struct SubtitleControls {
     std::function<void(const QString&)> notice;
     // Empty: the real save dialog, modal over the text area's window.
     ChooseSubtitleFile chooseFile;
+    // Where the real dialog, as the program's other file dialogs, keeps the folder last used.
+    QString dialogFolderSettings = dialogFolderSettingsPath();
 };
 
-// The real save dialog: title 导出字幕, the SubRip and WebVTT filters; a change of filter changes
-// the suffix of the typed name.
-std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, const QString& suggestedPath);
+// The real save dialog: title 导出字幕, the SubRip and WebVTT filters, no places bar; a change of
+// filter changes the suffix of the typed name; an existing name is replaced only after Qt's own
+// question. Without a suggested name it opens in the folder the file dialogs last used (kept at
+// folderSettingsPath), and the folder chosen becomes that folder.
+std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, const QString& suggestedPath,
+                                                             const QString& folderSettingsPath);
 
 // Exports the text area's time marks as subtitles.
 class SubtitleCommands {
 public:
     explicit SubtitleCommands(SubtitleControls controls);
 
-    // Asks for a file and writes the subtitles there whole. No time mark: a notice and no dialog.
+    // Asks for a file and writes the subtitles there whole, replacing what has the name (a link
+    // itself, never its target). No time mark: a notice and no dialog. Marks past the recording's
+    // end: a notice of how many were left out.
     void exportSubtitles();
 
 private:

@@ -7,9 +7,29 @@
 
 namespace {
 
+constexpr char16_t kWordJoiner = u'\u2060';
+
 const QRegularExpression& timeMarkPattern() {
     static const QRegularExpression pattern(QStringLiteral("-(\\d\\d):([0-5]\\d):([0-5]\\d)-"));
     return pattern;
+}
+
+// A lone UTF-16 surrogate (a clipboard or a journal can bring one) makes QRegularExpression refuse
+// the whole text.
+QString withLoneSurrogatesReplaced(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+// NUL ends the text for some readers, other controls cut the cue: only tabs stay.
+bool isDroppedControl(QChar c) {
+    const char16_t code = c.unicode();
+    return (code < 0x20 && code != u'\t') || (code >= 0x7f && code <= 0x9f);
 }
 
 struct Mark {
@@ -24,6 +44,7 @@ QString cueText(QString raw) {
     raw.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     raw.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     raw.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    raw.removeIf([](QChar c) { return c != QLatin1Char('\n') && isDroppedControl(c); });
     QStringList lines;
     for (const QString& line : raw.split(QLatin1Char('\n'))) {
         if (line.trimmed().isEmpty())
@@ -38,6 +59,7 @@ QString cueText(QString raw) {
 }
 
 QString clock(qint64 ms, QChar fractionSeparator) {
+    ms = std::clamp<qint64>(ms, 0, kLatestCueTimeMs);
     const qint64 hours = ms / 3'600'000;
     const qint64 minutes = ms / 60'000 % 60;
     const qint64 seconds = ms / 1000 % 60;
@@ -56,13 +78,29 @@ QString escapedForWebVtt(QString text) {
     return text;
 }
 
+// Typed tags would be markup for SubRip's readers, and a typed "-->" can make a line of text a
+// timing line: a word joiner, which shows as nothing, keeps them apart.
+QString separatedForSubRip(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('>'))
+            out += QChar(kWordJoiner);
+        out += c;
+        if (c == QLatin1Char('<'))
+            out += QChar(kWordJoiner);
+    }
+    return out;
+}
+
 } // namespace
 
 bool hasTimeMark(const QString& text) {
-    return timeMarkPattern().match(text).hasMatch();
+    return timeMarkPattern().match(withLoneSurrogatesReplaced(text)).hasMatch();
 }
 
-std::vector<SubtitleCue> subtitleCues(const QString& text, qint64 recordingMs) {
+SubtitleCueList subtitleCues(const QString& typed, qint64 recordingMs) {
+    const QString text = withLoneSurrogatesReplaced(typed);
     std::vector<Mark> marks;
     qsizetype textStart = -1;
     auto matches = timeMarkPattern().globalMatch(text);
@@ -80,18 +118,26 @@ std::vector<SubtitleCue> subtitleCues(const QString& text, qint64 recordingMs) {
     std::stable_sort(marks.begin(), marks.end(),
                      [](const Mark& a, const Mark& b) { return a.startMs < b.startMs; });
 
-    std::vector<SubtitleCue> cues;
+    const bool lengthKnown = recordingMs > 0;
+    SubtitleCueList list;
     for (auto mark = marks.begin(); mark != marks.end(); ++mark) {
         if (mark->text.isEmpty())
             continue;
+        if (lengthKnown && mark->startMs >= recordingMs) {
+            ++list.pastTheEnd;
+            continue;
+        }
         const auto later = std::find_if(mark, marks.end(),
                                         [start = mark->startMs](const Mark& m) { return m.startMs > start; });
-        qint64 end = later != marks.end() ? later->startMs : recordingMs;
-        if (end <= mark->startMs)
-            end = mark->startMs + kLastCueWithoutLengthMs;
-        cues.push_back(SubtitleCue{mark->startMs, end, mark->text});
+        qint64 end = later != marks.end()
+                         ? later->startMs
+                         : (lengthKnown ? recordingMs : mark->startMs + kLastCueWithoutLengthMs);
+        if (lengthKnown)
+            end = std::min(end, recordingMs);
+        // A mark's hours have two digits, so every start lies before the latest time.
+        list.cues.push_back(SubtitleCue{mark->startMs, std::min(end, kLatestCueTimeMs), mark->text});
     }
-    return cues;
+    return list;
 }
 
 QByteArray subtitleFileBytes(const std::vector<SubtitleCue>& cues, SubtitleFormat format) {
@@ -103,7 +149,7 @@ QByteArray subtitleFileBytes(const std::vector<SubtitleCue>& cues, SubtitleForma
             out += QString::number(++number) + lineEnd;
             out += clock(cue.startMs, QLatin1Char(',')) + QStringLiteral(" --> ") +
                    clock(cue.endMs, QLatin1Char(',')) + lineEnd;
-            out += QString(cue.text).replace(QLatin1Char('\n'), lineEnd) + lineEnd + lineEnd;
+            out += separatedForSubRip(cue.text).replace(QLatin1Char('\n'), lineEnd) + lineEnd + lineEnd;
         }
     } else {
         out = QStringLiteral("WEBVTT\n\n");

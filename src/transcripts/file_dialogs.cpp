@@ -11,12 +11,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
-
-const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
-
-} // namespace
-
 FileDialogs::FileDialogs(QWidget* anchor, QString folderSettingsPath)
     : m_anchor(anchor)
     , m_folderSettingsPath(std::move(folderSettingsPath)) {}
@@ -64,16 +58,12 @@ QFileDialog* FileDialogs::dialog(OpenDialog which) {
 }
 
 QString FileDialogs::startFolder() const {
-    const QSettings stored(m_folderSettingsPath, QSettings::IniFormat);
-    return dialogStartFolder({stored.value(kLastFolderKey).toString(),
-                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                              QDir::homePath()});
+    return lastDialogFolder(m_folderSettingsPath);
 }
 
 void FileDialogs::rememberFolder(const QString& folder) const {
     // Remembering is a convenience: a configuration that cannot be written changes nothing else.
-    QSettings stored(m_folderSettingsPath, QSettings::IniFormat);
-    stored.setValue(kLastFolderKey, folder);
+    rememberDialogFolder(m_folderSettingsPath, folder);
 }
 
 QString FileDialogs::choose(OpenDialog which) {
