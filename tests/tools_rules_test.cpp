@@ -213,7 +213,7 @@ private slots:
          : key == "slow"  ? values.slowSpeed
          : key == "marks" ? values.paragraphMarks
                           : values.markLead) = value;
-        const ReadToolSettings read = toolSettingsOf(values);
+        const ToolSettingsRead read = toolSettingsOf(values);
         QCOMPARE(read.problems.size(), wrong ? 1 : 0);
         QCOMPARE(read.settings.phrases.mid(0, 3), (QStringList{"问：", "答：", "主持人："}));
         ToolSettings expected;
@@ -236,7 +236,7 @@ private slots:
     }
 
     void missingSettingsAreTheDefaults() {
-        const ReadToolSettings read = toolSettingsOf({});
+        const ToolSettingsRead read = toolSettingsOf({});
         QVERIFY(read.problems.isEmpty());
         QCOMPARE(read.settings, ToolSettings());
         QCOMPARE(read.settings.phrases.size(), kPhraseCount);

@@ -189,7 +189,25 @@ void PlayerStrip::showNotes() {
         notes << QStringLiteral("没有可用的声音设备，录音将无声播放。");
     if (!m_endedEarly.isEmpty())
         notes << m_endedEarly;
+    for (const auto& [source, note] : m_notes)
+        notes << note;
     m_note->setFullText(notes.join(QLatin1Char(' ')));
+}
+
+void PlayerStrip::setNote(const QString& source, const QString& note) {
+    const auto at = std::find_if(m_notes.begin(), m_notes.end(),
+                                 [&](const auto& entry) { return entry.first == source; });
+    if (at != m_notes.end() && at->second == note)
+        return;
+    if (note.isEmpty()) {
+        if (at != m_notes.end())
+            m_notes.erase(at);
+    } else if (at != m_notes.end()) {
+        at->second = note;
+    } else {
+        m_notes.append({source, note});
+    }
+    showNotes();
 }
 
 void PlayerStrip::act(const std::function<void()>& call) {

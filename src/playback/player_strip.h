@@ -28,6 +28,9 @@ public:
     // A note that stands in the line over what the player said, until it is cleared (empty).
     // Each source (the journal, the pedal) has a note of its own; the first one set shows.
     void setStandingNote(const QString& note, const QString& source = {});
+    // A note of the notes' line beside the name, by its source (the replay loop, the count of
+    // unclear marks ...), after the player's own notes; an empty text clears it.
+    void setNote(const QString& source, const QString& note);
     // What the play button does; by default the player plays.
     void setPlayAction(std::function<void()> play) { m_playAction = std::move(play); }
 
@@ -58,5 +61,6 @@ private:
     QString m_said; // what the player last said, shown again when the standing note goes
     bool m_saidProblem = false;
     QList<std::pair<QString, QString>> m_standingNotes; // source, note
+    QList<std::pair<QString, QString>> m_notes;         // source, note
     std::function<void()> m_playAction;
 };

@@ -20,6 +20,8 @@
 #include "shell/step_durations_dialog.h"
 #include "shell/window_fit.h"
 #include "subtitles/subtitle_commands.h"
+#include "tools/tool_commands.h"
+#include "tools/tools_settings_dialog.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
 #include "video/video_area.h"
@@ -49,43 +51,7 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     , m_executablePath(executablePath) {
     setObjectName(QStringLiteral("MainForm1"));
     createControls();
-    m_journal = std::make_unique<JournalCommands>(
-        JournalControls{
-            Memo1, m_player.get(), this,
-            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "journal"); },
-            [this](const QString& path) { m_transcripts->openRecordingFile(path, false); },
-            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "restore"); }},
-        journalFolder);
-    m_playback = std::make_unique<PlaybackCommands>(
-        PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
-        [this](const QString& key) { return ReadStepSetting(key); },
-        [this] { return ReadListeningSettings().rewindSeconds; });
-    m_pedals = std::make_unique<PedalCommands>(
-        PedalHooks{[this] { return ReadListeningSettings(); }, [this] { m_playback->resume(); },
-                   [this] { m_playback->pause(); }, [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); },
-                   [this] { BitBtn2Click(); }, [this](double delta) { StepSpeed(delta); }});
-    m_pedalWatcher = new PedalWatcher({}, this);
-    m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
-                                                [this] { Label9Click(); });
-    TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
-    transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
-    transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
-    m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
-    m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
-    m_video = std::make_unique<VideoCommands>(VideoControls{
-        Panel5, RightColumn, m_player.get(),
-        [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },
-        [this](const QString& key, const QString& value) {
-            writeSetting(settingsFiles(), videoSettingsSection(), key, value);
-        },
-        [this](QKeyEvent* event) {
-            // Typed into the text area, as if its window had been active.
-            activateWindow();
-            Memo1->setFocus();
-            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                           event->isAutoRepeat(), event->count());
-            QCoreApplication::sendEvent(Memo1, &copy);
-        }});
+    createAreas(journalFolder);
     createMenus();
     assignHints();
     wireEvents();
@@ -96,6 +62,7 @@ TMainForm1::~TMainForm1() {
     // The journal reads the text area: it goes before the widgets, which go before the player
     // that the player strip and the commands use.
     m_journal.reset();
+    m_tools.reset();
     m_video.reset();
     delete PageControl1;
 }
@@ -162,6 +129,7 @@ void TMainForm1::wireEvents() {
     connect(ExportSubtitlesItem, &QAction::triggered, this, guarded([this] { ExportSubtitlesItemClick(); }));
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
+    connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
             [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
     connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
@@ -265,18 +233,22 @@ void TMainForm1::Timer1Timer() {
 }
 
 void TMainForm1::BitBtn4Click() {
+    m_tools->endLoop();
     m_playback->togglePlayPause();
 }
 
 void TMainForm1::BitBtn7Click() {
+    m_tools->endLoop();
     m_playback->stepBack();
 }
 
 void TMainForm1::BitBtn2Click() {
+    m_tools->endLoop();
     m_playback->stepForward();
 }
 
 void TMainForm1::Label9Click() {
+    m_tools->endLoop();
     m_playback->goToTime();
 }
 
@@ -286,7 +258,11 @@ void TMainForm1::RzSpinEdit1Change() {
 
 void TMainForm1::Memo1KeyDown(QKeyEvent* event) {
     const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
-    runKeyCommand(decideKey(virtualKeyCode(event->key()), event->modifiers(), toggleKey), event);
+    const KeyDecision decision = decideKey(virtualKeyCode(event->key()), event->modifiers(), toggleKey);
+    // The time-savers' keys are keys that the key map leaves alone.
+    if (decision.command == KeyCommand::None && m_tools->runKey(event))
+        return;
+    runKeyCommand(decision, event);
 }
 
 void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
@@ -323,6 +299,7 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
         break;
     case KeyCommand::TypeLineBreak:
         m_editor->replaceSelection(QStringLiteral("\r\n"));
+        m_tools->lineBreakTyped();
         break;
     }
     // Only reached when the command did not fail: a toggle that fails leaves its character typed.
@@ -339,7 +316,8 @@ void TMainForm1::BitBtn1Click() {
 }
 
 void TMainForm1::Memo1DblClick() {
-    m_editor->jumpToClickedTime();
+    if (!m_tools->playClickedUnclearMark())
+        m_editor->jumpToClickedTime();
 }
 
 void TMainForm1::Label2Click() {
@@ -425,13 +403,30 @@ void TMainForm1::VideoAreaDblClick() {
 
 ListeningSettings TMainForm1::ReadListeningSettings() {
     const ReadSettings read = readListeningSettings(settingsFiles());
-    for (const QString& problem : read.problems) {
+    reportSettingsProblems(read.problems);
+    return read.settings;
+}
+
+ToolSettings TMainForm1::ReadToolSettings() {
+    const ToolSettingsRead read = readToolSettings(settingsFiles());
+    reportSettingsProblems(read.problems);
+    return read.settings;
+}
+
+void TMainForm1::reportSettingsProblems(const QStringList& problems) {
+    for (const QString& problem : problems) {
         if (m_reportedSettings.contains(problem))
             continue;
         m_reportedSettings << problem;
         showGeneralReport(problem);
     }
-    return read.settings;
+}
+
+void TMainForm1::ToolsSettingsItemClick() {
+    const SettingsFiles files = settingsFiles();
+    ToolsSettingsDialog dialog(
+        ReadToolSettings(), [files](const ToolSettings& chosen) { writeToolSettings(files, chosen); }, this);
+    dialog.exec();
 }
 
 void TMainForm1::OfferRecoveredText() {

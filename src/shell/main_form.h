@@ -32,6 +32,8 @@ class SpeedSpinBox;
 class SubtitleCommands;
 class VideoCommands;
 class TForm3;
+class ToolCommands;
+struct ToolSettings;
 class TranscriptCommands;
 class TranscriptList;
 class TranscriptEdit;
@@ -65,6 +67,8 @@ public:
     void WriteStepSetting(const QString& key, const QString& value) const;
     // The automatic rewind and the pedals' actions; a wrong value is reported once a run.
     ListeningSettings ReadListeningSettings();
+    // The time-savers' settings, by the same rule.
+    ToolSettings ReadToolSettings();
     // The foot pedal being read; tests hand it a stand-in device.
     PedalWatcher& pedalWatcher() { return *m_pedalWatcher; }
     // True once the window has told the application to end (see terminationRequested()).
@@ -111,6 +115,7 @@ public:
     void UnsavedTextsItemClick();
     void ExportSubtitlesItemClick();
     void PedalSettingsItemClick();
+    void ToolsSettingsItemClick();
     void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -124,6 +129,8 @@ protected:
 
 private:
     void createControls();
+    // The areas' commands over the controls (main_form_areas.cpp).
+    void createAreas(const QString& journalFolder);
     void createMenus();
     void assignHints();
     void wireEvents();
@@ -133,6 +140,8 @@ private:
     void requestTermination();
     // Runs the command that the key map chose for a key pressed in the text area.
     void runKeyCommand(const KeyDecision& decision, QKeyEvent* event);
+    // A wrong value of the settings file is reported once a run.
+    void reportSettingsProblems(const QStringList& problems);
 
     std::unique_ptr<MediaPlayer> m_player;
     std::unique_ptr<TranscriptCommands> m_transcripts;
@@ -142,6 +151,7 @@ private:
     std::unique_ptr<SubtitleCommands> m_subtitles;
     std::unique_ptr<PedalCommands> m_pedals;
     std::unique_ptr<VideoCommands> m_video;
+    std::unique_ptr<ToolCommands> m_tools;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -211,6 +221,7 @@ private:
     QAction* UnsavedTextsItem = nullptr;
     QAction* ExportSubtitlesItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
+    QAction* ToolsSettingsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

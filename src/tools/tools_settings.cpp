@@ -63,8 +63,8 @@ QString speedText(double speed) {
     return QString::number(speed, 'f', 1);
 }
 
-ReadToolSettings toolSettingsOf(const StoredToolValues& values) {
-    ReadToolSettings read;
+ToolSettingsRead toolSettingsOf(const StoredToolValues& values) {
+    ToolSettingsRead read;
     ToolSettings& settings = read.settings;
     QStringList& problems = read.problems;
     for (int i = 0; i < kPhraseCount; ++i)
@@ -116,7 +116,7 @@ StoredToolValues storedValuesOf(const ToolSettings& settings) {
     return values;
 }
 
-ReadToolSettings readToolSettings(const SettingsFiles& files) {
+ToolSettingsRead readToolSettings(const SettingsFiles& files) {
     StoredToolValues values;
     for (int i = 0; i < kPhraseCount; ++i)
         values.phrases[i] = readSetting(files, phrasesSection(), phraseKey(i));

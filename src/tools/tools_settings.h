@@ -41,11 +41,11 @@ struct StoredToolValues {
 
 // What the stored values make; problems: the general report's text for each value that is there
 // but wrong, which then also means its default.
-struct ReadToolSettings {
+struct ToolSettingsRead {
     ToolSettings settings;
     QStringList problems;
 };
-ReadToolSettings toolSettingsOf(const StoredToolValues& values);
+ToolSettingsRead toolSettingsOf(const StoredToolValues& values);
 // The values to store for the settings.
 StoredToolValues storedValuesOf(const ToolSettings& settings);
 
@@ -56,5 +56,5 @@ struct SettingsFiles;
 
 // The sections of the settings files, by the rules of the step durations; "时间" is never
 // touched. Writing throws std::runtime_error "Unable to write to <path>" on failure.
-ReadToolSettings readToolSettings(const SettingsFiles& files);
+ToolSettingsRead readToolSettings(const SettingsFiles& files);
 void writeToolSettings(const SettingsFiles& files, const ToolSettings& settings);

@@ -93,7 +93,7 @@ void ToolsSettingsDialog::saveAndClose() {
     runGuarded([&] {
         const ToolSettings settings = chosen();
         // The word as it would read back: a wrong one is refused with the same text.
-        const ReadToolSettings check = toolSettingsOf(storedValuesOf(settings));
+        const ToolSettingsRead check = toolSettingsOf(storedValuesOf(settings));
         if (!check.problems.isEmpty())
             throw std::runtime_error(check.problems.first().toStdString());
         m_save(settings);

@@ -1,0 +1,68 @@
+// The window's areas: each made over the controls it works with and the hooks it needs, in the
+// order their commands use one another (the journal first: it watches the others' loads).
+#include "shell/main_form.h"
+
+#include "editor/editor_commands.h"
+#include "editor/transcript_edit.h"
+#include "journal/journal_commands.h"
+#include "notices/notices.h"
+#include "pedal/pedal_commands.h"
+#include "pedal/pedal_watcher.h"
+#include "playback/media_player.h"
+#include "playback/playback_commands.h"
+#include "playback/player_strip.h"
+#include "playback/speed_spin_box.h"
+#include "settings/step_settings.h"
+#include "subtitles/subtitle_commands.h"
+#include "tools/tool_commands.h"
+#include "transcripts/transcript_commands.h"
+#include "transcripts/transcript_list.h"
+#include "video/video_commands.h"
+#include "video/video_layout.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+void TMainForm1::createAreas(const QString& journalFolder) {
+    m_journal = std::make_unique<JournalCommands>(
+        JournalControls{
+            Memo1, m_player.get(), this,
+            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "journal"); },
+            [this](const QString& path) { m_transcripts->openRecordingFile(path, false); },
+            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "restore"); }},
+        journalFolder);
+    m_playback = std::make_unique<PlaybackCommands>(
+        PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,
+        [this](const QString& key) { return ReadStepSetting(key); },
+        [this] { return ReadListeningSettings().rewindSeconds; });
+    m_pedals = std::make_unique<PedalCommands>(
+        PedalHooks{[this] { return ReadListeningSettings(); }, [this] { m_playback->resume(); },
+                   [this] { m_playback->pause(); }, [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); },
+                   [this] { BitBtn2Click(); }, [this](double delta) { StepSpeed(delta); }});
+    m_pedalWatcher = new PedalWatcher({}, this);
+    m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
+                                                [this] { Label9Click(); });
+    TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
+    transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
+    transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
+    m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
+    m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
+    m_video = std::make_unique<VideoCommands>(VideoControls{
+        Panel5, RightColumn, m_player.get(),
+        [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },
+        [this](const QString& key, const QString& value) {
+            writeSetting(settingsFiles(), videoSettingsSection(), key, value);
+        },
+        [this](QKeyEvent* event) {
+            // Typed into the text area, as if its window had been active.
+            activateWindow();
+            Memo1->setFocus();
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                           event->isAutoRepeat(), event->count());
+            QCoreApplication::sendEvent(Memo1, &copy);
+        }});
+    m_tools = std::make_unique<ToolCommands>(ToolControls{
+        Memo1, m_player.get(), [this] { return ReadToolSettings(); },
+        [this](const QString& source, const QString& note) { WindowsMediaPlayer1->setNote(source, note); },
+        [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); }});
+}
