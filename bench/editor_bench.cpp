@@ -8,6 +8,7 @@
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
+#include "tools/unclear_marks.h"
 #include "transcripts/text_codec.h"
 
 #include <QApplication>
@@ -151,6 +152,31 @@ int main(int argc, char** argv) {
             const QByteArray back = QByteArray("  ") + QByteArray::number(size / 1000) + " KB: Backspace";
             printFigures(back.constData(), timeRuns(31, [&] { key(Qt::Key_Backspace, QString()); }));
         }
+        // The count of unclear marks in the player strip follows the text once the typing pauses:
+        // a key waits for none of it, and the count itself is what a pause costs.
+        QString marked = transcriptOf(200'000, false);
+        for (qsizetype at = marked.size() - 10; at > 0; at -= 500)
+            marked.insert(at, QStringLiteral("[听不清 00:01:23]"));
+        memo->setPlainText(marked);
+        memo->moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+        const auto key = [&](Qt::Key code, const QString& text) {
+            QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
+            memo->viewport()->repaint();
+        };
+        printFigures("  200 KB with an unclear mark every 500 characters: a Chinese character",
+                     timeRuns(31, [&] { key(Qt::Key_unknown, QStringLiteral("中")); }));
+        printFigures("  the same text: its unclear marks counted, once the typing pauses", timeRuns(31, [&] {
+                         volatile qsizetype count =
+                             countUnclearMarks(memo->document()->toRawText(), "听不清");
+                         (void)count;
+                     }));
+        const QString large = transcriptOf(10'000'000, true) + QStringLiteral("[听不清 00:01:23]");
+        printFigures("  10 MB with one unclear mark: counted", timeRuns(11, [&] {
+                         volatile qsizetype count = countUnclearMarks(large, "听不清");
+                         (void)count;
+                     }));
         form.closeWithoutAsking();
     }
     return 0;

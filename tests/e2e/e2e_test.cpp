@@ -415,6 +415,30 @@ private slots:
         QVERIFY(QFileInfo(folder + "/zero.journal").isSymLink());
     }
 
+    // An interview's turns typed with the time-savers' keys through real X input: speaker labels
+    // at Ctrl+1 and Ctrl+2, the other speaker at F7, an unclear mark at F6; the save holds them.
+    void theTimeSaversTypeAnInterview() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("采访.wav");
+        QVERIFY(makeRecording(recording, 10));
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "hello");
+        m_desktop->key(window, "ctrl+1");
+        m_desktop->type(window, "abc");
+        m_desktop->key(window, "ctrl+2");
+        m_desktop->type(window, "def");
+        m_desktop->key(window, "F7");
+        m_desktop->key(window, "F6");
+        const QString saved = save(window, recordings.filePath("采访"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
+                 QStringLiteral("hello\r\n问：abc\r\n答：def\r\n问：[听不清 00:00:00]"));
+    }
+
     void aTextClosedUnsavedIsInTheList() {
         QTemporaryDir recordings;
         const QString recording = recordings.filePath("会议.wav");
