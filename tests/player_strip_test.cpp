@@ -111,8 +111,8 @@ private slots:
     }
 
     void saysWhereACutRecordingEnded() {
-        // 100 s of sound at 40 kbit/s whose file ends after 20 KB: it announces 01:40 and stops near
-        // 00:00:04.
+        // 100 s of sound at 40 kbit/s whose file ends after 40 KB: it announces 01:40 and stops near
+        // 00:00:08.
         const QString whole = m_dir.filePath("whole.mp3");
         QCOMPARE(QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                               "sine=frequency=440:duration=100", "-b:a", "40k", whole}),
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(source.open(QIODevice::ReadOnly));
         QFile target(cut);
         QVERIFY(target.open(QIODevice::WriteOnly));
-        target.write(source.read(20 * 1024));
+        target.write(source.read(40 * 1024));
         target.close();
         m_player->setUrl(cut);
         QTRY_COMPARE(m_strip->statusText(), QString("cut.mp3"));
@@ -130,10 +130,11 @@ private slots:
         m_player->setRate(2.0);
         QTRY_COMPARE_WITH_TIMEOUT(m_player->playState(), int(MediaPlayer::Stopped), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_strip->noteText(),
-                                  QString("录音文件在 00:00:04 处已结束，文件可能不完整。"), 10000);
+                                  QString("录音文件在 00:00:08 处已结束，文件可能不完整。"), 10000);
         QCOMPARE(m_strip->statusText(), QString("cut.mp3"));
-        // A stop of the typist's is no early end.
-        m_player->setRate(1.0);
+        // A stop of the typist's is no early end. Played slowly, so that a busy machine does not
+        // let the recording end on its own before the stop.
+        m_player->setRate(0.5);
         m_player->setUrl(cut);
         QTRY_VERIFY(m_strip->noteText().isEmpty());
         QTRY_COMPARE(m_player->playState(), int(MediaPlayer::Playing));
