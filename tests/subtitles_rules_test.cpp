@@ -53,6 +53,10 @@ void SubtitlesRulesTest::fileBytes_data() {
                       "2\r\n00:00:10,000 --> 00:00:11,000\r\n丙\r\n\r\n")
         << QByteArray("WEBVTT\n\n00:00:08.000 --> 00:00:10.000\n甲\n\n00:00:10.000 --> 00:00:11.000\n丙\n\n")
         << 2;
+    QTest::newRow("an unclear mark is text of its cue, and starts none")
+        << QStringLiteral("-00:00:01-他说[听不清 00:00:02]就走了") << qint64(5'000)
+        << QByteArray("1\r\n00:00:01,000 --> 00:00:05,000\r\n他说[听不清 00:00:02]就走了\r\n\r\n")
+        << QByteArray("WEBVTT\n\n00:00:01.000 --> 00:00:05.000\n他说[听不清 00:00:02]就走了\n\n") << 0;
     QTest::newRow("every mark past the end: no cue") << QStringLiteral("-00:00:10-迟到") << qint64(10'000)
                                                      << QByteArray() << QByteArray("WEBVTT\n\n") << 1;
     QTest::newRow("trimmed, line breaks kept, blank lines and indents")
