@@ -136,16 +136,16 @@ int main(int argc, char** argv) {
             return 1;
         auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
         memo->setFocus();
+        const auto key = [&](Qt::Key code, const QString& text) {
+            QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
+            memo->viewport()->repaint();
+        };
         std::printf("-- one typed key in a single paragraph\n");
         for (const qsizetype size : {200'000, 1'000'000}) {
             memo->setPlainText(transcriptOf(size, false));
             memo->moveCursor(QTextCursor::End);
             QApplication::processEvents();
-            const auto key = [&](Qt::Key code, const QString& text) {
-                QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
-                memo->viewport()->repaint();
-            };
             const QByteArray name =
                 QByteArray("  ") + QByteArray::number(size / 1000) + " KB: a Chinese character";
             printFigures(name.constData(), timeRuns(31, [&] { key(Qt::Key_unknown, QStringLiteral("中")); }));
@@ -160,11 +160,6 @@ int main(int argc, char** argv) {
         memo->setPlainText(marked);
         memo->moveCursor(QTextCursor::End);
         QApplication::processEvents();
-        const auto key = [&](Qt::Key code, const QString& text) {
-            QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
-            memo->viewport()->repaint();
-        };
         printFigures("  200 KB with an unclear mark every 500 characters: a Chinese character",
                      timeRuns(31, [&] { key(Qt::Key_unknown, QStringLiteral("中")); }));
         printFigures("  the same text: its unclear marks counted, once the typing pauses", timeRuns(31, [&] {

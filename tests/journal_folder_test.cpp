@@ -7,6 +7,7 @@
 #include "journal/journal_store.h"
 #include "journal/journal_writer.h"
 
+#include "support/health_reports.h"
 #include "support/test_files.h"
 
 #include <QCoreApplication>
@@ -246,19 +247,9 @@ private slots:
         const auto unmount =
             qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
         const QString path = mountPoint + "/journal/run.journal";
-        QList<bool> reports;
-        std::mutex guard;
-        const auto seen = [&] {
-            const std::lock_guard lock(guard);
-            return reports;
-        };
-        JournalWriter writer(
-            path,
-            [&](bool writing) {
-                const std::lock_guard lock(guard);
-                reports.append(writing);
-            },
-            {}, 50);
+        HealthReports reports;
+        const auto seen = [&] { return reports.seen(); };
+        JournalWriter writer(path, reports.callback(), {}, 50);
         // Typing goes on until the disk is full.
         QString text;
         for (int i = 0; i < 400 && seen().isEmpty(); ++i) {
@@ -291,21 +282,10 @@ private slots:
         const QString folder = dir.filePath("journal");
         writeFile(folder, "not a folder");
         const QString path = folder + "/run.journal";
-        QList<bool> reports;
-        std::mutex guard;
-        JournalWriter writer(
-            path,
-            [&](bool writing) {
-                const std::lock_guard lock(guard);
-                reports.append(writing);
-            },
-            {}, 50);
+        HealthReports reports;
+        JournalWriter writer(path, reports.callback(), {}, 50);
         writer.post({edit(0, 0, "typed")});
-        QTRY_COMPARE(([&] {
-                         const std::lock_guard lock(guard);
-                         return reports;
-                     }()),
-                     QList<bool>{false});
+        QTRY_COMPARE(reports.seen(), QList<bool>{false});
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().mkpath(folder));
         QTRY_COMPARE(readJournalFile(path).text, QString("typed"));

@@ -5,6 +5,7 @@
 #include "journal/journal_store.h"
 #include "journal/journal_writer.h"
 
+#include "support/health_reports.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -339,31 +340,16 @@ private slots:
         const QString folder = dir.filePath("journal");
         writeFile(folder, "not a folder");
         const QString path = folder + "/run.journal";
-        QList<bool> reports;
-        std::mutex guard;
+        HealthReports reports;
         {
-            JournalWriter writer(
-                path,
-                [&](bool writing) {
-                    const std::lock_guard lock(guard);
-                    reports.append(writing);
-                },
-                {}, 50);
+            JournalWriter writer(path, reports.callback(), {}, 50);
             writer.post({edit(0, 0, "typed while the disk fails")});
             writer.post({edit(26, 0, ", still typing")});
-            QTRY_COMPARE(([&] {
-                             const std::lock_guard lock(guard);
-                             return reports;
-                         }()),
-                         QList<bool>{false});
+            QTRY_COMPARE(reports.seen(), QList<bool>{false});
             QTest::qWait(200); // retries meanwhile, without reporting again
             QVERIFY(QFile::remove(folder));
             QVERIFY(QDir().mkpath(folder));
-            QTRY_COMPARE(([&] {
-                             const std::lock_guard lock(guard);
-                             return reports;
-                         }()),
-                         (QList<bool>{false, true}));
+            QTRY_COMPARE(reports.seen(), (QList<bool>{false, true}));
             QCOMPARE(readJournalFile(path).text, QString("typed while the disk fails, still typing"));
             writer.post({edit(40, 0, ".")});
         }

@@ -1,13 +1,12 @@
 #include "pedal/pedal_settings_dialog.h"
 
-#include "notices/notices.h"
+#include "notices/dialog_buttons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -54,15 +53,7 @@ PedalSettingsDialog::PedalSettingsDialog(const ListeningSettings& settings, cons
         pedalForm->addRow(captions[i], m_actions[i]);
     }
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = saveOrCancelButtons(this, [this] { m_save(chosen()); });
 
     auto* rewind = new QFormLayout;
     rewind->addRow(QStringLiteral("自动回退（秒）"), m_rewind);
@@ -70,9 +61,6 @@ PedalSettingsDialog::PedalSettingsDialog(const ListeningSettings& settings, cons
     layout->addLayout(rewind);
     layout->addWidget(pedals);
     layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, [this] { saveAndClose(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ListeningSettings PedalSettingsDialog::chosen() const {
@@ -81,14 +69,4 @@ ListeningSettings PedalSettingsDialog::chosen() const {
     for (int i = 0; i < kPedalCount; ++i)
         settings.pedals[i] = PedalAction(m_actions[i]->currentData().toInt());
     return settings;
-}
-
-void PedalSettingsDialog::saveAndClose() {
-    bool saved = false;
-    runGuarded([&] {
-        m_save(chosen());
-        saved = true;
-    });
-    if (saved)
-        accept();
 }

@@ -26,8 +26,6 @@ public:
     ListeningSettings chosen() const;
 
 private:
-    void saveAndClose();
-
     Save m_save;
     QSpinBox* m_rewind;
     QLabel* m_pedal;

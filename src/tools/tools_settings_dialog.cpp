@@ -1,6 +1,6 @@
 #include "tools/tools_settings_dialog.h"
 
-#include "notices/notices.h"
+#include "notices/dialog_buttons.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -57,23 +56,19 @@ ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save
     others->addRow(m_marks);
     others->addRow(QStringLiteral("时间标记提前（秒）"), m_markLead);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = saveOrCancelButtons(this, [this] {
+        const ToolSettings settings = chosen();
+        // The word as it would read back: a wrong one is refused with the same text.
+        const ToolSettingsRead check = toolSettingsOf(storedValuesOf(settings));
+        if (!check.problems.isEmpty())
+            throw std::runtime_error(check.problems.first().toStdString());
+        m_save(settings);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(phrases);
     layout->addLayout(others);
     layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, [this] { saveAndClose(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ToolSettings ToolsSettingsDialog::chosen() const {
@@ -86,19 +81,4 @@ ToolSettings ToolsSettingsDialog::chosen() const {
     settings.paragraphMarks = m_marks->isChecked();
     settings.paragraphMarkLead = m_markLead->value();
     return settings;
-}
-
-void ToolsSettingsDialog::saveAndClose() {
-    bool saved = false;
-    runGuarded([&] {
-        const ToolSettings settings = chosen();
-        // The word as it would read back: a wrong one is refused with the same text.
-        const ToolSettingsRead check = toolSettingsOf(storedValuesOf(settings));
-        if (!check.problems.isEmpty())
-            throw std::runtime_error(check.problems.first().toStdString());
-        m_save(settings);
-        saved = true;
-    });
-    if (saved)
-        accept();
 }

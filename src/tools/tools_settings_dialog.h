@@ -26,8 +26,6 @@ public:
     ToolSettings chosen() const;
 
 private:
-    void saveAndClose();
-
     Save m_save;
     std::array<QLineEdit*, kPhraseCount> m_phrases{};
     QLineEdit* m_word;
