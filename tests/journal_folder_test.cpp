@@ -247,6 +247,11 @@ private slots:
         const auto unmount =
             qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
         const QString path = mountPoint + "/journal/run.journal";
+        // A crashed run's journal in the same folder, which the full disk must not hide.
+        const QString crashed = mountPoint + "/journal/crashed.journal";
+        writeFile(crashed, journalOf({editRecord(100, 0, 0, "crashed")}));
+        writeFile(journalLockPath(crashed),
+                  lockText(deadProcessId(), thisProgram(), QSysInfo::machineHostName(), {}, {}));
         HealthReports reports;
         const auto seen = [&] { return reports.seen(); };
         JournalWriter writer(path, reports.callback(), {}, 50);
@@ -266,6 +271,9 @@ private slots:
         }
         filler.close();
         QVERIFY(readJournalFile(path).text.size() > 0); // the copy before the fault stays
+        const QList<StoredJournal> idle = readIdleJournals(mountPoint + "/journal", path);
+        QCOMPARE(idle.size(), 1);
+        QCOMPARE(idle.first().path, crashed);
         // The typist cuts the text to 11 characters: the journal catches up on the same disk.
         writer.post({edit(11, text.size() - 11, {})});
         QTRY_COMPARE_WITH_TIMEOUT(seen(), (QList<bool>{false, true}), 10000);
