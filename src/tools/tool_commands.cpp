@@ -110,20 +110,24 @@ void ToolCommands::insertPhrase(int index) {
 }
 
 void ToolCommands::insertOtherSpeaker() {
+    // From the caret's paragraph back to the second speaker found: all that the choice needs,
+    // without reading a long transcript whole.
     const QTextCursor caret = m_controls.textArea->textCursor();
-    const QTextBlock last = m_controls.textArea->document()->findBlock(caret.selectionStart());
     QStringList labels;
-    for (QTextBlock block = m_controls.textArea->document()->begin(); block.isValid(); block = block.next()) {
-        if (const auto label = speakerLabelAtStart(block.text()))
-            labels << *label;
-        if (block == last)
-            break;
+    for (QTextBlock block = m_controls.textArea->document()->findBlock(caret.selectionStart());
+         block.isValid(); block = block.previous()) {
+        if (const auto label = speakerLabelAtStart(block.text())) {
+            if (!labels.isEmpty() && *label != labels.first()) {
+                labels.prepend(*label);
+                break;
+            }
+            labels.prepend(*label);
+        }
     }
     const QString next = nextSpeaker(labels, m_controls.settings().phrases);
     if (next.isEmpty())
         return;
-    const QString before = lineBeforeCaret();
-    insert(before.isEmpty() ? next : QLatin1Char('\n') + next);
+    insert(lineBeforeCaret().isEmpty() ? next : QLatin1Char('\n') + next);
 }
 
 void ToolCommands::insertUnclearMark() {
