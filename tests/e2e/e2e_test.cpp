@@ -419,7 +419,7 @@ private slots:
     // at Ctrl+1 and Ctrl+2, the other speaker at F7, an unclear mark at F6; the save holds them.
     void theTimeSaversTypeAnInterview() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("采访.wav");
+        const QString recording = recordings.filePath("interview.wav");
         QVERIFY(makeRecording(recording, 10));
         start();
         const QString window = m_desktop->waitForWindow(kMainWindow);
@@ -433,7 +433,7 @@ private slots:
         m_desktop->type(window, "def");
         m_desktop->key(window, "F7");
         m_desktop->key(window, "F6");
-        const QString saved = save(window, recordings.filePath("采访"));
+        const QString saved = save(window, recordings.filePath("interview"));
         QVERIFY(!saved.isEmpty());
         QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
                  QStringLiteral("hello\r\n问：abc\r\n答：def\r\n问：[听不清 00:00:00]"));
