@@ -1,6 +1,11 @@
 #include "delivery/document_files.h"
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -38,6 +43,71 @@ void addParagraph(QTextCursor& cursor, bool first, const QString& text, LabelSpa
     cursor.insertText(text.mid(bold.start + bold.length), textFormat(false));
 }
 
+// Qt's writer gives bold, size and font to Latin text only; LibreOffice and Word read Chinese
+// text's from the Asian properties. The same values are given to those, with the language.
+QByteArray withAsianProperties(QByteArray content) {
+    const QByteArray font = QByteArray(kDocumentFont);
+    // The writer names the family that the font resolves to on this machine: the document's own
+    // is named instead.
+    static const QRegularExpression family(QStringLiteral("fo:font-family=\"[^\"]*\""));
+    content =
+        QString::fromUtf8(content)
+            .replace(family, QStringLiteral("fo:font-family=\"%1\"").arg(QString::fromUtf8(kDocumentFont)))
+            .toUtf8();
+    content.replace("<style:text-properties ", "<style:text-properties style:language-asian=\"zh\" "
+                                               "style:country-asian=\"CN\" style:font-family-asian=\"" +
+                                                   font + "\" ");
+    content.replace(
+        "fo:font-weight=\"bold\"",
+        "fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"");
+    const QByteArray size = QByteArray::number(kDocumentPointSize) + "pt\"";
+    content.replace("fo:font-size=\"" + size, "fo:font-size=\"" + size + " style:font-size-asian=\"" + size);
+    return content;
+}
+
+// The package again with its content changed; the mimetype stays first and uncompressed.
+QByteArray withContent(const QByteArray& package, const QByteArray& content) {
+    QByteArray source = package;
+    QBuffer input(&source);
+    QuaZip in(&input);
+    QBuffer output;
+    output.open(QIODevice::ReadWrite);
+    QuaZip out(&output);
+    if (!in.open(QuaZip::mdUnzip) || !out.open(QuaZip::mdCreate))
+        throw std::runtime_error("无法生成 OpenDocument 文本");
+    for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+        const QString name = in.getCurrentFileName();
+        QuaZipFile part(&in);
+        if (!part.open(QIODevice::ReadOnly))
+            throw std::runtime_error("无法生成 OpenDocument 文本");
+        const QByteArray bytes = name == QLatin1String("content.xml") ? content : part.readAll();
+        part.close();
+        QuaZipFile written(&out);
+        const bool stored = name == QLatin1String("mimetype");
+        if (!written.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
+                          stored ? 0 : Z_DEFAULT_COMPRESSION) ||
+            written.write(bytes) != bytes.size())
+            throw std::runtime_error("无法生成 OpenDocument 文本");
+        written.close();
+    }
+    out.close();
+    if (out.getZipError() != 0)
+        throw std::runtime_error("无法生成 OpenDocument 文本");
+    return output.data();
+}
+
+QByteArray contentOf(const QByteArray& package) {
+    QByteArray source = package;
+    QBuffer input(&source);
+    QuaZip in(&input);
+    if (!in.open(QuaZip::mdUnzip) || !in.setCurrentFile(QStringLiteral("content.xml")))
+        throw std::runtime_error("无法生成 OpenDocument 文本");
+    QuaZipFile part(&in);
+    if (!part.open(QIODevice::ReadOnly))
+        throw std::runtime_error("无法生成 OpenDocument 文本");
+    return part.readAll();
+}
+
 } // namespace
 
 QByteArray odtBytes(const DeliveryDocument& document) {
@@ -55,7 +125,7 @@ QByteArray odtBytes(const DeliveryDocument& document) {
     QTextDocumentWriter writer(&buffer, "odf");
     if (!writer.write(&text))
         throw std::runtime_error("无法生成 OpenDocument 文本");
-    return buffer.data();
+    return withContent(buffer.data(), withAsianProperties(contentOf(buffer.data())));
 }
 
 QByteArray txtBytes(const DeliveryDocument& document) {
