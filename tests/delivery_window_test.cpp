@@ -7,6 +7,7 @@
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"
+#include "transcripts/text_codec.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,7 +220,9 @@ private slots:
 
     void theWindowsMenuItemOpensTheDialogAndKeepsTheChoices() {
         QTemporaryDir dir;
-        writeFile(dir.filePath("prog/Time.ini"), "[导出]\r\nyuqici=嗯,那个\r\nquanjiao=x\r\n");
+        // The settings file is GB18030.
+        const QByteArray settings = toGb18030(QStringLiteral("[导出]\r\nyuqici=嗯,那个\r\nquanjiao=x\r\n"));
+        writeFile(dir.filePath("prog/Time.ini"), settings);
         TMainForm1 form(std::make_unique<FakePlayer>(), dir.filePath("prog/tavrilo"));
         form.closeWithoutAsking();
         form.show();
@@ -242,8 +245,7 @@ private slots:
         QCOMPARE(watcher.seen.size(), 1);
         QVERIFY(watcher.seen.first().text.contains("quanjiao"));
         // Cancelled in the save dialog: the file is as it was.
-        QCOMPARE(contentOf(dir.filePath("prog/Time.ini")),
-                 QByteArray("[导出]\r\nyuqici=嗯,那个\r\nquanjiao=x\r\n"));
+        QCOMPARE(contentOf(dir.filePath("prog/Time.ini")), settings);
     }
 };
 
