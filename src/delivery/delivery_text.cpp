@@ -149,7 +149,13 @@ QString storedFillerWords(const QStringList& fillers) {
 QString withoutFillers(const QString& line, const QStringList& fillers) {
     if (fillers.isEmpty() || line.isEmpty())
         return line;
-    const QRegularExpression pattern = fillerRunPattern(fillers);
+    // Built once for the list: a document asks for it line by line.
+    thread_local QStringList patternFillers;
+    thread_local QRegularExpression pattern;
+    if (patternFillers != fillers || !pattern.isValid() || pattern.pattern().isEmpty()) {
+        patternFillers = fillers;
+        pattern = fillerRunPattern(fillers);
+    }
     QString result;
     result.reserve(line.size());
     qsizetype done = 0;
