@@ -359,7 +359,8 @@ void SubtitlesCommandsTest::theWindowsMenuItemExports() {
     auto* item = form.findChild<QAction*>(QStringLiteral("ExportSubtitlesItem"));
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral(" 导出字幕 "));
-    QCOMPARE(form.findChild<QMenu*>(QStringLiteral("N21"))->actions().last(), item);
+    const QList<QAction*> items = form.findChild<QMenu*>(QStringLiteral("N21"))->actions();
+    QCOMPARE(items.value(items.indexOf(item) - 1)->objectName(), QStringLiteral("UnsavedTextsItem"));
 
     // No marks: the notice, a real message box.
     MessageBoxWatcher watcher;

@@ -1,5 +1,6 @@
 #include "shell/main_form.h"
 
+#include "delivery/delivery_commands.h"
 #include "editor/editor_commands.h"
 #include "editor/key_map.h"
 #include "editor/transcript_edit.h"
@@ -127,6 +128,7 @@ void TMainForm1::wireEvents() {
         [this](int position, int removed, int added) { m_journal->recordChange(position, removed, added); });
     connect(UnsavedTextsItem, &QAction::triggered, this, guarded([this] { UnsavedTextsItemClick(); }));
     connect(ExportSubtitlesItem, &QAction::triggered, this, guarded([this] { ExportSubtitlesItemClick(); }));
+    connect(ExportDocumentItem, &QAction::triggered, this, guarded([this] { ExportDocumentItemClick(); }));
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
@@ -389,6 +391,10 @@ void TMainForm1::ExportSubtitlesItemClick() {
     m_subtitles->exportSubtitles();
 }
 
+void TMainForm1::ExportDocumentItemClick() {
+    m_delivery->exportDocument();
+}
+
 void TMainForm1::PedalSettingsItemClick() {
     const SettingsFiles files = settingsFiles();
     PedalSettingsDialog dialog(
@@ -409,6 +415,12 @@ ListeningSettings TMainForm1::ReadListeningSettings() {
 
 ToolSettings TMainForm1::ReadToolSettings() {
     const ToolSettingsRead read = readToolSettings(settingsFiles());
+    reportSettingsProblems(read.problems);
+    return read.settings;
+}
+
+DeliverySettings TMainForm1::ReadDeliverySettings() {
+    const DeliverySettingsRead read = readDeliverySettings(settingsFiles());
     reportSettingsProblems(read.problems);
     return read.settings;
 }

@@ -9,6 +9,7 @@ class EditorCommands;
 class PedalCommands;
 class PedalWatcher;
 struct ListeningSettings;
+struct DeliverySettings;
 struct SettingsFiles;
 class JournalCommands;
 class LinkLabel;
@@ -30,6 +31,7 @@ class QTabWidget;
 class QTimer;
 class SpeedSpinBox;
 class SubtitleCommands;
+class DeliveryCommands;
 class VideoCommands;
 class TForm3;
 class ToolCommands;
@@ -61,6 +63,7 @@ public:
     TranscriptCommands& transcripts() { return *m_transcripts; }
     JournalCommands& journal() { return *m_journal; }
     SubtitleCommands& subtitles() { return *m_subtitles; }
+    DeliveryCommands& delivery() { return *m_delivery; }
     VideoCommands& video() { return *m_video; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
@@ -69,6 +72,8 @@ public:
     ListeningSettings ReadListeningSettings();
     // The time-savers' settings, by the same rule.
     ToolSettings ReadToolSettings();
+    // The export's fillers and remembered choices, by the same rule.
+    DeliverySettings ReadDeliverySettings();
     // The foot pedal being read; tests hand it a stand-in device.
     PedalWatcher& pedalWatcher() { return *m_pedalWatcher; }
     // True once the window has told the application to end (see terminationRequested()).
@@ -114,6 +119,7 @@ public:
     // Beyond the first version's handlers.
     void UnsavedTextsItemClick();
     void ExportSubtitlesItemClick();
+    void ExportDocumentItemClick();
     void PedalSettingsItemClick();
     void ToolsSettingsItemClick();
     void VideoAreaDblClick();
@@ -149,6 +155,7 @@ private:
     std::unique_ptr<EditorCommands> m_editor;
     std::unique_ptr<JournalCommands> m_journal;
     std::unique_ptr<SubtitleCommands> m_subtitles;
+    std::unique_ptr<DeliveryCommands> m_delivery;
     std::unique_ptr<PedalCommands> m_pedals;
     std::unique_ptr<VideoCommands> m_video;
     std::unique_ptr<ToolCommands> m_tools;
@@ -220,6 +227,7 @@ private:
     QAction* N22 = nullptr;
     QAction* UnsavedTextsItem = nullptr;
     QAction* ExportSubtitlesItem = nullptr;
+    QAction* ExportDocumentItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
     QAction* ToolsSettingsItem = nullptr;
     QAction* Action1 = nullptr;

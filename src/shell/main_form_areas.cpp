@@ -2,6 +2,7 @@
 // order their commands use one another (the journal first: it watches the others' loads).
 #include "shell/main_form.h"
 
+#include "delivery/delivery_commands.h"
 #include "editor/editor_commands.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
@@ -47,6 +48,13 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
+    m_delivery = std::make_unique<DeliveryCommands>(DeliveryControls{
+        Memo1,
+        m_player.get(),
+        showNotice,
+        [this] { return ReadDeliverySettings(); },
+        [this](const DeliverySettings& chosen) { writeDeliverySettings(settingsFiles(), chosen); },
+        {}});
     m_video = std::make_unique<VideoCommands>(VideoControls{
         Panel5, RightColumn, m_player.get(),
         [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },

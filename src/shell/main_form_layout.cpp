@@ -281,6 +281,7 @@ void TMainForm1::createMenus() {
     N22 = item(N21, "N22", QStringLiteral("创建桌面快捷方式"));
     UnsavedTextsItem = item(N21, "UnsavedTextsItem", QStringLiteral(" 恢复未保存的文稿 "));
     ExportSubtitlesItem = item(N21, "ExportSubtitlesItem", QStringLiteral(" 导出字幕 "));
+    ExportDocumentItem = item(N21, "ExportDocumentItem", QStringLiteral(" 导出文稿 "));
 }
 
 void TMainForm1::assignHints() {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "delivery/delivery_settings.h"
+#include "transcripts/dialog_folder.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class MediaPlayer;
+class QPlainTextEdit;
+class QWidget;
+
+// The name chosen in the save dialog, and the type chosen with it.
+struct ChosenDeliveryFile {
+    QString path;
+    DeliveryFormat type = DeliveryFormat::Docx;
+};
+
+// Shows the save dialog, suggesting suggestedPath (may be empty) and the type; nothing when
+// cancelled.
+using ChooseDeliveryFile =
+    std::function<std::optional<ChosenDeliveryFile>(const QString& suggestedPath, DeliveryFormat type)>;
+
+// What the export of documents works with.
+struct DeliveryControls {
+    QPlainTextEdit* textArea = nullptr; // the text, never changed by an export
+    MediaPlayer* player = nullptr;      // the recording: its name and length
+    std::function<void(const QString&)> notice;
+    std::function<DeliverySettings()> readSettings;
+    std::function<void(const DeliverySettings&)> writeSettings; // throws when the file cannot be written
+    // Empty: the real save dialog, modal over the text area's window.
+    ChooseDeliveryFile chooseFile;
+    // Where the real dialog, as the program's other file dialogs, keeps the folder last used.
+    QString dialogFolderSettings = dialogFolderSettingsPath();
+};
+
+// The real save dialog "保存导出的文稿": the Word, OpenDocument and text types, no places bar; a
+// change of type changes the suffix of the typed name; an existing name is replaced only after
+// Qt's own question. Without a suggested name it opens in the folder last used.
+std::optional<ChosenDeliveryFile> chooseDeliveryFileInDialog(QWidget* parent, const QString& suggestedPath,
+                                                             DeliveryFormat type,
+                                                             const QString& folderSettingsPath);
+
+class DeliveryCommands {
+public:
+    explicit DeliveryCommands(DeliveryControls controls);
+
+    // 更多功能 → 导出文稿: the dialog, then the save dialog, then the file, written whole (a link
+    // at the name is replaced itself, its target left as it was). The choices are kept when
+    // "导出" is pressed.
+    void exportDocument();
+
+private:
+    DeliveryControls m_controls;
+};

@@ -1,0 +1,264 @@
+#include "delivery/document_files.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QBuffer>
+#include <QXmlStreamWriter>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kRelationships = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString kOfficeRelationships =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// Word counts in half points and twentieths of a point.
+constexpr int kHalfPoints = kDocumentPointSize * 2;
+constexpr int kLineSpacing = 360; // 1.5 lines, in 240ths of a line
+constexpr int kA4Width = 11906, kA4Height = 16838;
+constexpr int kMarginTopBottom = 1440, kMarginLeftRight = 1800; // 2.54 cm and 3.17 cm
+
+void element(QXmlStreamWriter& xml, const QString& name, const QString& attribute = {},
+             const QString& value = {}) {
+    xml.writeEmptyElement(name);
+    if (!attribute.isEmpty())
+        xml.writeAttribute(attribute, value);
+}
+
+void runFonts(QXmlStreamWriter& xml) {
+    xml.writeEmptyElement(QStringLiteral("w:rFonts"));
+    xml.writeAttribute(QStringLiteral("w:ascii"), QString::fromUtf8(kDocumentFont));
+    xml.writeAttribute(QStringLiteral("w:hAnsi"), QString::fromUtf8(kDocumentFont));
+    xml.writeAttribute(QStringLiteral("w:eastAsia"), QString::fromUtf8(kDocumentFont));
+    xml.writeAttribute(QStringLiteral("w:cs"), QString::fromUtf8(kDocumentFont));
+    xml.writeAttribute(QStringLiteral("w:hint"), QStringLiteral("eastAsia"));
+}
+
+// A run of text: tabs become Word's tab elements; characters that XML cannot hold are left out.
+void run(QXmlStreamWriter& xml, QStringView text, bool bold) {
+    if (text.isEmpty())
+        return;
+    xml.writeStartElement(QStringLiteral("w:r"));
+    if (bold) {
+        xml.writeStartElement(QStringLiteral("w:rPr"));
+        element(xml, QStringLiteral("w:b"));
+        element(xml, QStringLiteral("w:bCs"));
+        xml.writeEndElement();
+    }
+    QString piece;
+    const auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        xml.writeStartElement(QStringLiteral("w:t"));
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        xml.writeCharacters(piece);
+        xml.writeEndElement();
+        piece.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        if (character == QLatin1Char('\t')) {
+            flush();
+            element(xml, QStringLiteral("w:tab"));
+        } else if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            piece += character;
+            piece += text[++i];
+        } else if (character.unicode() >= 0x20 && !character.isSurrogate() && character.unicode() != 0xFFFE &&
+                   character.unicode() != 0xFFFF) {
+            piece += character;
+        }
+    }
+    flush();
+    xml.writeEndElement();
+}
+
+void paragraph(QXmlStreamWriter& xml, const QString& text, LabelSpan bold, bool title = false) {
+    xml.writeStartElement(QStringLiteral("w:p"));
+    if (title) {
+        xml.writeStartElement(QStringLiteral("w:pPr"));
+        element(xml, QStringLiteral("w:jc"), QStringLiteral("w:val"), QStringLiteral("center"));
+        xml.writeEndElement();
+    }
+    const QStringView view(text);
+    run(xml, view.left(bold.start), false);
+    run(xml, view.mid(bold.start, bold.length), bold.length > 0);
+    run(xml, view.mid(bold.start + bold.length), false);
+    xml.writeEndElement();
+}
+
+QByteArray documentXml(const DeliveryDocument& document) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("w:document"));
+    xml.writeNamespace(kW, QStringLiteral("w"));
+    xml.writeNamespace(kOfficeRelationships, QStringLiteral("r"));
+    xml.writeStartElement(QStringLiteral("w:body"));
+    paragraph(xml, document.title, {0, document.title.size()}, true);
+    if (!document.lengthLine.isEmpty())
+        paragraph(xml, document.lengthLine, {}, true);
+    for (const DeliveryParagraph& line : document.paragraphs)
+        paragraph(xml, line.text, line.bold);
+    xml.writeStartElement(QStringLiteral("w:sectPr"));
+    xml.writeEmptyElement(QStringLiteral("w:pgSz"));
+    xml.writeAttribute(QStringLiteral("w:w"), QString::number(kA4Width));
+    xml.writeAttribute(QStringLiteral("w:h"), QString::number(kA4Height));
+    xml.writeEmptyElement(QStringLiteral("w:pgMar"));
+    xml.writeAttribute(QStringLiteral("w:top"), QString::number(kMarginTopBottom));
+    xml.writeAttribute(QStringLiteral("w:right"), QString::number(kMarginLeftRight));
+    xml.writeAttribute(QStringLiteral("w:bottom"), QString::number(kMarginTopBottom));
+    xml.writeAttribute(QStringLiteral("w:left"), QString::number(kMarginLeftRight));
+    xml.writeAttribute(QStringLiteral("w:header"), QStringLiteral("851"));
+    xml.writeAttribute(QStringLiteral("w:footer"), QStringLiteral("992"));
+    xml.writeAttribute(QStringLiteral("w:gutter"), QStringLiteral("0"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray stylesXml() {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("w:styles"));
+    xml.writeNamespace(kW, QStringLiteral("w"));
+    xml.writeStartElement(QStringLiteral("w:docDefaults"));
+    xml.writeStartElement(QStringLiteral("w:rPrDefault"));
+    xml.writeStartElement(QStringLiteral("w:rPr"));
+    runFonts(xml);
+    element(xml, QStringLiteral("w:sz"), QStringLiteral("w:val"), QString::number(kHalfPoints));
+    element(xml, QStringLiteral("w:szCs"), QStringLiteral("w:val"), QString::number(kHalfPoints));
+    xml.writeEmptyElement(QStringLiteral("w:lang"));
+    xml.writeAttribute(QStringLiteral("w:val"), QStringLiteral("en-US"));
+    xml.writeAttribute(QStringLiteral("w:eastAsia"), QStringLiteral("zh-CN"));
+    xml.writeAttribute(QStringLiteral("w:bidi"), QStringLiteral("ar-SA"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("w:pPrDefault"));
+    xml.writeStartElement(QStringLiteral("w:pPr"));
+    xml.writeEmptyElement(QStringLiteral("w:spacing"));
+    xml.writeAttribute(QStringLiteral("w:line"), QString::number(kLineSpacing));
+    xml.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("w:style"));
+    xml.writeAttribute(QStringLiteral("w:type"), QStringLiteral("paragraph"));
+    xml.writeAttribute(QStringLiteral("w:default"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("w:styleId"), QStringLiteral("Normal"));
+    element(xml, QStringLiteral("w:name"), QStringLiteral("w:val"), QStringLiteral("Normal"));
+    element(xml, QStringLiteral("w:qFormat"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// 宋体 by its other names, with the character set and kind that let a reader without it choose
+// a Chinese serif font of its own.
+QByteArray fontTableXml() {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("w:fonts"));
+    xml.writeNamespace(kW, QStringLiteral("w"));
+    xml.writeStartElement(QStringLiteral("w:font"));
+    xml.writeAttribute(QStringLiteral("w:name"), QString::fromUtf8(kDocumentFont));
+    element(xml, QStringLiteral("w:altName"), QStringLiteral("w:val"),
+            QString::fromUtf8(kDocumentFontLatinName));
+    element(xml, QStringLiteral("w:panose1"), QStringLiteral("w:val"),
+            QStringLiteral("02010600030101010101"));
+    element(xml, QStringLiteral("w:charset"), QStringLiteral("w:val"), QStringLiteral("86"));
+    element(xml, QStringLiteral("w:family"), QStringLiteral("w:val"), QStringLiteral("roman"));
+    element(xml, QStringLiteral("w:pitch"), QStringLiteral("w:val"), QStringLiteral("variable"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray relationshipsXml(const QList<std::pair<QString, QString>>& targets) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeDefaultNamespace(kRelationships);
+    int id = 0;
+    for (const auto& [type, target] : targets) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(++id));
+        xml.writeAttribute(QStringLiteral("Type"), kOfficeRelationships + QStringLiteral("/") + type);
+        xml.writeAttribute(QStringLiteral("Target"), target);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray contentTypesXml() {
+    const QString main = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("Types"));
+    xml.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+    xml.writeEmptyElement(QStringLiteral("Default"));
+    xml.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
+    xml.writeAttribute(QStringLiteral("ContentType"),
+                       QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+    xml.writeEmptyElement(QStringLiteral("Default"));
+    xml.writeAttribute(QStringLiteral("Extension"), QStringLiteral("xml"));
+    xml.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/xml"));
+    const QList<std::pair<QString, QString>> parts{
+        {QStringLiteral("/word/document.xml"), QStringLiteral("document.main+xml")},
+        {QStringLiteral("/word/styles.xml"), QStringLiteral("styles+xml")},
+        {QStringLiteral("/word/fontTable.xml"), QStringLiteral("fontTable+xml")}};
+    for (const auto& [part, type] : parts) {
+        xml.writeEmptyElement(QStringLiteral("Override"));
+        xml.writeAttribute(QStringLiteral("PartName"), part);
+        xml.writeAttribute(QStringLiteral("ContentType"), main + type);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+void addPart(QuaZip& zip, const QString& name, const QByteArray& bytes) {
+    QuaZipFile part(&zip);
+    if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || part.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("无法生成 Word 文档的“%1”").arg(name).toStdString());
+    part.close();
+    if (part.getZipError() != 0)
+        throw std::runtime_error(QStringLiteral("无法生成 Word 文档的“%1”").arg(name).toStdString());
+}
+
+} // namespace
+
+QByteArray docxBytes(const DeliveryDocument& document) {
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdCreate))
+            throw std::runtime_error("无法生成 Word 文档");
+        addPart(zip, QStringLiteral("[Content_Types].xml"), contentTypesXml());
+        addPart(zip, QStringLiteral("_rels/.rels"),
+                relationshipsXml({{QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")}}));
+        addPart(zip, QStringLiteral("word/_rels/document.xml.rels"),
+                relationshipsXml({{QStringLiteral("styles"), QStringLiteral("styles.xml")},
+                                  {QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}}));
+        addPart(zip, QStringLiteral("word/document.xml"), documentXml(document));
+        addPart(zip, QStringLiteral("word/styles.xml"), stylesXml());
+        addPart(zip, QStringLiteral("word/fontTable.xml"), fontTableXml());
+        zip.close();
+        if (zip.getZipError() != 0)
+            throw std::runtime_error("无法生成 Word 文档");
+    }
+    return buffer.data();
+}
