@@ -482,9 +482,10 @@ private slots:
         m_desktop->type(window, "abc");
         m_desktop->key(window, "F8");
         m_desktop->type(window, "你好");
-        // 更多功能, its last item; the suggested name is taken as it is. The cue lasts to the
-        // recording's end (speech and 5 s of silence).
+        // 更多功能, its last item but one; the suggested name is taken as it is. The cue lasts to
+        // the recording's end (speech and 5 s of silence).
         m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
         m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("导出字幕");
@@ -497,6 +498,39 @@ private slots:
                      .match(QString::fromUtf8(bytes))
                      .hasMatch(),
                  bytes.toPercentEncoding().constData());
+    }
+
+    // 更多功能 → 导出文稿 through the menu, its dialog and the save dialog: a Word file beside the
+    // recording, named after it, holding the typed text without its time mark.
+    void aTranscriptIsDelivered() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        QVERIFY(makeRecording(recording, 5));
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        m_desktop->key(window, "F8");
+        m_desktop->type(window, "你好");
+        m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("导出文稿");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        // 保留时间标记 is on at first: Tab to it would depend on the layout, so the marks stay.
+        m_desktop->key(dialog, "Return");
+        const QString save = m_desktop->waitForWindow("保存导出的文稿");
+        QVERIFY2(!save.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(save, "Return");
+        const QString delivered = recordings.filePath("会议.docx");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(delivered).isFile(), 10000);
+        QProcess unzip;
+        unzip.start("unzip", {"-p", delivered, "word/document.xml"});
+        QVERIFY(unzip.waitForFinished(10000));
+        const QString document = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(document.contains(QStringLiteral("你好")), qPrintable(document.left(2000)));
+        QVERIFY(document.contains(QStringLiteral("会议")));
     }
 
     void aVideoShowsItsPicture() {
