@@ -1,0 +1,164 @@
+#include "keys/global_keys.h"
+
+#include "settings/step_settings.h"
+
+QString globalCommandName(GlobalCommand command) {
+    static const char* const names[] = {"bofang", "houtui", "qianjin", "biaoshijian"};
+    return QLatin1String(names[size_t(command)]);
+}
+
+QString globalCommandTitle(GlobalCommand command) {
+    static const char* const titles[] = {"播放/暂停", "返回听", "前进", "标时间"};
+    return QString::fromUtf8(titles[size_t(command)]);
+}
+
+KeyChord defaultGlobalKey(GlobalCommand command) {
+    static const int keys[] = {Qt::Key_F11, Qt::Key_F9, Qt::Key_F12, Qt::Key_F8};
+    return {keys[size_t(command)], Qt::ControlModifier};
+}
+
+QString globalRefusalOf(const GlobalKeys& keys, GlobalCommand command, const KeyChord& chord) {
+    if (const QString reserved = reservedKeyText(chord); !reserved.isEmpty())
+        return reserved;
+    for (int i = 0; i < kGlobalCommandCount; ++i)
+        if (GlobalCommand(i) != command && keys.keys[size_t(i)] == chord)
+            return QStringLiteral("%1 已是全局按键“%2”的按键。")
+                .arg(keyText(chord), globalCommandTitle(GlobalCommand(i)));
+    return {};
+}
+
+std::optional<GlobalCommand> globalCommandAt(const GlobalKeys& keys, const KeyChord& chord) {
+    for (int i = 0; i < kGlobalCommandCount; ++i)
+        if (keys.keys[size_t(i)] == chord)
+            return GlobalCommand(i);
+    return std::nullopt;
+}
+
+QString globalKeyTakenText(const KeyChord& chord) {
+    return QStringLiteral("全局按键 %1 已被其他程序占用。").arg(keyText(chord));
+}
+
+QString globalKeysUnsupportedText() {
+    return QStringLiteral("当前桌面不支持全局按键。");
+}
+
+QString globalKeysSection() {
+    return QStringLiteral("全局按键");
+}
+
+QString globalEnabledName() {
+    return QStringLiteral("qiyong");
+}
+
+GlobalKeysRead globalKeysOf(const StoredGlobalKeys& values) {
+    GlobalKeysRead read;
+    if (values.enabled) {
+        const QString flag = values.enabled->trimmed();
+        if (flag == QLatin1String("0") || flag == QLatin1String("1"))
+            read.keys.enabled = flag == QLatin1String("1");
+        else
+            read.problems << QStringLiteral("全局按键的启用设置“%1”无效：应为 0 或 1").arg(*values.enabled);
+    }
+    for (int i = 0; i < kGlobalCommandCount; ++i) {
+        const auto& value = values.keys[size_t(i)];
+        if (!value)
+            continue;
+        const GlobalCommand command = GlobalCommand(i);
+        const auto chord = keyChordOf(*value);
+        QString refusal;
+        if (!chord)
+            refusal = QStringLiteral("“%1”不是按键").arg(*value);
+        else
+            refusal = globalRefusalOf(read.keys, command, *chord);
+        if (refusal.isEmpty())
+            read.keys.keys[size_t(i)] = *chord;
+        else
+            read.problems << QStringLiteral("全局按键“%1”无效：%2").arg(globalCommandTitle(command), refusal);
+    }
+    // A moved key may have taken the default of a command read before it.
+    for (int i = 0; i < kGlobalCommandCount; ++i)
+        for (int j = i + 1; j < kGlobalCommandCount; ++j)
+            if (read.keys.keys[size_t(i)] == read.keys.keys[size_t(j)]) {
+                read.problems << QStringLiteral("全局按键“%1”无效：%2")
+                                     .arg(globalCommandTitle(GlobalCommand(j)),
+                                          globalRefusalOf(read.keys, GlobalCommand(j),
+                                                          read.keys.keys[size_t(j)]));
+                read.keys.keys[size_t(j)] = defaultGlobalKey(GlobalCommand(j));
+            }
+    return read;
+}
+
+StoredGlobalKeys storedGlobalKeysOf(const GlobalKeys& keys) {
+    StoredGlobalKeys values;
+    values.enabled = keys.enabled ? QStringLiteral("1") : QStringLiteral("0");
+    for (int i = 0; i < kGlobalCommandCount; ++i)
+        values.keys[size_t(i)] = keyText(keys.keys[size_t(i)]);
+    return values;
+}
+
+unsigned x11ModifiersOf(Qt::KeyboardModifiers modifiers) {
+    unsigned mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= kX11Shift;
+    if (modifiers & Qt::ControlModifier)
+        mask |= kX11Control;
+    if (modifiers & Qt::AltModifier)
+        mask |= kX11Mod1;
+    if (modifiers & Qt::MetaModifier)
+        mask |= kX11Mod4;
+    return mask;
+}
+
+QList<unsigned> x11GrabMasks(Qt::KeyboardModifiers modifiers, unsigned numLockMask) {
+    const unsigned base = x11ModifiersOf(modifiers);
+    QList<unsigned> masks{base, base | kX11Lock};
+    if (numLockMask != 0 && numLockMask != kX11Lock)
+        masks << (base | numLockMask) << (base | numLockMask | kX11Lock);
+    return masks;
+}
+
+Qt::KeyboardModifiers modifiersOfX11State(unsigned state) {
+    Qt::KeyboardModifiers modifiers;
+    if (state & kX11Shift)
+        modifiers |= Qt::ShiftModifier;
+    if (state & kX11Control)
+        modifiers |= Qt::ControlModifier;
+    if (state & kX11Mod1)
+        modifiers |= Qt::AltModifier;
+    if (state & kX11Mod4)
+        modifiers |= Qt::MetaModifier;
+    return modifiers;
+}
+
+KeyTableRead readKeyTable(const SettingsFiles& files) {
+    StoredKeys values;
+    for (int i = 0; i < kShortcutCount; ++i)
+        values[size_t(i)] = readSetting(files, keysSection(), shortcutName(Shortcut(i)));
+    return keyTableOf(values);
+}
+
+void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {
+    StoredKeys before;
+    for (int i = 0; i < kShortcutCount; ++i)
+        before[size_t(i)] = readSetting(files, keysSection(), shortcutName(Shortcut(i)));
+    const StoredKeys values = storedKeysOf(table, before);
+    for (int i = 0; i < kShortcutCount; ++i)
+        if (values[size_t(i)] && values[size_t(i)] != before[size_t(i)])
+            writeSetting(files, keysSection(), shortcutName(Shortcut(i)), *values[size_t(i)]);
+}
+
+GlobalKeysRead readGlobalKeys(const SettingsFiles& files) {
+    StoredGlobalKeys values;
+    values.enabled = readSetting(files, globalKeysSection(), globalEnabledName());
+    for (int i = 0; i < kGlobalCommandCount; ++i)
+        values.keys[size_t(i)] = readSetting(files, globalKeysSection(), globalCommandName(GlobalCommand(i)));
+    return globalKeysOf(values);
+}
+
+void writeGlobalKeys(const SettingsFiles& files, const GlobalKeys& keys) {
+    const StoredGlobalKeys values = storedGlobalKeysOf(keys);
+    writeSetting(files, globalKeysSection(), globalEnabledName(), *values.enabled);
+    for (int i = 0; i < kGlobalCommandCount; ++i)
+        writeSetting(files, globalKeysSection(), globalCommandName(GlobalCommand(i)),
+                     *values.keys[size_t(i)]);
+}
