@@ -341,6 +341,11 @@ private slots:
                  (QList<unsigned>{kX11Control | kX11Shift, kX11Control | kX11Shift | kX11Lock}));
         QCOMPARE(modifiersOfX11State(kX11Control | kX11Lock | mod2),
                  Qt::KeyboardModifiers(Qt::ControlModifier));
+        QCOMPARE(x11KeysymOf(Qt::Key_F11), 0xffc8u);
+        QCOMPARE(x11KeysymOf(Qt::Key_F1), 0xffbeu);
+        QCOMPARE(x11KeysymOf(Qt::Key_K), unsigned('k'));
+        QCOMPARE(x11KeysymOf(Qt::Key_7), unsigned('7'));
+        QCOMPARE(x11KeysymOf(Qt::Key_PageDown), 0xff56u);
         QCOMPARE(modifiersOfX11State(kX11Shift | kX11Mod1), Qt::ShiftModifier | Qt::AltModifier);
     }
 };

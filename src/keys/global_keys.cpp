@@ -2,6 +2,8 @@
 
 #include "settings/step_settings.h"
 
+#include <utility>
+
 QString globalCommandName(GlobalCommand command) {
     static const char* const names[] = {"bofang", "houtui", "qianjin", "biaoshijian"};
     return QLatin1String(names[size_t(command)]);
@@ -115,6 +117,28 @@ QList<unsigned> x11GrabMasks(Qt::KeyboardModifiers modifiers, unsigned numLockMa
     if (numLockMask != 0 && numLockMask != kX11Lock)
         masks << (base | numLockMask) << (base | numLockMask | kX11Lock);
     return masks;
+}
+
+unsigned x11KeysymOf(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35)
+        return 0xffbe + unsigned(qtKey - Qt::Key_F1);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return unsigned(qtKey - Qt::Key_A) + 'a';
+    if (qtKey > 32 && qtKey < 127)
+        return unsigned(qtKey); // digits and marks are their own symbols
+    static const std::pair<int, unsigned> named[] = {
+        {Qt::Key_Space, 0x20},       {Qt::Key_Escape, 0xff1b}, {Qt::Key_Tab, 0xff09},
+        {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d}, {Qt::Key_Enter, 0xff8d},
+        {Qt::Key_Insert, 0xff63},    {Qt::Key_Delete, 0xffff}, {Qt::Key_Pause, 0xff13},
+        {Qt::Key_Print, 0xff61},     {Qt::Key_Home, 0xff50},   {Qt::Key_End, 0xff57},
+        {Qt::Key_Left, 0xff51},      {Qt::Key_Up, 0xff52},     {Qt::Key_Right, 0xff53},
+        {Qt::Key_Down, 0xff54},      {Qt::Key_PageUp, 0xff55}, {Qt::Key_PageDown, 0xff56},
+        {Qt::Key_Menu, 0xff67},
+    };
+    for (const auto& [key, keysym] : named)
+        if (key == qtKey)
+            return keysym;
+    return 0;
 }
 
 Qt::KeyboardModifiers modifiersOfX11State(unsigned state) {

@@ -63,6 +63,8 @@ inline constexpr unsigned kX11Mod1 = 1u << 3; // Alt
 inline constexpr unsigned kX11Mod4 = 1u << 6; // the Win key
 unsigned x11ModifiersOf(Qt::KeyboardModifiers modifiers);
 QList<unsigned> x11GrabMasks(Qt::KeyboardModifiers modifiers, unsigned numLockMask);
+// The X11 key symbol of a Qt key (a letter's small one); 0 for a key without one.
+unsigned x11KeysymOf(int qtKey);
 // The modifiers of an X11 key event's state, Num Lock and Caps Lock left out.
 Qt::KeyboardModifiers modifiersOfX11State(unsigned state);
 

@@ -2,8 +2,10 @@
 
 #include "editor/editor_commands.h"
 #include "editor/key_map.h"
+#include "editor/time_mark.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
+#include "keys/key_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_settings_dialog.h"
@@ -30,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -62,6 +65,7 @@ TMainForm1::~TMainForm1() {
     // The journal reads the text area: it goes before the widgets, which go before the player
     // that the player strip and the commands use.
     m_journal.reset();
+    m_keys.reset();
     m_tools.reset();
     m_video.reset();
     delete PageControl1;
@@ -130,6 +134,7 @@ void TMainForm1::wireEvents() {
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
+    connect(KeysSettingsItem, &QAction::triggered, this, guarded([this] { KeysSettingsItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
             [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
     connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
@@ -258,11 +263,11 @@ void TMainForm1::RzSpinEdit1Change() {
 
 void TMainForm1::Memo1KeyDown(QKeyEvent* event) {
     const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
-    const KeyDecision decision = decideKey(virtualKeyCode(event->key()), event->modifiers(), toggleKey);
+    const TableDecision decision = m_keys->decide(event, toggleKey);
     // The time-savers' keys are keys that the key map leaves alone.
-    if (decision.command == KeyCommand::None && m_tools->runKey(event))
+    if (decision.window.command == KeyCommand::None && m_tools->runKey(event, decision.tool))
         return;
-    runKeyCommand(decision, event);
+    runKeyCommand(decision.window, event);
 }
 
 void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
@@ -427,6 +432,30 @@ void TMainForm1::ToolsSettingsItemClick() {
     ToolsSettingsDialog dialog(
         ReadToolSettings(), [files](const ToolSettings& chosen) { writeToolSettings(files, chosen); }, this);
     dialog.exec();
+}
+
+void TMainForm1::KeysSettingsItemClick() {
+    m_keys->showDialog(this);
+}
+
+void TMainForm1::runGlobalKey(GlobalCommand command) {
+    switch (command) {
+    case GlobalCommand::TogglePlayback:
+        BitBtn4Click();
+        break;
+    case GlobalCommand::StepBack:
+        BitBtn7Click();
+        break;
+    case GlobalCommand::StepForward:
+        BitBtn2Click();
+        break;
+    case GlobalCommand::TimeMark:
+        if (isActiveWindow())
+            BitBtn1Click();
+        else
+            QGuiApplication::clipboard()->setText(timeMark(Label1->text()));
+        break;
+    }
 }
 
 void TMainForm1::OfferRecoveredText() {

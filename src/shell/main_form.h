@@ -33,6 +33,8 @@ class SubtitleCommands;
 class VideoCommands;
 class TForm3;
 class ToolCommands;
+class KeyCommands;
+enum class GlobalCommand;
 struct ToolSettings;
 class TranscriptCommands;
 class TranscriptList;
@@ -116,6 +118,10 @@ public:
     void ExportSubtitlesItemClick();
     void PedalSettingsItemClick();
     void ToolsSettingsItemClick();
+    void KeysSettingsItemClick();
+    // A global key: the command as in the window, the time mark onto the clipboard while
+    // another program is active.
+    void runGlobalKey(GlobalCommand command);
     void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<PedalCommands> m_pedals;
     std::unique_ptr<VideoCommands> m_video;
     std::unique_ptr<ToolCommands> m_tools;
+    std::unique_ptr<KeyCommands> m_keys;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -222,6 +229,7 @@ private:
     QAction* ExportSubtitlesItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
     QAction* ToolsSettingsItem = nullptr;
+    QAction* KeysSettingsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
