@@ -34,29 +34,14 @@ const ShortcutRow& rowOf(Shortcut shortcut) {
 
 // The keys whose portable names are words; letters, digits and marks are their own character.
 const std::pair<int, const char*> kNamedKeys[] = {
-    {Qt::Key_Escape, "Esc"},
-    {Qt::Key_Tab, "Tab"},
-    {Qt::Key_Backtab, "Backtab"},
-    {Qt::Key_Backspace, "Backspace"},
-    {Qt::Key_Return, "Return"},
-    {Qt::Key_Enter, "Enter"},
-    {Qt::Key_Insert, "Ins"},
-    {Qt::Key_Delete, "Del"},
-    {Qt::Key_Pause, "Pause"},
-    {Qt::Key_Print, "Print"},
-    {Qt::Key_Home, "Home"},
-    {Qt::Key_End, "End"},
-    {Qt::Key_Left, "Left"},
-    {Qt::Key_Up, "Up"},
-    {Qt::Key_Right, "Right"},
-    {Qt::Key_Down, "Down"},
-    {Qt::Key_PageUp, "PgUp"},
-    {Qt::Key_PageDown, "PgDown"},
-    {Qt::Key_Space, "Space"},
-    {Qt::Key_Menu, "Menu"},
-    {Qt::Key_ScrollLock, "ScrollLock"},
-    {Qt::Key_NumLock, "NumLock"},
-    {Qt::Key_CapsLock, "CapsLock"},
+    {Qt::Key_Escape, "Esc"},          {Qt::Key_Tab, "Tab"},       {Qt::Key_Backtab, "Backtab"},
+    {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"},
+    {Qt::Key_Insert, "Ins"},          {Qt::Key_Delete, "Del"},    {Qt::Key_Pause, "Pause"},
+    {Qt::Key_Print, "Print"},         {Qt::Key_Home, "Home"},     {Qt::Key_End, "End"},
+    {Qt::Key_Left, "Left"},           {Qt::Key_Up, "Up"},         {Qt::Key_Right, "Right"},
+    {Qt::Key_Down, "Down"},           {Qt::Key_PageUp, "PgUp"},   {Qt::Key_PageDown, "PgDown"},
+    {Qt::Key_Space, "Space"},         {Qt::Key_Menu, "Menu"},     {Qt::Key_ScrollLock, "ScrollLock"},
+    {Qt::Key_NumLock, "NumLock"},     {Qt::Key_Alt, "Alt"},       {Qt::Key_CapsLock, "CapsLock"},
 };
 
 std::optional<int> keyOfName(const QString& name) {

@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequenceEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,21 +19,40 @@ QKeySequence sequenceOf(const KeyChord& chord) {
     return QKeySequence(QKeyCombination(chord.modifiers, Qt::Key(chord.key)));
 }
 
-// The first key of what the field recorded; nothing while it holds none.
-std::optional<KeyChord> chordOf(const QKeySequence& sequence) {
-    if (sequence.isEmpty())
-        return std::nullopt;
-    const QKeyCombination combination = sequence[0];
-    return KeyChord{int(combination.key()), combination.keyboardModifiers() & ~Qt::KeypadModifier};
-}
-
-QKeySequenceEdit* keyEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QKeySequenceEdit(parent);
+KeyField* keyEdit(const QString& name, QWidget* parent) {
+    auto* edit = new KeyField(parent);
     edit->setObjectName(name);
     return edit;
 }
 
 } // namespace
+
+void KeyField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_unknown:
+        // A modifier alone is no key yet; Alt alone is one, and is refused.
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    event->accept();
+    Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_Alt)
+        held &= ~Qt::AltModifier;
+    // Shift with Tab arrives as its own key.
+    const int key = event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : event->key();
+    emit chosen(KeyChord{key, held});
+}
+
+void KeyField::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}
 
 KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QString& globalStatus,
                        Save save, QWidget* parent)
@@ -57,8 +76,8 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
         commands->setItem(i, 0, title);
         m_edits[size_t(i)] = keyEdit(QStringLiteral("key_") + shortcutName(Shortcut(i)), commands);
         commands->setCellWidget(i, 1, m_edits[size_t(i)]);
-        connect(m_edits[size_t(i)], &QKeySequenceEdit::keySequenceChanged, this,
-                [this, i] { tableKeyChosen(i); });
+        connect(m_edits[size_t(i)], &KeyField::chosen, this,
+                [this, i](const KeyChord& chord) { tableKeyChosen(i, chord); });
     }
     commands->setMinimumSize(360, 300);
     layout->addWidget(commands);
@@ -76,8 +95,8 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
         grid->addWidget(new QLabel(globalCommandTitle(command), group), i + 1, 0);
         m_globalEdits[size_t(i)] = keyEdit(QStringLiteral("global_") + globalCommandName(command), group);
         grid->addWidget(m_globalEdits[size_t(i)], i + 1, 1);
-        connect(m_globalEdits[size_t(i)], &QKeySequenceEdit::keySequenceChanged, this,
-                [this, i] { globalKeyChosen(i); });
+        connect(m_globalEdits[size_t(i)], &KeyField::chosen, this,
+                [this, i](const KeyChord& chord) { globalKeyChosen(i, chord); });
     }
     m_globalStatus = new QLabel(globalStatus, group);
     m_globalStatus->setObjectName(QStringLiteral("globalStatus"));
@@ -100,6 +119,9 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
     // A key field takes Enter as a key: the dialog has no default button.
     for (QPushButton* button : {defaults, ok, cancel})
         button->setAutoDefault(false);
+    defaults->setObjectName(QStringLiteral("defaultsButton"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     buttons->addWidget(defaults);
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -126,36 +148,24 @@ const GlobalKeys& KeysDialog::global() const {
 }
 
 void KeysDialog::showKeys() {
-    m_showing = true;
     for (int i = 0; i < kShortcutCount; ++i)
         m_edits[size_t(i)]->setKeySequence(sequenceOf(m_table.keyOf(Shortcut(i))));
     for (int i = 0; i < kGlobalCommandCount; ++i)
         m_globalEdits[size_t(i)]->setKeySequence(sequenceOf(m_global.keyOf(GlobalCommand(i))));
-    m_showing = false;
 }
 
-void KeysDialog::tableKeyChosen(int index) {
-    if (m_showing)
-        return;
-    const auto chord = chordOf(m_edits[size_t(index)]->keySequence());
-    if (!chord)
-        return;
-    const QString refusal = refusalOf(m_table, Shortcut(index), *chord);
+void KeysDialog::tableKeyChosen(int index, const KeyChord& chord) {
+    const QString refusal = refusalOf(m_table, Shortcut(index), chord);
     if (refusal.isEmpty())
-        m_table.setKey(Shortcut(index), *chord);
+        m_table.setKey(Shortcut(index), chord);
     m_message->setText(refusal);
     showKeys();
 }
 
-void KeysDialog::globalKeyChosen(int index) {
-    if (m_showing)
-        return;
-    const auto chord = chordOf(m_globalEdits[size_t(index)]->keySequence());
-    if (!chord)
-        return;
-    const QString refusal = globalRefusalOf(m_global, GlobalCommand(index), *chord);
+void KeysDialog::globalKeyChosen(int index, const KeyChord& chord) {
+    const QString refusal = globalRefusalOf(m_global, GlobalCommand(index), chord);
     if (refusal.isEmpty())
-        m_global.keys[size_t(index)] = *chord;
+        m_global.keys[size_t(index)] = chord;
     m_message->setText(refusal);
     showKeys();
 }

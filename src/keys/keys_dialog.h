@@ -4,13 +4,28 @@
 #include "keys/key_table.h"
 
 #include <QDialog>
+#include <QKeySequenceEdit>
 
 #include <array>
 #include <functional>
 
 class QCheckBox;
-class QKeySequenceEdit;
 class QLabel;
+
+// A key field that takes one key with its modifiers, at once, and tells which.
+class KeyField : public QKeySequenceEdit {
+    Q_OBJECT
+
+public:
+    using QKeySequenceEdit::QKeySequenceEdit;
+
+signals:
+    void chosen(const KeyChord& chord);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
 
 // The dialog "快捷键": every command with its key, and the global keys with their check box.
 // A key that is reserved or another command's is refused at once with a text naming why, and
@@ -31,18 +46,17 @@ public:
     const GlobalKeys& global() const;
 
 private:
-    void tableKeyChosen(int index);
-    void globalKeyChosen(int index);
+    void tableKeyChosen(int index, const KeyChord& chord);
+    void globalKeyChosen(int index, const KeyChord& chord);
     void showKeys();
     void saveAndClose();
 
     Save m_save;
     KeyTable m_table;
     mutable GlobalKeys m_global;
-    std::array<QKeySequenceEdit*, kShortcutCount> m_edits{};
-    std::array<QKeySequenceEdit*, kGlobalCommandCount> m_globalEdits{};
+    std::array<KeyField*, kShortcutCount> m_edits{};
+    std::array<KeyField*, kGlobalCommandCount> m_globalEdits{};
     QCheckBox* m_enabled;
     QLabel* m_message;
     QLabel* m_globalStatus;
-    bool m_showing = false;
 };
