@@ -446,7 +446,8 @@ private slots:
         const QString recording = recordings.filePath("访谈.wav");
         QVERIFY(makeRecording(recording, 10));
         start(true, {}, {},
-              QByteArray(QStringEncoder("GB18030").encode(QStringLiteral("[全局按键]\r\nqiyong=1\r\n[按键]\r\nbiaoshijian=F4\r\n"))));
+              QByteArray(QStringEncoder("GB18030").encode(
+                  QStringLiteral("[全局按键]\r\nqiyong=1\r\n[按键]\r\nbiaoshijian=F4\r\n"))));
         const QString window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(!window.isEmpty());
         openRecording(window, recording);
