@@ -332,6 +332,28 @@ private slots:
                  QStringLiteral("全局按键 Ctrl+F11 已被其他程序占用。"));
     }
 
+    void globalAndWindowKeys() {
+        const KeyTable table;
+        GlobalKeys keys;
+        // The defaults agree: Ctrl+F9 steps back both ways, Ctrl+F11 is no window key.
+        for (int i = 0; i < kGlobalCommandCount; ++i)
+            QCOMPARE(globalKeyClashOf(table, GlobalCommand(i), keys.keyOf(GlobalCommand(i))), QString());
+        QCOMPARE(globalKeyClashOf(table, GlobalCommand::TogglePlayback, *keyChordOf("Ctrl+S")),
+                 QStringLiteral("Ctrl+S 已是“保存”的按键。"));
+        QCOMPARE(globalKeyClashOf(table, GlobalCommand::TogglePlayback, *keyChordOf("Ctrl+F8")),
+                 QStringLiteral("Ctrl+F8 已是“标时间”的按键。"));
+        QCOMPARE(globalKeyClashOf(table, GlobalCommand::TimeMark, *keyChordOf("Shift+F8")), QString());
+        // A window key that a global key of another command would take first, while they are on.
+        QCOMPARE(tableKeyClashOf(keys, Shortcut::Save, *keyChordOf("Ctrl+F11")), QString());
+        keys.enabled = true;
+        QCOMPARE(tableKeyClashOf(keys, Shortcut::Save, *keyChordOf("Ctrl+F11")),
+                 QStringLiteral("Ctrl+F11 已是全局按键“播放/暂停”的按键。"));
+        QCOMPARE(tableKeyClashOf(keys, Shortcut::SpeedUp, *keyChordOf("F11")), QString());
+        QCOMPARE(tableKeyClashOf(keys, Shortcut::StepBack, *keyChordOf("Ctrl+F9")), QString());
+        QCOMPARE(tableKeyClashOf(keys, Shortcut::SpeedUp, *keyChordOf("Ctrl+F9")),
+                 QStringLiteral("Ctrl+F9 已是全局按键“返回听”的按键。"));
+    }
+
     void x11Masks() {
         const unsigned mod2 = 1u << 4;
         QCOMPARE(x11GrabMasks(Qt::ControlModifier, mod2),

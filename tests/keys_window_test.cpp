@@ -166,6 +166,16 @@ private slots:
             QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("global_houtui"), Qt::Key_F11,
                             Qt::ControlModifier);
             QCOMPARE(message->text(), QStringLiteral("Ctrl+F11 已是全局按键“播放/暂停”的按键。"));
+            // Global keys on: they and the window's keys do not cross.
+            auto* enabled = dialog->findChild<QCheckBox*>("globalEnabled");
+            enabled->setChecked(true);
+            QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("key_baocun"), Qt::Key_F11,
+                            Qt::ControlModifier);
+            QCOMPARE(message->text(), QStringLiteral("Ctrl+F11 已是全局按键“播放/暂停”的按键。"));
+            QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("global_bofang"), Qt::Key_S,
+                            Qt::ControlModifier);
+            QCOMPARE(message->text(), QStringLiteral("Ctrl+S 已是“保存”的按键。"));
+            enabled->setChecked(false);
             dialog->findChild<QPushButton*>("okButton")->click();
             QVERIFY(!dialog->isVisible());
         });

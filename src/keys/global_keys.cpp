@@ -29,6 +29,51 @@ QString globalRefusalOf(const GlobalKeys& keys, GlobalCommand command, const Key
     return {};
 }
 
+namespace {
+
+std::optional<Shortcut> windowCommandOf(GlobalCommand command) {
+    switch (command) {
+    case GlobalCommand::StepBack:
+        return Shortcut::StepBack;
+    case GlobalCommand::StepForward:
+        return Shortcut::StepForward;
+    case GlobalCommand::TimeMark:
+        return Shortcut::TimeMark;
+    case GlobalCommand::TogglePlayback:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString globalKeyClashOf(const KeyTable& table, GlobalCommand command, const KeyChord& chord) {
+    const auto shortcut = shortcutAt(table, chord.key, chord.modifiers);
+    if (!shortcut || shortcut == windowCommandOf(command))
+        return {};
+    return QStringLiteral("%1 已是“%2”的按键。").arg(keyText(chord), shortcutTitle(*shortcut));
+}
+
+QString tableKeyClashOf(const GlobalKeys& keys, Shortcut shortcut, const KeyChord& chord) {
+    if (!keys.enabled)
+        return {};
+    for (int i = 0; i < kGlobalCommandCount; ++i) {
+        const GlobalCommand command = GlobalCommand(i);
+        if (windowCommandOf(command) == shortcut)
+            continue;
+        KeyTable alone;
+        for (int j = 0; j < kShortcutCount; ++j)
+            if (Shortcut(j) != shortcut)
+                alone.setKey(Shortcut(j), KeyChord{});
+        alone.setKey(shortcut, chord);
+        const KeyChord global = keys.keyOf(command);
+        if (shortcutAt(alone, global.key, global.modifiers) == shortcut)
+            return QStringLiteral("%1 已是全局按键“%2”的按键。")
+                .arg(keyText(chord), globalCommandTitle(command));
+    }
+    return {};
+}
+
 std::optional<GlobalCommand> globalCommandAt(const GlobalKeys& keys, const KeyChord& chord) {
     for (int i = 0; i < kGlobalCommandCount; ++i)
         if (keys.keys[size_t(i)] == chord)

@@ -32,6 +32,12 @@ struct GlobalKeys {
 // that another global key has. Empty when it can.
 QString globalRefusalOf(const GlobalKeys& keys, GlobalCommand command, const KeyChord& chord);
 
+// While the global keys are on they come first, in the window too: a global key must not be a key
+// of the table's other commands, nor a table key one of another global command. Empty when the
+// two agree (Ctrl+F9 stepping back both ways).
+QString globalKeyClashOf(const KeyTable& table, GlobalCommand command, const KeyChord& chord);
+QString tableKeyClashOf(const GlobalKeys& keys, Shortcut shortcut, const KeyChord& chord);
+
 // The command of a global key pressed; nothing for another key. Exactly its modifiers.
 std::optional<GlobalCommand> globalCommandAt(const GlobalKeys& keys, const KeyChord& chord);
 

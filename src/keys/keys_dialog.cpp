@@ -155,7 +155,9 @@ void KeysDialog::showKeys() {
 }
 
 void KeysDialog::tableKeyChosen(int index, const KeyChord& chord) {
-    const QString refusal = refusalOf(m_table, Shortcut(index), chord);
+    QString refusal = refusalOf(m_table, Shortcut(index), chord);
+    if (refusal.isEmpty())
+        refusal = tableKeyClashOf(global(), Shortcut(index), chord);
     if (refusal.isEmpty())
         m_table.setKey(Shortcut(index), chord);
     m_message->setText(refusal);
@@ -163,7 +165,9 @@ void KeysDialog::tableKeyChosen(int index, const KeyChord& chord) {
 }
 
 void KeysDialog::globalKeyChosen(int index, const KeyChord& chord) {
-    const QString refusal = globalRefusalOf(m_global, GlobalCommand(index), chord);
+    QString refusal = globalRefusalOf(m_global, GlobalCommand(index), chord);
+    if (refusal.isEmpty())
+        refusal = globalKeyClashOf(m_table, GlobalCommand(index), chord);
     if (refusal.isEmpty())
         m_global.keys[size_t(index)] = chord;
     m_message->setText(refusal);
