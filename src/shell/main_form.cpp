@@ -3,8 +3,10 @@
 #include "delivery/delivery_commands.h"
 #include "editor/editor_commands.h"
 #include "editor/key_map.h"
+#include "editor/time_mark.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
+#include "keys/key_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_settings_dialog.h"
@@ -31,6 +33,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -63,6 +66,7 @@ TMainForm1::~TMainForm1() {
     // The journal reads the text area: it goes before the widgets, which go before the player
     // that the player strip and the commands use.
     m_journal.reset();
+    m_keys.reset();
     m_tools.reset();
     m_video.reset();
     delete PageControl1;
@@ -132,6 +136,7 @@ void TMainForm1::wireEvents() {
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
+    connect(KeysSettingsItem, &QAction::triggered, this, guarded([this] { KeysSettingsItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
             [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
     connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
@@ -260,11 +265,11 @@ void TMainForm1::RzSpinEdit1Change() {
 
 void TMainForm1::Memo1KeyDown(QKeyEvent* event) {
     const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
-    const KeyDecision decision = decideKey(virtualKeyCode(event->key()), event->modifiers(), toggleKey);
+    const TableDecision decision = m_keys->decide(event, toggleKey);
     // The time-savers' keys are keys that the key map leaves alone.
-    if (decision.command == KeyCommand::None && m_tools->runKey(event))
+    if (decision.window.command == KeyCommand::None && m_tools->runKey(event, decision.tool))
         return;
-    runKeyCommand(decision, event);
+    runKeyCommand(decision.window, event);
 }
 
 void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
@@ -439,6 +444,30 @@ void TMainForm1::ToolsSettingsItemClick() {
     ToolsSettingsDialog dialog(
         ReadToolSettings(), [files](const ToolSettings& chosen) { writeToolSettings(files, chosen); }, this);
     dialog.exec();
+}
+
+void TMainForm1::KeysSettingsItemClick() {
+    m_keys->showDialog(this);
+}
+
+void TMainForm1::runGlobalKey(GlobalCommand command) {
+    switch (command) {
+    case GlobalCommand::TogglePlayback:
+        BitBtn4Click();
+        break;
+    case GlobalCommand::StepBack:
+        BitBtn7Click();
+        break;
+    case GlobalCommand::StepForward:
+        BitBtn2Click();
+        break;
+    case GlobalCommand::TimeMark:
+        if (isActiveWindow())
+            BitBtn1Click();
+        else
+            QGuiApplication::clipboard()->setText(timeMark(Label1->text()));
+        break;
+    }
 }
 
 void TMainForm1::OfferRecoveredText() {

@@ -35,6 +35,8 @@ class DeliveryCommands;
 class VideoCommands;
 class TForm3;
 class ToolCommands;
+class KeyCommands;
+enum class GlobalCommand;
 struct ToolSettings;
 class TranscriptCommands;
 class TranscriptList;
@@ -122,6 +124,10 @@ public:
     void ExportDocumentItemClick();
     void PedalSettingsItemClick();
     void ToolsSettingsItemClick();
+    void KeysSettingsItemClick();
+    // A global key: the command as in the window, the time mark onto the clipboard while
+    // another program is active.
+    void runGlobalKey(GlobalCommand command);
     void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -159,6 +165,7 @@ private:
     std::unique_ptr<PedalCommands> m_pedals;
     std::unique_ptr<VideoCommands> m_video;
     std::unique_ptr<ToolCommands> m_tools;
+    std::unique_ptr<KeyCommands> m_keys;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -230,6 +237,7 @@ private:
     QAction* ExportDocumentItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
     QAction* ToolsSettingsItem = nullptr;
+    QAction* KeysSettingsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

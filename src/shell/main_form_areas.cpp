@@ -6,6 +6,7 @@
 #include "editor/editor_commands.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
+#include "keys/key_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_watcher.h"
@@ -23,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 
 void TMainForm1::createAreas(const QString& journalFolder) {
     m_journal = std::make_unique<JournalCommands>(
@@ -73,4 +76,17 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         Memo1, m_player.get(), [this] { return ReadToolSettings(); },
         [this](const QString& source, const QString& note) { WindowsMediaPlayer1->setNote(source, note); },
         [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); }});
+    m_keys = std::make_unique<KeyCommands>(
+        KeyControls{
+            BitBtn1, BitBtn7, BitBtn2, BitBtn10, [this] { return readKeyTable(settingsFiles()); },
+            [this] { return readGlobalKeys(settingsFiles()); },
+            [this](const KeyTable& table, const GlobalKeys& global) {
+                writeKeyTable(settingsFiles(), table);
+                writeGlobalKeys(settingsFiles(), global);
+            },
+            [this](GlobalCommand command) { runGuarded([this, command] { runGlobalKey(command); }); }},
+        createGlobalKeyGrabber());
+    // Reported once the window is up; until then every key has its default.
+    const QStringList keyProblems = m_keys->load();
+    QTimer::singleShot(0, this, [this, keyProblems] { reportSettingsProblems(keyProblems); });
 }

@@ -3,7 +3,6 @@
 #include "editor/transcript_edit.h"
 #include "playback/media_player.h"
 #include "tools/phrases.h"
-#include "tools/tool_keys.h"
 #include "tools/unclear_marks.h"
 #include "transcripts/transcript_file.h"
 
@@ -44,8 +43,7 @@ ToolCommands::ToolCommands(ToolControls controls, QObject* parent)
     connect(&m_briefTimer, &QTimer::timeout, this, [this] { m_controls.showNote(kBriefNote, {}); });
 }
 
-bool ToolCommands::runKey(QKeyEvent* event) {
-    const ToolKeyDecision decision = toolKeyOf(event->key(), event->modifiers());
+bool ToolCommands::runKey(QKeyEvent* event, const ToolKeyDecision& decision) {
     switch (decision.key) {
     case ToolKey::None: {
         // Enter typed as a line break: with the setting on, the new paragraph gets its mark.

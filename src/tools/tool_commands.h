@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/replay_loop.h"
+#include "tools/tool_keys.h"
 #include "tools/tools_settings.h"
 
 #include <QObject>
@@ -36,8 +37,8 @@ public:
     explicit ToolCommands(ToolControls controls, QObject* parent = nullptr);
 
     // A key pressed in the text area that the window's own key map left alone: runs the tool
-    // the key stands for and consumes it. False for a key of no tool.
-    bool runKey(QKeyEvent* event);
+    // that the key table chose for it and consumes the key. False for a key of no tool.
+    bool runKey(QKeyEvent* event, const ToolKeyDecision& decision);
 
     void insertPhrase(int index);
     void insertOtherSpeaker();

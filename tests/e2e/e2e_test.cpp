@@ -107,9 +107,9 @@ private:
     std::unique_ptr<Program> m_program; // ended after a failing scenario's screenshot
 
     Program& start(bool withSettings = true, const QString& dataHome = {},
-                   const QStringList& extraEnvironment = {}) {
+                   const QStringList& extraEnvironment = {}, const QByteArray& extraSettings = {}) {
         m_program.reset();
-        m_program = std::make_unique<Program>(withSettings, dataHome, extraEnvironment);
+        m_program = std::make_unique<Program>(withSettings, dataHome, extraEnvironment, extraSettings);
         return *m_program;
     }
     // A run of the same user as an earlier one, with its journal folder.
@@ -437,6 +437,46 @@ private slots:
         QVERIFY(!saved.isEmpty());
         QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
                  QStringLiteral("hello\r\n问：abc\r\n答：def\r\n问：[听不清 00:00:00]"));
+    }
+
+    // The global keys steer playback while another program has the focus, and the time mark
+    // arrives on the clipboard there; a key moved in the window leaves its old key idle.
+    void globalKeysSteerPlaybackFromAnotherProgram() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("访谈.wav");
+        QVERIFY(makeRecording(recording, 10));
+        start(true, {}, {},
+              QByteArray(QStringEncoder("GB18030").encode(
+                  QStringLiteral("[全局按键]\r\nqiyong=1\r\n[按键]\r\nbiaoshijian=F4\r\n"))));
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+
+        QProcess other;
+        other.start("xmessage", {"-title", "word", "another program"});
+        const QString otherWindow = m_desktop->waitForWindow("word");
+        QVERIFY(!otherWindow.isEmpty());
+        m_desktop->xdotool({"windowactivate", "--sync", otherWindow});
+        QTRY_COMPARE(m_desktop->xdotool({"getactivewindow"}), otherWindow);
+        m_desktop->xdotool({"key", "ctrl+F11"}); // plays
+        QTest::qWait(3000);
+        m_desktop->xdotool({"key", "ctrl+F11"}); // pauses near 3 s
+        QTest::qWait(1500);                      // the clock shows it at its next tick
+        m_desktop->xdotool({"key", "ctrl+F8"});
+        QTRY_VERIFY(
+            QRegularExpression("^-00:00:0[2-4]-$").match(QString::fromUtf8(clipboardText())).hasMatch());
+        QCOMPARE(m_desktop->xdotool({"getactivewindow"}), otherWindow);
+        other.kill();
+        other.waitForFinished();
+
+        m_desktop->xdotool({"windowactivate", "--sync", window});
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "F8");
+        m_desktop->key(window, "F4");
+        const QString saved = save(window, recordings.filePath("访谈"));
+        QVERIFY(!saved.isEmpty());
+        const QString text = QStringDecoder("GB18030").decode(fileBytes(saved));
+        QVERIFY2(QRegularExpression("^-00:00:0[2-4]-$").match(text).hasMatch(), qPrintable(text));
     }
 
     void aTextClosedUnsavedIsInTheList() {

@@ -5,12 +5,19 @@
 #include <QFileInfo>
 #include <QTest>
 
-Program::Program(bool withSettings, const QString& dataHome, const QStringList& extraEnvironment)
+Program::Program(bool withSettings, const QString& dataHome, const QStringList& extraEnvironment,
+                 const QByteArray& extraSettings)
     : m_dataHome(dataHome.isEmpty() ? m_folder.filePath("data") : dataHome) {
     QVERIFY(m_folder.isValid());
     QVERIFY(QFile::copy(QStringLiteral(TAVRILO_BINARY), executable()));
     if (withSettings)
         QVERIFY(QFile::copy(QStringLiteral(TAVRILO_SETTINGS), m_folder.filePath("Time.ini")));
+    if (!extraSettings.isEmpty()) {
+        QFile settings(m_folder.filePath("Time.ini"));
+        QVERIFY(settings.setPermissions(settings.permissions() | QFileDevice::WriteOwner));
+        QVERIFY(settings.open(QIODevice::Append));
+        settings.write(extraSettings);
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");
     environment.insert("LANG", "zh_CN.UTF-8");

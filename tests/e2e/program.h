@@ -9,11 +9,12 @@
 // settings file is there, started the way a user starts it. Its data folder (the journal of
 // unsaved text) lies under dataHome, by default a folder of its own beside it; two runs given the
 // same dataHome are two runs of one user. Its own configuration (the dialogs' last folder) stays
-// within the test too; extraEnvironment: "NAME=value" entries.
+// within the test too; extraEnvironment: "NAME=value" entries; extraSettings: sections added to
+// the settings file.
 class Program {
 public:
     explicit Program(bool withSettings = true, const QString& dataHome = {},
-                     const QStringList& extraEnvironment = {});
+                     const QStringList& extraEnvironment = {}, const QByteArray& extraSettings = {});
     ~Program();
 
     QString executable() const { return m_folder.filePath("tavrilo"); }

@@ -1,0 +1,216 @@
+// The typist's keys in the window, over the fake player: moved keys and the keys they leave,
+// the captions that name them, wrong values of the settings file, and the dialog 快捷键.
+#include "editor/time_mark.h"
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/fake_player.h"
+#include "support/message_box_watcher.h"
+#include "support/test_files.h"
+#include "transcripts/text_codec.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray steps() {
+    return toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
+}
+
+} // namespace
+
+class KeysWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm1> m_form;
+    FakePlayer* m_player = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+
+    QString settingsPath() const { return m_dir.filePath("Time.ini"); }
+    void open(const QString& keys = {}, bool waitActive = true) {
+        writeFile(settingsPath(), steps() + toGb18030(keys));
+        auto player = std::make_unique<FakePlayer>();
+        m_player = player.get();
+        m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
+        m_form->show();
+        m_form->activateWindow();
+        if (waitActive)
+            QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_memo = m_form->findChild<QPlainTextEdit*>("Memo1");
+        m_memo->setFocus();
+        m_player->setUrlDirectly(m_dir.filePath("talk.wav"));
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 83;
+        m_player->setDuration(600);
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(m_form->windowHandle(), key, modifiers);
+    }
+    QString caption(const char* name) { return m_form->findChild<QPushButton*>(name)->text(); }
+    QString mark() { return timeMark(m_form->findChild<QLabel*>("Label1")->text()); }
+    QStringList playerCalls() const {
+        QStringList calls = m_player->calls;
+        calls.removeIf([](const QString& call) {
+            return call == "position" || call == "state" || call.startsWith("volume") || call == "url";
+        });
+        return calls;
+    }
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+
+    void cleanup() {
+        if (m_form)
+            m_form->closeWithoutAsking();
+        m_form.reset();
+    }
+
+    void defaultCaptions() {
+        open();
+        QCOMPARE(caption("BitBtn1"), QStringLiteral("标时间F8"));
+        QCOMPARE(caption("BitBtn7"), QStringLiteral("返回听F9"));
+        QCOMPARE(caption("BitBtn2"), QStringLiteral("前进F12"));
+        QCOMPARE(caption("BitBtn10"), QStringLiteral("保存Ctrl+S"));
+    }
+
+    void movedKeys() {
+        open("[按键]\r\nbiaoshijian=F4\r\nhoutui=Ctrl+F5\r\nduanyu1=Ctrl+F11\r\n");
+        QCOMPARE(caption("BitBtn1"), QStringLiteral("标时间F4"));
+        QCOMPARE(caption("BitBtn7"), QStringLiteral("返回听Ctrl+F5"));
+        QCOMPARE(caption("BitBtn2"), QStringLiteral("前进F12"));
+        m_player->calls.clear();
+        // The keys they left do nothing at all, with or without modifiers.
+        for (const auto modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            press(Qt::Key_F8, modifiers);
+            press(Qt::Key_F9, modifiers);
+        }
+        press(Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), QString());
+        QCOMPARE(playerCalls(), QStringList());
+        QCOMPARE(m_player->position, 83.0);
+
+        press(Qt::Key_F4);
+        QCOMPARE(m_memo->toPlainText(), mark());
+        press(Qt::Key_F11, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), mark() + QStringLiteral("\n问："));
+        press(Qt::Key_F5); // without its Ctrl
+        QCOMPARE(m_player->position, 83.0);
+        press(Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(m_player->position, 80.0);
+        // The keys that stay: F12 with any modifiers.
+        press(Qt::Key_F12, Qt::ShiftModifier);
+        QCOMPARE(m_player->position, 85.0);
+    }
+
+    void wrongValuesAreReportedOnce() {
+        MessageBoxWatcher report;
+        open("[按键]\r\nbaocun=Ctrl+C\r\njiasu=Ctrl+Upp\r\n", false);
+        QTRY_COMPARE(report.seen.size(), 2);
+        QCOMPARE(report.seen[0].text, QStringLiteral("“加速”的按键“Ctrl+Upp”无效。"));
+        QCOMPARE(report.seen[1].text, QStringLiteral("“保存”的按键无效：Ctrl+C 留给复制，不能用作快捷键。"));
+        QCOMPARE(caption("BitBtn10"), QStringLiteral("保存Ctrl+S"));
+        // Reading them again for the dialog reports nothing new.
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            QApplication::activeModalWidget()->findChild<QPushButton*>("cancelButton")->click();
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
+        QTest::qWait(50);
+        QCOMPARE(report.seen.size(), 2);
+    }
+
+    void theDialogRefusesAndSaves() {
+        open();
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            // A failed check leaves no dialog open behind it.
+            const auto closer = qScopeGuard([dialog] { dialog->reject(); });
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("快捷键"));
+            auto* timeMarkKey = dialog->findChild<QKeySequenceEdit*>("key_biaoshijian");
+            auto* message = dialog->findChild<QLabel*>("message");
+            QCOMPARE(timeMarkKey->keySequence(), QKeySequence(Qt::Key_F8));
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("key_duanyu9")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_9));
+            // Keys typed into the field as the typist does.
+            QTest::keyClick(timeMarkKey, Qt::Key_F9);
+            QCOMPARE(message->text(), QStringLiteral("F9 已是“返回听”的按键。"));
+            QCOMPARE(timeMarkKey->keySequence(), QKeySequence(Qt::Key_F8));
+            QTest::keyClick(timeMarkKey, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(message->text(), QStringLiteral("Ctrl+C 留给复制，不能用作快捷键。"));
+            QCOMPARE(timeMarkKey->keySequence(), QKeySequence(Qt::Key_F8));
+            QTest::keyClick(timeMarkKey, Qt::Key_Alt, Qt::AltModifier);
+            QCOMPARE(message->text(), QStringLiteral("Alt 是系统菜单键，不能用作快捷键。"));
+            QTest::keyClick(timeMarkKey, Qt::Key_F4);
+            QCOMPARE(message->text(), QString());
+            QCOMPARE(timeMarkKey->keySequence(), QKeySequence(Qt::Key_F4));
+            // The global keys: off by default, and none on this desktop.
+            QVERIFY(!dialog->findChild<QCheckBox*>("globalEnabled")->isChecked());
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_bofang")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F11));
+            QCOMPARE(dialog->findChild<QLabel*>("globalStatus")->text(),
+                     QStringLiteral("当前桌面不支持全局按键。"));
+            QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("global_houtui"), Qt::Key_F11,
+                            Qt::ControlModifier);
+            QCOMPARE(message->text(), QStringLiteral("Ctrl+F11 已是全局按键“播放/暂停”的按键。"));
+            // Global keys on: they and the window's keys do not cross.
+            auto* enabled = dialog->findChild<QCheckBox*>("globalEnabled");
+            enabled->setChecked(true);
+            QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("key_baocun"), Qt::Key_F11,
+                            Qt::ControlModifier);
+            QCOMPARE(message->text(), QStringLiteral("Ctrl+F11 已是全局按键“播放/暂停”的按键。"));
+            QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("global_bofang"), Qt::Key_S,
+                            Qt::ControlModifier);
+            QCOMPARE(message->text(), QStringLiteral("Ctrl+S 已是“保存”的按键。"));
+            enabled->setChecked(false);
+            dialog->findChild<QPushButton*>("okButton")->click();
+            QVERIFY(!dialog->isVisible());
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
+        const QByteArray file = contentOf(settingsPath());
+        QVERIFY(file.startsWith(steps()));
+        QVERIFY(file.contains(toGb18030("[按键]\r\nbiaoshijian=F4\r\n[")));
+        QVERIFY(file.contains(toGb18030("[全局按键]\r\nqiyong=0\r\nbofang=Ctrl+F11\r\nhoutui=Ctrl+F9\r\n")));
+        // Applied at once.
+        QCOMPARE(caption("BitBtn1"), QStringLiteral("标时间F4"));
+        press(Qt::Key_F8);
+        QCOMPARE(m_memo->toPlainText(), QString());
+        press(Qt::Key_F4);
+        QCOMPARE(m_memo->toPlainText(), mark());
+
+        // 恢复默认 puts F8 back; the line stays, with the default.
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            const auto closer = qScopeGuard([dialog] { dialog->reject(); });
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("key_biaoshijian")->keySequence(),
+                     QKeySequence(Qt::Key_F4));
+            dialog->findChild<QPushButton*>("defaultsButton")->click();
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("key_biaoshijian")->keySequence(),
+                     QKeySequence(Qt::Key_F8));
+            dialog->findChild<QPushButton*>("okButton")->click();
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
+        QVERIFY(contentOf(settingsPath()).contains(toGb18030("[按键]\r\nbiaoshijian=F8\r\n[")));
+        QCOMPARE(caption("BitBtn1"), QStringLiteral("标时间F8"));
+        m_memo->clear();
+        press(Qt::Key_F8, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), mark());
+    }
+};
+
+QTEST_MAIN(KeysWindowTest)
+#include "keys_window_test.moc"
