@@ -4,6 +4,8 @@
 #include "editor/key_map.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
+#include "listening/listening_aids.h"
+#include "listening/listening_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_settings_dialog.h"
@@ -63,6 +65,7 @@ TMainForm1::~TMainForm1() {
     // that the player strip and the commands use.
     m_journal.reset();
     m_tools.reset();
+    m_listening.reset();
     m_video.reset();
     delete PageControl1;
 }
@@ -130,6 +133,7 @@ void TMainForm1::wireEvents() {
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
+    connect(ListeningAidsItem, &QAction::triggered, this, guarded([this] { ListeningAidsItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
             [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
     connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
@@ -413,6 +417,12 @@ ToolSettings TMainForm1::ReadToolSettings() {
     return read.settings;
 }
 
+ListeningAids TMainForm1::ReadListeningAids() {
+    const ListeningAidsRead read = readListeningAids(settingsFiles());
+    reportSettingsProblems(read.problems);
+    return read.aids;
+}
+
 void TMainForm1::reportSettingsProblems(const QStringList& problems) {
     for (const QString& problem : problems) {
         if (m_reportedSettings.contains(problem))
@@ -427,6 +437,10 @@ void TMainForm1::ToolsSettingsItemClick() {
     ToolsSettingsDialog dialog(
         ReadToolSettings(), [files](const ToolSettings& chosen) { writeToolSettings(files, chosen); }, this);
     dialog.exec();
+}
+
+void TMainForm1::ListeningAidsItemClick() {
+    m_listening->openWindow();
 }
 
 void TMainForm1::OfferRecoveredText() {

@@ -11,6 +11,8 @@ class PedalWatcher;
 struct ListeningSettings;
 struct SettingsFiles;
 class JournalCommands;
+class ListeningCommands;
+struct ListeningAids;
 class LinkLabel;
 class PlaybackCommands;
 class MediaPlayer;
@@ -62,6 +64,7 @@ public:
     JournalCommands& journal() { return *m_journal; }
     SubtitleCommands& subtitles() { return *m_subtitles; }
     VideoCommands& video() { return *m_video; }
+    ListeningCommands& listening() { return *m_listening; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -69,6 +72,8 @@ public:
     ListeningSettings ReadListeningSettings();
     // The time-savers' settings, by the same rule.
     ToolSettings ReadToolSettings();
+    // The listening aids, by the same rule.
+    ListeningAids ReadListeningAids();
     // The foot pedal being read; tests hand it a stand-in device.
     PedalWatcher& pedalWatcher() { return *m_pedalWatcher; }
     // True once the window has told the application to end (see terminationRequested()).
@@ -116,6 +121,7 @@ public:
     void ExportSubtitlesItemClick();
     void PedalSettingsItemClick();
     void ToolsSettingsItemClick();
+    void ListeningAidsItemClick();
     void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<PedalCommands> m_pedals;
     std::unique_ptr<VideoCommands> m_video;
     std::unique_ptr<ToolCommands> m_tools;
+    std::unique_ptr<ListeningCommands> m_listening;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -222,6 +229,7 @@ private:
     QAction* ExportSubtitlesItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
     QAction* ToolsSettingsItem = nullptr;
+    QAction* ListeningAidsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

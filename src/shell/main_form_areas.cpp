@@ -5,6 +5,8 @@
 #include "editor/editor_commands.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
+#include "listening/listening_aids.h"
+#include "listening/listening_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_watcher.h"
@@ -65,4 +67,15 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         Memo1, m_player.get(), [this] { return ReadToolSettings(); },
         [this](const QString& source, const QString& note) { WindowsMediaPlayer1->setNote(source, note); },
         [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); }});
+    m_listening = std::make_unique<ListeningCommands>(
+        ListeningControls{m_player.get(), this, [this] { return ReadListeningAids(); },
+                          [this](const ListeningAids& aids) { writeListeningAids(settingsFiles(), aids); },
+                          [this](QKeyEvent* event) {
+                              // Typed into the text area, the aids' window staying in front.
+                              QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                                             event->isAutoRepeat(), event->count());
+                              QCoreApplication::sendEvent(Memo1, &copy);
+                          }});
+    // Heard from the start, and kept by the player for every recording opened.
+    m_listening->applyStored();
 }
