@@ -83,6 +83,8 @@ private slots:
 
     void nothingStoredPlaysAsEver() {
         makeForm();
+        // The player keeps its own chain: not even the same chain is set again.
+        QCOMPARE(filterCalls(), QStringList{});
         QCOMPARE(m_player->audioFilters, kPlain);
     }
 
@@ -144,7 +146,7 @@ private slots:
         expected.channels = ListeningAids::Channels::Mono;
         QVERIFY(heard());
         // One change, one chain: nothing is applied twice or left out.
-        QCOMPARE(filterCalls().size(), 1 + 5);
+        QCOMPARE(filterCalls().size(), 5);
         // The captions as the typist reads them.
         QCOMPARE(control<QComboBox>(window, "BoostBox")->itemText(3), QString("+18 dB"));
         QCOMPARE(control<QComboBox>(window, "NoiseBox")->itemText(2), QString("强"));

@@ -78,7 +78,7 @@ QString audioFilterChain(const ListeningAids& aids) {
     return QStringLiteral("lavfi=[%1],%2").arg(graph.join(QLatin1Char(',')), QString::fromLatin1(kTempo));
 }
 
-QString listeningSection() {
+QString aidsSection() {
     return QStringLiteral("听音");
 }
 QString boostKey() {
@@ -153,7 +153,7 @@ StoredAidValues storedAidValuesOf(const ListeningAids& aids) {
 }
 
 ListeningAidsRead readListeningAids(const SettingsFiles& files) {
-    const QString section = listeningSection();
+    const QString section = aidsSection();
     StoredAidValues values;
     values.boost = readSetting(files, section, boostKey());
     values.noiseReduction = readSetting(files, section, noiseReductionKey());
@@ -164,7 +164,7 @@ ListeningAidsRead readListeningAids(const SettingsFiles& files) {
 }
 
 void writeListeningAids(const SettingsFiles& files, const ListeningAids& aids) {
-    const QString section = listeningSection();
+    const QString section = aidsSection();
     const StoredAidValues values = storedAidValuesOf(aids);
     writeSetting(files, section, boostKey(), *values.boost);
     writeSetting(files, section, noiseReductionKey(), *values.noiseReduction);

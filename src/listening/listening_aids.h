@@ -23,7 +23,7 @@ struct ListeningAids {
 // pitch-keeping tempo filter alone, the sound as it has always been played.
 QString audioFilterChain(const ListeningAids& aids);
 
-QString listeningSection();  // "听音"
+QString aidsSection();       // "听音"
 QString boostKey();          // "zengyi"
 QString noiseReductionKey(); // "jiangzao"
 QString voiceFilterKey();    // "lvbo"

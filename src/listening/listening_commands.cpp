@@ -19,7 +19,9 @@ ListeningAidsWindow* ListeningCommands::window() const {
 }
 
 void ListeningCommands::applyStored() {
-    apply(m_controls.read());
+    // A player starts with the tempo filter alone, which is every aid off: nothing to change then.
+    if (const ListeningAids stored = m_controls.read(); stored != m_current)
+        apply(stored);
 }
 
 void ListeningCommands::openWindow() {

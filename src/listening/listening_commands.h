@@ -47,7 +47,8 @@ private:
     void apply(const ListeningAids& aids);
 
     ListeningControls m_controls;
-    // What the player has now: what the window shows when it opens.
+    // What the player has now (every aid off while it has its own chain): what the window shows
+    // when it opens.
     ListeningAids m_current;
     QPointer<ListeningAidsWindow> m_window;
 };

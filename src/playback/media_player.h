@@ -57,7 +57,8 @@ public:
 
     // The chain of audio filters everything heard goes through (libmpv's "af" text), the
     // pitch-keeping tempo filter among them. Applied to what plays at once, without pausing or
-    // moving the position, and kept for every recording set later. At once.
+    // moving the position, and kept for every recording set later. A new player has the tempo
+    // filter alone, "scaletempo2=min-speed=0.05". At once.
     virtual void setAudioFilters(const QString& chain) = 0;
 
     // For the transport bar: volume 0..100 and mute. At once.
