@@ -5,6 +5,7 @@
 #include "playback/mpv_player.h"
 #include "shell/application.h"
 #include "support/pcm_sound.h"
+#include "support/wav_fixture.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -27,6 +28,7 @@ float sine(double frequency, double dbfs, double t) {
 // What each row's recording holds and what is measured of it.
 enum class Measure {
     LeftOnlyTone, // 1 kHz at -12 dBFS on the left, nothing on the right: the level of each side
+    MonoTone,     // a mono recording's tone: the level of each side
     QuietTone,    // 1 kHz at -30 dBFS on both sides: its level
     FullScale,    // 440 Hz at full scale: the peak
     Hum,          // 60 Hz at -12 dBFS: its level
@@ -59,6 +61,9 @@ private:
             sound = makeSound(
                 3, [](double t) { return sine(1000, -12, t); }, [](double) { return 0.0f; });
             break;
+        case Measure::MonoTone:
+            writeToneWav(path, 3);
+            return path;
         case Measure::QuietTone:
             sound = makeSound(
                 3, [](double t) { return sine(1000, -30, t); }, [](double t) { return sine(1000, -30, t); });
@@ -101,8 +106,12 @@ private:
         static int count = 0;
         const QString out = m_dir.filePath(QStringLiteral("out-%1.wav").arg(++count));
         {
-            MpvPlayer player(
-                {{"ao", "pcm"}, {"ao-pcm-file", out.toUtf8()}, {"audio-format", "float"}, {"volume", "100"}});
+            // A mono recording played plain is written as stereo too.
+            MpvPlayer player({{"ao", "pcm"},
+                              {"ao-pcm-file", out.toUtf8()},
+                              {"audio-format", "float"},
+                              {"audio-channels", "stereo"},
+                              {"volume", "100"}});
             player.setAudioFilters(audioFilterChain(aids));
             player.setRate(speed);
             player.setUrl(path);
@@ -124,6 +133,8 @@ private slots:
             << Measure::LeftOnlyTone << with([](ListeningAids& a) { a.channels = Channels::Left; });
         QTest::newRow("混合为单声道: a tone on the left only is on both sides, halved")
             << Measure::LeftOnlyTone << with([](ListeningAids& a) { a.channels = Channels::Mono; });
+        QTest::newRow("只听右声道: a mono recording is heard on both sides")
+            << Measure::MonoTone << with([](ListeningAids& a) { a.channels = Channels::Right; });
         QTest::newRow("+12 dB: 12 dB louder")
             << Measure::QuietTone << with([](ListeningAids& a) { a.boostDb = 12; });
         QTest::newRow("+18 dB: full scale stays below full scale")
@@ -168,6 +179,15 @@ private slots:
                     QVERIFY(level < -90);
                 else
                     QVERIFY(std::abs(level - expected) < 0.5);
+            }
+            break;
+        }
+        case Measure::MonoTone: {
+            // Made stereo before one side is taken: the same sound on both sides, not silence.
+            for (const auto* side : {&aided.left, &aided.right}) {
+                const double level = rmsLevel(*side, rate, from, to);
+                qInfo("%.1f dB (played plain %.1f dB)", level, both(plain));
+                QVERIFY(std::abs(level - both(plain)) <= 3.5);
             }
             break;
         }
