@@ -116,11 +116,11 @@ StereoSound readWav(const QString& path) {
 }
 
 double rmsLevel(const QVector<float>& samples, int sampleRate, double from, double to) {
-    const QVector<float> part = window(samples, sampleRate, from, to);
+    const QVector<float> span = window(samples, sampleRate, from, to);
     double sum = 0;
-    for (const float sample : part)
+    for (const float sample : span)
         sum += double(sample) * sample;
-    return decibels(part.isEmpty() ? 0 : std::sqrt(sum / part.size()));
+    return decibels(span.isEmpty() ? 0 : std::sqrt(sum / span.size()));
 }
 
 double peakLevel(const QVector<float>& samples, int sampleRate, double from, double to) {
@@ -136,13 +136,13 @@ double toneLevel(const QVector<float>& samples, int sampleRate, double frequency
 }
 
 double residueLevel(const QVector<float>& samples, int sampleRate, double frequency, double from, double to) {
-    const QVector<float> part = window(samples, sampleRate, from, to);
-    const auto [c, s] = fit(part, sampleRate, frequency);
+    const QVector<float> span = window(samples, sampleRate, from, to);
+    const auto [c, s] = fit(span, sampleRate, frequency);
     double sum = 0;
-    for (qsizetype i = 0; i < part.size(); ++i) {
+    for (qsizetype i = 0; i < span.size(); ++i) {
         const double phase = 2 * M_PI * frequency * double(i) / sampleRate;
-        const double rest = part[i] - c * std::cos(phase) - s * std::sin(phase);
+        const double rest = span[i] - c * std::cos(phase) - s * std::sin(phase);
         sum += rest * rest;
     }
-    return decibels(part.isEmpty() ? 0 : std::sqrt(sum / part.size()));
+    return decibels(span.isEmpty() ? 0 : std::sqrt(sum / span.size()));
 }
