@@ -55,6 +55,12 @@ public:
     // Speed factor, the pitch kept. At once.
     virtual void setRate(double rate) = 0;
 
+    // The chain of audio filters everything heard goes through (libmpv's "af" text), the
+    // pitch-keeping tempo filter among them. Applied to what plays at once, without pausing or
+    // moving the position, and kept for every recording set later. A new player has the tempo
+    // filter alone, "scaletempo2=min-speed=0.05". At once.
+    virtual void setAudioFilters(const QString& chain) = 0;
+
     // For the transport bar: volume 0..100 and mute. At once.
     virtual int volume() const = 0;
     virtual void setVolume(int volume) = 0;

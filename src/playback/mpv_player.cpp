@@ -266,6 +266,13 @@ void MpvPlayer::setRate(double rate) {
         throw mpvFailure("speed", rc);
 }
 
+void MpvPlayer::setAudioFilters(const QString& chain) {
+    // mpv rebuilds its filters in place: the position and the pause stay as they are.
+    const QByteArray text = chain.toUtf8();
+    if (const int rc = mpv_set_property_string(m_mpv.get(), "af", text.constData()); rc < 0)
+        throw mpvFailure("af", rc);
+}
+
 int MpvPlayer::volume() const {
     const double value = number("volume");
     return std::isfinite(value) ? static_cast<int>(std::lround(value)) : 0;

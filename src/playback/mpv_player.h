@@ -38,6 +38,7 @@ public:
     double duration() const override;
     double endPosition() const override;
     void setRate(double rate) override;
+    void setAudioFilters(const QString& chain) override;
     int volume() const override;
     void setVolume(int volume) override;
     bool isMuted() const override;

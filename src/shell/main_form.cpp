@@ -7,6 +7,8 @@
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
 #include "keys/key_commands.h"
+#include "listening/listening_aids.h"
+#include "listening/listening_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_settings_dialog.h"
@@ -68,6 +70,7 @@ TMainForm1::~TMainForm1() {
     m_journal.reset();
     m_keys.reset();
     m_tools.reset();
+    m_listening.reset();
     m_video.reset();
     delete PageControl1;
 }
@@ -137,6 +140,7 @@ void TMainForm1::wireEvents() {
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
     connect(KeysSettingsItem, &QAction::triggered, this, guarded([this] { KeysSettingsItemClick(); }));
+    connect(ListeningAidsItem, &QAction::triggered, this, guarded([this] { ListeningAidsItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
             [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
     connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
@@ -430,6 +434,12 @@ DeliverySettings TMainForm1::ReadDeliverySettings() {
     return read.settings;
 }
 
+ListeningAids TMainForm1::ReadListeningAids() {
+    const ListeningAidsRead read = readListeningAids(settingsFiles());
+    reportSettingsProblems(read.problems);
+    return read.aids;
+}
+
 void TMainForm1::reportSettingsProblems(const QStringList& problems) {
     for (const QString& problem : problems) {
         if (m_reportedSettings.contains(problem))
@@ -468,6 +478,10 @@ void TMainForm1::runGlobalKey(GlobalCommand command) {
             QGuiApplication::clipboard()->setText(timeMark(Label1->text()));
         break;
     }
+}
+
+void TMainForm1::ListeningAidsItemClick() {
+    m_listening->openWindow();
 }
 
 void TMainForm1::OfferRecoveredText() {

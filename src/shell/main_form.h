@@ -12,6 +12,8 @@ struct ListeningSettings;
 struct DeliverySettings;
 struct SettingsFiles;
 class JournalCommands;
+class ListeningCommands;
+struct ListeningAids;
 class LinkLabel;
 class PlaybackCommands;
 class MediaPlayer;
@@ -67,6 +69,7 @@ public:
     SubtitleCommands& subtitles() { return *m_subtitles; }
     DeliveryCommands& delivery() { return *m_delivery; }
     VideoCommands& video() { return *m_video; }
+    ListeningCommands& listening() { return *m_listening; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -76,6 +79,8 @@ public:
     ToolSettings ReadToolSettings();
     // The export's fillers and remembered choices, by the same rule.
     DeliverySettings ReadDeliverySettings();
+    // The listening aids, by the same rule.
+    ListeningAids ReadListeningAids();
     // The foot pedal being read; tests hand it a stand-in device.
     PedalWatcher& pedalWatcher() { return *m_pedalWatcher; }
     // True once the window has told the application to end (see terminationRequested()).
@@ -128,6 +133,7 @@ public:
     // A global key: the command as in the window, the time mark onto the clipboard while
     // another program is active.
     void runGlobalKey(GlobalCommand command);
+    void ListeningAidsItemClick();
     void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -166,6 +172,7 @@ private:
     std::unique_ptr<VideoCommands> m_video;
     std::unique_ptr<ToolCommands> m_tools;
     std::unique_ptr<KeyCommands> m_keys;
+    std::unique_ptr<ListeningCommands> m_listening;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -238,6 +245,7 @@ private:
     QAction* PedalSettingsItem = nullptr;
     QAction* ToolsSettingsItem = nullptr;
     QAction* KeysSettingsItem = nullptr;
+    QAction* ListeningAidsItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

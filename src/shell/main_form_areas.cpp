@@ -7,6 +7,8 @@
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
 #include "keys/key_commands.h"
+#include "listening/listening_aids.h"
+#include "listening/listening_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_watcher.h"
@@ -89,4 +91,15 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     // Reported once the window is up; until then every key has its default.
     const QStringList keyProblems = m_keys->load();
     QTimer::singleShot(0, this, [this, keyProblems] { reportSettingsProblems(keyProblems); });
+    m_listening = std::make_unique<ListeningCommands>(
+        ListeningControls{m_player.get(), this, [this] { return ReadListeningAids(); },
+                          [this](const ListeningAids& aids) { writeListeningAids(settingsFiles(), aids); },
+                          [this](QKeyEvent* event) {
+                              // Typed into the text area, the aids' window staying in front.
+                              QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                                             event->isAutoRepeat(), event->count());
+                              QCoreApplication::sendEvent(Memo1, &copy);
+                          }});
+    // Heard from the start, and kept by the player for every recording opened.
+    m_listening->applyStored();
 }

@@ -270,6 +270,7 @@ void TMainForm1::createMenus() {
     N7 = item(N2, "N7", QStringLiteral("前进后退步进时长"));
     PedalSettingsItem = item(N2, "PedalSettingsItem", QStringLiteral(" 脚踏板与自动回退 "));
     ToolsSettingsItem = item(N2, "ToolsSettingsItem", QStringLiteral(" 听打工具 "));
+    ListeningAidsItem = item(N2, "ListeningAidsItem", QStringLiteral(" 听音增强 "));
     KeysSettingsItem = item(N2, "KeysSettingsItem", QStringLiteral(" 快捷键 "));
     N12 = named(N2->addMenu(QStringLiteral("字号")), "N12");
     N13 = item(N12, "N13", QStringLiteral("大"));

@@ -479,6 +479,52 @@ private slots:
         QVERIFY2(QRegularExpression("^-00:00:0[2-4]-$").match(text).hasMatch(), qPrintable(text));
     }
 
+    void theListeningAidsAreTriedWhilePlaying() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("录音.wav");
+        QVERIFY(makeRecording(recording, 20));
+        Program& program = start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "space"); // plays
+
+        m_desktop->clickAt(window, 65, 10); // 设置, its fourth item
+        for (int i = 0; i < 4; ++i)
+            m_desktop->key(window, "Down");
+        m_desktop->key(window, "Return");
+        const QString aids = m_desktop->waitForWindow("听音增强");
+        QVERIFY2(!aids.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        // +6 dB, the voice filter, only the left side: each heard and stored as it is chosen.
+        m_desktop->key(aids, "Down");
+        m_desktop->key(aids, "Tab");
+        m_desktop->key(aids, "Tab");
+        m_desktop->key(aids, "space");
+        m_desktop->key(aids, "Tab");
+        m_desktop->key(aids, "Tab");
+        m_desktop->key(aids, "Down");
+        const QString settings = program.folder() + "/Time.ini";
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QByteArray stored = fileBytes(settings);
+                return stored.contains("zengyi=6\r\n") && stored.contains("lvbo=1\r\n") &&
+                       stored.contains("shengdao=left\r\n");
+            },
+            5000));
+        // The keys work from the aids' window: an unclear mark at the playing time.
+        QTest::qWait(3000);
+        m_desktop->key(aids, "F6");
+        m_desktop->key(aids, "Escape");
+        QVERIFY(m_desktop->waitUntilGone("听音增强"));
+        // The recording played on through every change: no failure was told.
+        QVERIFY(m_desktop->windowNamed("Tavrilo").isEmpty());
+        const QString saved = save(window, recordings.filePath("录音"));
+        QVERIFY(!saved.isEmpty());
+        const QString text = QStringDecoder("GB18030").decode(fileBytes(saved));
+        QVERIFY2(QRegularExpression("^\\[听不清 00:00:0[1-9]\\]$").match(text).hasMatch(), qPrintable(text));
+    }
+
     void aTextClosedUnsavedIsInTheList() {
         QTemporaryDir recordings;
         const QString recording = recordings.filePath("会议.wav");

@@ -67,6 +67,11 @@ void FakePlayer::setRate(double newRate) {
     rate = newRate;
 }
 
+void FakePlayer::setAudioFilters(const QString& chain) {
+    record(QStringLiteral("af %1").arg(chain));
+    audioFilters = chain;
+}
+
 void FakePlayer::setVolume(int newVolume) {
     record(QStringLiteral("volume %1").arg(newVolume));
     m_volume = newVolume;

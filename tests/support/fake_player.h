@@ -22,6 +22,7 @@ public:
     void setCurrentPosition(double seconds) override;
     double duration() const override { return m_duration; }
     void setRate(double rate) override;
+    void setAudioFilters(const QString& chain) override;
     int volume() const override { return m_volume; }
     void setVolume(int volume) override;
     bool isMuted() const override { return m_muted; }
@@ -33,6 +34,7 @@ public:
     int state = Undefined;
     double position = 0;
     double rate = 1.0;
+    QString audioFilters = QStringLiteral("scaletempo2=min-speed=0.05"); // the chain last set
     QString failNext; // the next call throws this text (once)
     // How the player answers a recording set: loaded() or loadFailed(), soon after setUrl()
     // returns as a real player does, or never.

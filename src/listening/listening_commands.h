@@ -1,0 +1,54 @@
+#pragma once
+
+#include "listening/listening_aids.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class ListeningAidsWindow;
+class MediaPlayer;
+class QKeyEvent;
+class QWidget;
+
+// What the listening aids work with.
+struct ListeningControls {
+    MediaPlayer* player = nullptr;
+    // The window the aids' window stays over.
+    QWidget* owner = nullptr;
+    // The stored aids (a wrong value reported by the caller), and storing them (throws on failure).
+    std::function<ListeningAids()> read;
+    std::function<void(const ListeningAids&)> save;
+    // A key pressed in the aids' window that none of its controls took.
+    std::function<void(QKeyEvent*)> forwardKey;
+};
+
+// The listening aids: the player's filter chain from the stored choices, at start and at each
+// change in the window "听音增强". The player keeps its chain for every recording opened later.
+class ListeningCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ListeningCommands(ListeningControls controls, QObject* parent = nullptr);
+    ~ListeningCommands() override;
+
+    // The stored aids onto the player.
+    void applyStored();
+    // Opens the window, or brings it to the front when it is open.
+    void openWindow();
+    // A change in the window: heard at once, then stored.
+    void choose(const ListeningAids& aids);
+
+    // The window once opened; null before.
+    ListeningAidsWindow* window() const;
+
+private:
+    void apply(const ListeningAids& aids);
+
+    ListeningControls m_controls;
+    // What the player has now (every aid off while it has its own chain): what the window shows
+    // when it opens.
+    ListeningAids m_current;
+    QPointer<ListeningAidsWindow> m_window;
+};
