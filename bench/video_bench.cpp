@@ -149,8 +149,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The sound of the video alone, as a recording of its own (kept between runs).
 QString soundOf(const QString& video) {
     const QString path = QDir::temp().filePath("tavrilo-bench-720p-10min-sound.mka");
@@ -300,7 +298,8 @@ int main(int argc, char** argv) {
                 return false;
         }
         // The waveform of the sound is scanned too; the figures are taken after it.
-        QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 120'000);
+        if (!QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 120'000))
+            return false;
         if (memo->document()->characterCount() < 100'000)
             typeInto(); // the transcript list took the text away
         return true;
