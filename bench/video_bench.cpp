@@ -221,7 +221,14 @@ int main(int argc, char** argv) {
     if (!QFile::link(cached, video) || !QFile::link(cachedSound, sound))
         return fail("the recordings could not be linked");
 
-    TMainForm1 form(std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}}), dir.filePath("tavrilo"));
+    // TAVRILO_BENCH_PLAYER="name=value name=value": more player options, to weigh one against
+    // the program's own.
+    MpvPlayer::Options options{{"ao", "null"}};
+    for (const QByteArray& option : qgetenv("TAVRILO_BENCH_PLAYER").split(' ')) {
+        if (const qsizetype equals = option.indexOf('='); equals > 0)
+            options.append({option.left(equals), option.mid(equals + 1)});
+    }
+    TMainForm1 form(std::make_unique<MpvPlayer>(options), dir.filePath("tavrilo"));
     form.closeWithoutAsking();
     QString chosen;
     form.transcripts().setFileChooser([&](OpenDialog) { return chosen; });
