@@ -1,15 +1,17 @@
-// The picture of a 10-minute 1280x720 video: the program's RSS before the recording, once its
-// picture is shown, after a minute of playing and after 20 s more in the picture's own window;
-// the latency of one typed key in a 200 KB single-paragraph text without a recording, with the
-// picture shown and paused, and while it plays; the frames drawn and the processor time.
-// The picture needs OpenGL in a real X window; run it from a Release build:
+// What the picture of a 10-minute 1280x720 video costs the typist, side by side in one run: the
+// latency of one typed key in a 200 KB single-paragraph text without a recording, playing the
+// same sound without a picture, with the picture paused, playing docked and playing in its own
+// window; the processor share over 10 s of playing docked against mpv's own window of the same
+// size (mpv --vo=x11, twice each, alternating); the program's RSS before, playing the sound and
+// playing the video. The picture needs OpenGL in a real X window; run it from a Release build:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bench/video_bench [WIDTH]
 // WIDTH: the column beside the text as the user widened it (remembered in the settings); without
-// it the column is as narrow as the program first shows it. With QT_XCB_GL_INTEGRATION=none the
-// window is drawn without OpenGL: only the figures without a recording are taken then.
+// it the column is as narrow as the program first shows it. A run that cannot show the picture,
+// or finds no mpv to compare with, says so and fails.
 #include "bench_media.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
+#include "playback/software_renderer.h"
 #include "playback/waveform_scan.h"
 #include "settings/step_settings.h"
 #include "shell/application.h"
@@ -28,8 +30,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -149,6 +149,53 @@ protected:
     }
 };
 
+// The sound of the video alone, as a recording of its own (kept between runs).
+QString soundOf(const QString& video) {
+    const QString path = QDir::temp().filePath("tavrilo-bench-720p-10min-sound.mka");
+    if (QFileInfo(path).size() > 1'000'000)
+        return path;
+    const QString part = path + ".part.mka";
+    return ffmpeg({"-i", video, "-vn", "-c:a", "copy", part}) && QFile::rename(part, path) ? path : QString();
+}
+
+// The processor share of mpv's own window showing the video at that size for `seconds`, from
+// one minute in: what a player that draws the picture itself costs. Negative when mpv is missing.
+double mpvShare(const QString& video, QSize size, int seconds) {
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    QElapsedTimer clock;
+    clock.start();
+    QProcess mpv;
+    mpv.start(QStringLiteral("mpv"),
+              {"--no-config", "--vo=x11", "--ao=null", "--really-quiet", "--start=60",
+               QStringLiteral("--length=%1").arg(seconds),
+               QStringLiteral("--geometry=%1x%2+0+0").arg(size.width()).arg(size.height()), video});
+    if (!mpv.waitForStarted(10'000) || !mpv.waitForFinished(seconds * 1000 + 30'000) || mpv.exitCode() != 0)
+        return -1;
+    const double wall = clock.elapsed() / 1000.0;
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto secondsOf = [](const rusage& u) {
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    return 100 * (secondsOf(after) - secondsOf(before)) / wall;
+}
+
+int fail(const char* why) {
+    std::fprintf(stderr, "video_bench cannot measure the picture: %s\n", why);
+    return 1;
+}
+
+double medianOf(std::vector<double> millis) {
+    std::sort(millis.begin(), millis.end());
+    return millis.empty() ? 0 : millis[millis.size() / 2];
+}
+
+void printTarget(const char* name, double figure, double limit, const char* unit) {
+    std::printf("%-52s %8.2f%s (at most %.2f%s): %s\n", name, figure, unit, limit, unit,
+                figure <= limit ? "holds" : "DOES NOT hold");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,31 +206,39 @@ int main(int argc, char** argv) {
     QElapsedTimer making;
     making.start();
     const QString cached = tenMinuteVideo();
-    if (cached.isEmpty() || !QFileInfo(cached).isFile()) {
-        std::fprintf(stderr, "ffmpeg could not make the video\n");
-        return 1;
-    }
+    if (cached.isEmpty() || !QFileInfo(cached).isFile())
+        return fail("ffmpeg could not make the video");
+    const QString cachedSound = soundOf(cached);
+    if (cachedSound.isEmpty())
+        return fail("ffmpeg could not take the sound out of the video");
     std::printf("-- 10-minute 1280x720 25 fps H.264 + AAC video, %.0f MB (made or found in %.1f s)\n",
                 QFileInfo(cached).size() / 1e6, making.elapsed() / 1000.0);
     QTemporaryDir dir;
     writeFile(dir.filePath("Time.ini"), "[x]\r\n");
     // Opened from a folder of its own: the transcript folder is made beside it.
     const QString video = dir.filePath("会议录像.mkv");
-    if (!QFile::link(cached, video))
-        return 1;
+    const QString sound = dir.filePath("会议录音.mka");
+    if (!QFile::link(cached, video) || !QFile::link(cachedSound, sound))
+        return fail("the recordings could not be linked");
 
-    TMainForm1 form(std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}}), dir.filePath("tavrilo"));
+    // TAVRILO_BENCH_PLAYER="name=value name=value": more player options, to weigh one against
+    // the program's own.
+    MpvPlayer::Options options{{"ao", "null"}};
+    for (const QByteArray& option : qgetenv("TAVRILO_BENCH_PLAYER").split(' ')) {
+        if (const qsizetype equals = option.indexOf('='); equals > 0)
+            options.append({option.left(equals), option.mid(equals + 1)});
+    }
+    TMainForm1 form(std::make_unique<MpvPlayer>(options), dir.filePath("tavrilo"));
     form.closeWithoutAsking();
-    form.transcripts().setFileChooser([&](OpenDialog) { return video; });
+    QString chosen;
+    form.transcripts().setFileChooser([&](OpenDialog) { return chosen; });
     if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
         writeSetting(SettingsFiles{form.SettingsFilePath(), userSettingsFilePath()}, videoSettingsSection(),
                      columnWidthKey(), arguments.at(1));
     form.show();
     form.activateWindow();
-    if (!QTest::qWaitForWindowActive(&form)) {
-        std::fprintf(stderr, "the window did not become active\n");
-        return 1;
-    }
+    if (!QTest::qWaitForWindowActive(&form))
+        return fail("the window did not become active");
     auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
     const auto typeInto = [&] {
         memo->setFocus();
@@ -214,159 +269,165 @@ int main(int argc, char** argv) {
         }
         return millis;
     };
-    const auto typing = [&](const char* state) {
-        std::printf("-- %s\n", state);
+    // Returns the median of a key and the work waiting after it.
+    const auto typing = [&](const QString& state) {
+        std::printf("-- %s\n", qPrintable(state));
         printTyping("  one typed key, until it is on screen", atPace(key));
         // The clock also runs through whatever the event loop has waiting at once: the window's
         // later updates, a frame of the picture that arrived meanwhile.
         PaintCounter later;
-        printTyping("  the same and the work waiting after it", atPace([&] {
-                        key();
-                        memo->viewport()->installEventFilter(&later);
-                        QApplication::processEvents();
-                        memo->viewport()->removeEventFilter(&later);
-                    }));
+        const std::vector<double> withLater = atPace([&] {
+            key();
+            memo->viewport()->installEventFilter(&later);
+            QApplication::processEvents();
+            memo->viewport()->removeEventFilter(&later);
+        });
+        printTyping("  the same and the work waiting after it", withLater);
         std::printf("%-52s %8.2f per key\n", "  the text area painted again after the key",
                     later.paints / double(kKeys));
         // No key: the visible text drawn again and put on screen, the cost of showing alone.
         printTyping("  no key: the text area's visible part redrawn",
                     atPace([&] { memo->viewport()->repaint(); }));
+        return medianOf(withLater);
     };
+    // Opened as the user does: the menu item, the file chooser, the notice answered.
+    const auto open = [&](const QString& path) {
+        chosen = path;
+        auto* scan = form.findChild<WaveformScan*>();
+        if (!scan)
+            return false;
+        QSignalSpy loaded(&form.player(), &MediaPlayer::loaded);
+        QSignalSpy scanned(scan, &WaveformScan::finished);
+        {
+            MessageBoxWatcher watcher;
+            form.findChild<QAction*>("N8")->trigger();
+            if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20'000))
+                return false;
+        }
+        // The waveform of the sound is scanned too; the figures are taken after it.
+        if (!QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 120'000))
+            return false;
+        if (memo->document()->characterCount() < 100'000)
+            typeInto(); // the transcript list took the text away
+        return true;
+    };
+
     std::printf("-- typing into a 200 KB single paragraph (Memo1), the window %dx%d\n", form.width(),
                 form.height());
-    // Where OpenGL is missing (QT_XCB_GL_INTEGRATION=none) the window has no pane for a picture
-    // and is drawn without OpenGL: the figures to hold the others against.
-    const bool withOpenGL = form.video().area()->pane() != nullptr;
-    typing(withOpenGL ? "no recording, the window with its OpenGL pane for a picture"
-                      : "no recording, the window without OpenGL (no pane for a picture)");
+    const double alone = typing(QStringLiteral("no recording"));
     QTest::qWait(1000);
     const Resident before = resident();
-    if (!withOpenGL) {
-        std::printf("-- RSS (MB = 1,048,576 bytes)\n");
-        printResident("  before the recording, 200 KB text", before);
-        return 0;
-    }
 
-    // Opened as the user does: the menu item, the file chooser, the notice answered.
-    auto* scan = form.findChild<WaveformScan*>();
-    if (!scan)
-        return 1;
-    QSignalSpy scanned(scan, &WaveformScan::finished);
-    QSignalSpy loaded(&form.player(), &MediaPlayer::loaded);
-    QElapsedTimer opening;
-    opening.start();
-    {
-        MessageBoxWatcher watcher;
-        form.findChild<QAction*>("N8")->trigger();
-        if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20'000)) {
-            std::fprintf(stderr, "the video was not loaded\n");
-            return 1;
-        }
-    }
-    if (memo->document()->characterCount() < 100'000)
-        typeInto(); // the transcript list took the text away
+    if (!open(sound))
+        return fail("the sound was not loaded");
+    form.player().play();
+    QTest::qWait(3000);
+    const double playingSound = typing(QStringLiteral("the same sound playing, no picture"));
+    QTest::qWait(5000);
+    const Resident withSound = resident();
+    form.player().pause();
+
+    if (!open(video))
+        return fail("the video was not loaded");
     VideoArea* area = form.video().area();
     if (!QTest::qWaitFor([&] { return area->isVisible() && area->pane() && area->pane()->isDrawing(); },
-                         10'000)) {
-        std::fprintf(stderr, "the picture was not shown (visible %d, pane %d)\n", area->isVisible(),
-                     area->pane() != nullptr);
-        return 1;
-    }
+                         10'000))
+        return fail(area->pane()
+                        ? "the player does not draw into the pane"
+                        : "no pane for the picture (is OpenGL missing? QT_XCB_GL_INTEGRATION=none?)");
     VideoPane* pane = area->pane();
-    // The waveform of the video's sound is scanned too; the figures below are taken after it.
-    if (!QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 120'000)) {
-        std::fprintf(stderr, "the waveform scan did not end\n");
-        return 1;
-    }
-    std::printf("-- the waveform of the video's sound scanned %.1f s after it was opened\n",
-                opening.elapsed() / 1000.0);
     QTest::qWait(1000);
-    pane->makeCurrent();
-    const auto* renderer =
-        reinterpret_cast<const char*>(pane->context()->functions()->glGetString(GL_RENDERER));
-    std::printf("-- OpenGL renderer: %s; the picture %dx%d\n", renderer ? renderer : "?",
+    std::printf("-- OpenGL renderer: %s%s; the picture %dx%d\n", qPrintable(pane->renderer()),
+                isSoftwareRenderer(pane->renderer()) ? " (software: cheap scaling)" : "",
                 form.player().pictureSize().width(), form.player().pictureSize().height());
-    pane->doneCurrent();
-    int swapped = 0;
-    QObject::connect(pane, &QOpenGLWidget::frameSwapped, [&] { ++swapped; });
-    PaintCounter painted;
-    pane->installEventFilter(&painted);
     const auto paneState = [&](const char* how) {
         return QStringLiteral("%1, the picture in a pane of %2x%3")
             .arg(how)
             .arg(pane->width())
             .arg(pane->height());
     };
-    typing(qPrintable(paneState("picture shown, paused")));
-    const Resident shown = resident();
+    const double paused = typing(paneState("picture shown, paused"));
 
-    // Frames drawn, window compositions and processor time over a stretch of playing.
-    struct Stretch {
+    // Frames drawn and processor time over a stretch of playing, typing nothing.
+    const auto stretch = [&](int seconds) {
+        const long long frames = pane->framesDrawn();
+        const double processor = processorSeconds();
         QElapsedTimer clock;
-        double processor = 0;
-        void start(int& swapped, PaintCounter& painted) {
-            swapped = 0;
-            painted.paints = 0;
-            processor = processorSeconds();
-            clock.start();
-        }
-    };
-    const auto printStretch = [&](const Stretch& stretch) {
-        const double seconds = stretch.clock.elapsed() / 1000.0;
-        std::printf("%-52s %8.1f s (position %.1f s)\n", "  played", seconds,
-                    form.player().currentPosition());
+        clock.start();
+        while (clock.elapsed() < seconds * 1000)
+            QTest::qWait(100);
+        const double wall = clock.elapsed() / 1000.0;
         std::printf("%-52s %8.1f per second (the video has 25)\n", "  frames drawn into the pane",
-                    painted.paints / seconds);
-        std::printf("%-52s %8.1f per second\n", "  the pane's window put on screen", swapped / seconds);
-        std::printf("%-52s %8.0f %% of one core\n", "  processor time of the whole process",
-                    100 * (processorSeconds() - stretch.processor) / seconds);
+                    (pane->framesDrawn() - frames) / wall);
+        const double share = 100 * (processorSeconds() - processor) / wall;
+        std::printf("%-52s %8.0f %% of one core\n", "  processor time of the whole process", share);
+        return share;
     };
-
+    form.player().setCurrentPosition(60);
     form.player().play();
-    Stretch minute;
-    minute.start(swapped, painted);
     QTest::qWait(3000);
-    typing(qPrintable(paneState("picture shown, playing")));
+    const double docked = typing(paneState("picture shown, playing docked"));
     const QImage frame = pane->grabFramebuffer();
     const int colours = coloursIn(frame);
-    while (minute.clock.elapsed() < 60'000)
-        QTest::qWait(100);
-    const Resident playedMinute = resident();
-    std::printf(
-        "-- a minute of playing, the picture docked (one frame grabbed %dx%d: %d colours on a 20x20 grid, "
-        "%s)\n",
-        frame.width(), frame.height(), colours, colours > 20 ? "drawn" : "NOT drawn");
-    printStretch(minute);
+    std::printf("-- one frame grabbed %dx%d: %d colours on a 20x20 grid\n", frame.width(), frame.height(),
+                colours);
+    if (colours <= 20)
+        return fail("the grabbed frame shows no picture");
+    const QSize paneSize = pane->size() * pane->devicePixelRatio();
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (int round = 0; round < 2; ++round) {
+        std::printf("-- 10 s playing docked, typing nothing (round %d)\n", round + 1);
+        ours.push_back(stretch(10));
+        const Resident playing = resident();
+        if (round == 0)
+            printResident("  RSS playing docked", playing);
+        // mpv alone while this program's player waits: the two do not share the processor.
+        form.player().pause();
+        const double mpv = mpvShare(cached, paneSize, 10);
+        if (mpv < 0)
+            return fail("mpv did not play (is Debian's mpv package installed?)");
+        std::printf("%-52s %8.0f %% of one core\n",
+                    qPrintable(QStringLiteral("  mpv --vo=x11, its own %1x%2 window, 10 s")
+                                   .arg(paneSize.width())
+                                   .arg(paneSize.height())),
+                    mpv);
+        theirs.push_back(mpv);
+        form.player().play();
+        QTest::qWait(1000);
+    }
+    const Resident playedDocked = resident();
 
     // The picture in its own window at a size to watch it by; the keys still go to the text.
     form.video().detach();
     VideoWindow* window = form.video().pictureWindow();
     if (!window || !QTest::qWaitForWindowExposed(window))
-        return 1;
+        return fail("the picture's own window was not shown");
     window->resize(960, 540);
     form.activateWindow();
     if (!QTest::qWaitFor([&] { return pane->isDrawing(); }, 10'000) || !QTest::qWaitForWindowActive(&form))
-        return 1;
+        return fail("the picture's own window does not draw");
     QTest::qWait(2000);
-    Stretch detached;
-    detached.start(swapped, painted);
-    typing(qPrintable(paneState("picture in its own window, playing")));
-    while (detached.clock.elapsed() < 20'000)
-        QTest::qWait(100);
-    const QImage large = pane->grabFramebuffer();
-    std::printf("-- 20 s of playing in its own window (one frame grabbed %dx%d: %d colours)\n", large.width(),
-                large.height(), coloursIn(large));
-    printStretch(detached);
+    const double detached = typing(paneState("picture in its own window, playing"));
+    std::printf("-- 10 s playing in its own window, typing nothing\n");
+    stretch(10);
     const Resident playedDetached = resident();
 
-    form.player().stop();
-    QTest::qWait(2000);
-    const Resident stopped = resident();
     std::printf("-- RSS (MB = 1,048,576 bytes)\n");
-    printResident("  before the recording, 200 KB text", before);
-    printResident("  picture shown, paused", shown);
-    printResident("  after a minute of playing with the picture", playedMinute);
-    printResident("  after 20 s more in its own window", playedDetached);
-    printResident("  stopped 2 s later", stopped);
+    printResident("  before a recording, 200 KB text", before);
+    printResident("  playing the sound alone", withSound);
+    printResident("  playing the video docked", playedDocked);
+    printResident("  playing the video in its own window", playedDetached);
+    std::printf(
+        "-- the targets (medians of a key and the work after it; processor: the higher of two rounds)\n");
+    std::printf("%-52s %8.2f ms, playing the sound %.2f ms, paused picture %.2f ms\n",
+                "  typing without a recording", alone, playingSound, paused);
+    printTarget("  typing, playing docked / no recording", docked / alone, 1.25, "x");
+    printTarget("  typing, own window / no recording", detached / alone, 1.5, "x");
+    printTarget("  processor docked / mpv's x11 window",
+                *std::max_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end()),
+                2, "x");
+    printTarget("  RSS playing docked - playing the sound", playedDocked.total - withSound.total, 60, " MB");
+    printTarget("  RSS own window - playing the sound", playedDetached.total - withSound.total, 60, " MB");
     return 0;
 }

@@ -1,6 +1,8 @@
 // Where the picture goes and how big: the picture track of a recording, its shown size, the
-// docked height, the column's width and the picture window's size.
+// docked height, the column's width, the picture window's size, and which OpenGL renderers
+// draw by the processor.
 #include "playback/picture_track.h"
+#include "playback/software_renderer.h"
 #include "video/video_layout.h"
 
 #include <QtTest>
@@ -116,6 +118,26 @@ private slots:
         QFETCH(QPoint, place);
         const QRect screenFreeArea(0, 0, 1280, 1000);
         QCOMPARE(pictureWindowPlace(mainWindow, QSize(320, 320), screenFreeArea), place);
+    }
+
+    void softwareRenderer_data() {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("Mesa llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+        QTest::newRow("Mesa softpipe") << "softpipe" << true;
+        QTest::newRow("a software rasteriser by name") << "Software Rasterizer" << true;
+        QTest::newRow("old Mesa swrast") << "Mesa X11 swrast" << true;
+        QTest::newRow("an Intel chip") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+        QTest::newRow("an AMD chip") << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)"
+                                     << false;
+        QTest::newRow("NVIDIA") << "NVIDIA GeForce GTX 1060/PCIe/SSE2" << false;
+        QTest::newRow("virtual machine's 3D") << "SVGA3D; build: RELEASE;  LLVM;" << false;
+        QTest::newRow("unknown") << "" << false;
+    }
+    void softwareRenderer() {
+        QFETCH(QString, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(isSoftwareRenderer(renderer), software);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "playback/mpv_video_output.h"
 
+#include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 #include <QtGlobal>
@@ -16,9 +17,11 @@ MpvVideoOutput::~MpvVideoOutput() {
 }
 
 bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativeDisplay,
-                            std::function<void()> frameReady) {
+                            bool softwareRenderer, std::function<void()> frameReady) {
     if (m_context)
         detach();
+    if (softwareRenderer)
+        useCheapScaling();
     mpv_opengl_init_params gl{resolve, resolver};
     int advancedControl = 0;
     mpv_render_param params[] = {
@@ -38,6 +41,22 @@ bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativ
         m_context, [](void* self) { static_cast<MpvVideoOutput*>(self)->m_frameReady(); }, this);
     m_drawingChanged(true);
     return true;
+}
+
+void MpvVideoOutput::useCheapScaling() {
+    // Drawn by the processor, the picture is scaled as mpv's fast profile does: bilinear, without
+    // dithering, debanding or the costly linear-light steps, whatever newer players make the
+    // default. A picture a few hundred pixels wide shows no difference; the typist's processor
+    // does. (The renderer is the same for the whole run, so nothing is set back.)
+    static constexpr const char* kOptions[][2] = {
+        {"scale", "bilinear"},         {"dscale", "bilinear"},
+        {"cscale", "bilinear"},        {"dither-depth", "no"},
+        {"correct-downscaling", "no"}, {"linear-downscaling", "no"},
+        {"sigmoid-upscaling", "no"},   {"deband", "no"},
+        {"hdr-compute-peak", "no"},
+    };
+    for (const auto& option : kOptions)
+        mpv_set_option_string(m_mpv, option[0], option[1]);
 }
 
 void MpvVideoOutput::detach() {

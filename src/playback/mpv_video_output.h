@@ -15,7 +15,7 @@ public:
     MpvVideoOutput(mpv_handle* mpv, std::function<void(bool drawing)> drawingChanged);
     ~MpvVideoOutput() override;
 
-    bool attach(ResolveFunction resolve, void* resolver, void* nativeDisplay,
+    bool attach(ResolveFunction resolve, void* resolver, void* nativeDisplay, bool softwareRenderer,
                 std::function<void()> frameReady) override;
     void detach() override;
     void render(unsigned framebuffer, QSize pixels) override;
@@ -23,6 +23,8 @@ public:
     bool isDrawing() const { return m_context != nullptr; }
 
 private:
+    void useCheapScaling();
+
     mpv_handle* m_mpv;
     std::function<void(bool)> m_drawingChanged;
     std::function<void()> m_frameReady;

@@ -16,8 +16,9 @@ public:
 
     // Starts drawing into the current context; false when the player cannot draw there.
     // frameReady is called on any thread whenever a new picture is waiting to be drawn.
-    // nativeDisplay is the X11 display for hardware decoding, or null.
-    virtual bool attach(ResolveFunction resolve, void* resolver, void* nativeDisplay,
+    // nativeDisplay is the X11 display for hardware decoding, or null. On a software renderer
+    // the picture is scaled the cheapest way.
+    virtual bool attach(ResolveFunction resolve, void* resolver, void* nativeDisplay, bool softwareRenderer,
                         std::function<void()> frameReady) = 0;
     // Stops drawing and frees what attach() made; the picture is switched off until the next
     // attach(). Called before the context goes.

@@ -40,6 +40,7 @@ void VideoArea::prepare(VideoOutput* output) {
     m_prepared = true;
     if (output && openGLAvailable()) {
         m_pane = new VideoPane(output, this);
+        connect(m_pane, &VideoPane::doubleClicked, this, &VideoArea::doubleClicked);
         layout()->addWidget(m_pane);
     } else if (output) {
         m_missing = new QLabel(QStringLiteral("无法显示视频画面：系统未提供 OpenGL。"), this);
@@ -47,6 +48,12 @@ void VideoArea::prepare(VideoOutput* output) {
         m_missing->setAlignment(Qt::AlignCenter);
         layout()->addWidget(m_missing);
     }
+}
+
+bool VideoArea::event(QEvent* event) {
+    if (event->type() == QEvent::ParentAboutToChange && m_pane)
+        m_pane->leavingWindow();
+    return QWidget::event(event);
 }
 
 void VideoArea::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -7,9 +7,8 @@ class VideoOutput;
 class VideoPane;
 
 // The place of the picture, docked or in its own window, with the OpenGL pane inside; where
-// OpenGL is missing, a line says so instead. The pane is made only for a first picture: from
-// then on the whole window is drawn through OpenGL, which costs every key a redraw of the window
-// (twice as slow with software OpenGL) and some 80 MB, a price only a video is worth.
+// OpenGL is missing, a line says so instead. The pane is made only for a first picture: OpenGL
+// loads its driver (with a software renderer some 60 MB), a price only a video is worth.
 class VideoArea : public QWidget {
     Q_OBJECT
 
@@ -25,6 +24,7 @@ signals:
     void doubleClicked();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

@@ -55,9 +55,10 @@ void VideoCommands::pictureChanged(const QSize& size) {
 void VideoCommands::preparePicture() {
     if (m_prepared || m_waitingForBox)
         return;
-    // The first pane makes the window system take the window down and make it anew as an
-    // OpenGL window: never under an open box (the notice of a loaded recording), which would
-    // lose its keys; and afterwards the window and the control that had the keys get them back.
+    // The first pane gives the window a native child window for the picture, which may make
+    // the window system take the window down and make it anew: never under an open box (the
+    // notice of a loaded recording), which would lose its keys; and afterwards the window and
+    // the control that had the keys get them back.
     if (QApplication::activeModalWidget()) {
         m_waitingForBox = true;
         QTimer::singleShot(200, this, [this] {

@@ -1,12 +1,17 @@
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QString>
+#include <QWidget>
 
+class PictureSurface;
 class VideoOutput;
 
-// The picture of a video recording, drawn by the player through OpenGL. Takes no keyboard focus
-// (the keys stay with the text area) and leaves double-clicks to the area around it.
-class VideoPane : public QOpenGLWidget {
+// The picture of a video recording, drawn by the player through OpenGL into a native window of
+// its own inside this widget. The window around it stays drawn as before, without OpenGL, so a
+// key's redraw of the text never waits for the picture. Takes no keyboard focus (the keys stay
+// with the text area) and reports double-clicks on the picture.
+class VideoPane : public QWidget {
     Q_OBJECT
 
 public:
@@ -15,15 +20,29 @@ public:
 
     // Whether the player draws into this pane now.
     bool isDrawing() const { return m_drawing; }
+    // The picture as last drawn.
+    QImage grabFramebuffer();
+    // The OpenGL renderer drawing the picture (GL_RENDERER); empty before the first drawing.
+    QString renderer() const { return m_renderer; }
+    // Frames drawn so far.
+    long long framesDrawn() const { return m_frames; }
+    // The pane is about to go into another window (docked or into its own).
+    void leavingWindow();
 
-protected:
-    void initializeGL() override;
-    void paintGL() override;
+signals:
+    void doubleClicked();
 
 private:
+    friend class PictureSurface;
+    void startDrawing();
+    void draw();
     void frameReady();
     void stopDrawing();
 
     VideoOutput* m_output;
+    PictureSurface* m_surface = nullptr;
+    QString m_renderer;
+    bool m_software = false;
     bool m_drawing = false;
+    long long m_frames = 0;
 };

@@ -634,8 +634,8 @@ private slots:
         QVERIFY(!showsColour(m_desktop->grab(window), column(), true));
 
         openRecording(window, recording);
-        // The first picture turns the window into an OpenGL window, which the window system
-        // makes anew: the window is looked up again.
+        // The window is looked up again, should the window system have made it anew for the
+        // picture's own native window.
         QTest::qWait(500);
         window = m_desktop->waitForWindow(kMainWindow);
         // At the top of the column beside the text, red at the start.
