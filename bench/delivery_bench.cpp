@@ -5,7 +5,7 @@
 #include "delivery/delivery_document.h"
 #include "delivery/document_files.h"
 #include "delivery/script_conversion.h"
-#include "subtitles/export_file.h"
+#include "transcripts/export_file.h"
 #include "transcripts/text_codec.h"
 
 #include <QApplication>
@@ -59,6 +59,22 @@ int main(int argc, char** argv) {
                 QStringLiteral("10 MB as .%1, %2").arg(deliverySuffix(format), name).toUtf8();
             printFigures(label.constData(), millis);
         }
+    }
+    // Each rule alone on the text, to tell where the time of "every rule" goes.
+    DeliveryChoices noMarks, noFillers, fullWidth, traditional;
+    noMarks.keepTimeMarks = false;
+    noFillers.removeFillers = true;
+    fullWidth.fullWidthPunctuation = true;
+    traditional.conversion = ScriptConversion::ToTraditional;
+    for (const auto& [name, choices] :
+         {std::pair{"marks removed", noMarks}, std::pair{"fillers removed", noFillers},
+          std::pair{"full-width punctuation", fullWidth}, std::pair{"traditional characters", traditional}}) {
+        const auto millis = timeRuns(3, [&] {
+            const DeliveryDocument document = deliveryDocument(text, QStringLiteral("/录音/访谈.mp3"), 3600,
+                                                               choices, fillers, convertScript);
+            written = written && !document.paragraphs.isEmpty();
+        });
+        printFigures(QStringLiteral("10 MB, the document only: %1").arg(name).toUtf8().constData(), millis);
     }
     if (!written) {
         std::printf("a document could not be written: nothing was measured\n");

@@ -4,12 +4,11 @@
 #include "delivery/document_files.h"
 #include "delivery/script_conversion.h"
 #include "playback/media_player.h"
-#include "subtitles/export_file.h"
+#include "transcripts/export_dialog.h"
+#include "transcripts/export_file.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <exception>
@@ -40,10 +39,6 @@ DeliveryFormat typeOfFilter(const QString& filter) {
     return DeliveryFormat::Docx;
 }
 
-bool hasDeliverySuffix(const QString& name) {
-    return deliveryFormatFor(name, DeliveryFormat::Docx) == deliveryFormatFor(name, DeliveryFormat::Txt);
-}
-
 // The recording's length in seconds; 0 while unknown or when the player cannot tell.
 double recordingSeconds(const MediaPlayer& player) {
     try {
@@ -58,40 +53,17 @@ double recordingSeconds(const MediaPlayer& player) {
 std::optional<ChosenDeliveryFile> chooseDeliveryFileInDialog(QWidget* parent, const QString& suggestedPath,
                                                              DeliveryFormat type,
                                                              const QString& folderSettingsPath) {
-    QFileDialog dialog(parent, QStringLiteral("保存导出的文稿"));
-    dialog.setObjectName(QStringLiteral("DeliverySaveDialog"));
-    // Qt's own dialog, as the program's other file dialogs.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kDocxType, kOdtType, kTxtType});
-    dialog.selectNameFilter(typeFilter(type));
-    dialog.setDefaultSuffix(deliverySuffix(type));
-    if (suggestedPath.isEmpty()) {
-        if (const QString folder = lastDialogFolder(folderSettingsPath); !folder.isEmpty())
-            dialog.setDirectory(folder);
-    } else {
-        dialog.selectFile(suggestedPath);
-    }
-    if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
-        places->hide();
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = deliverySuffix(typeOfFilter(filter));
-        dialog.setDefaultSuffix(suffix);
-        // The typed name follows the type when it carries another type's suffix.
-        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            const QString typed = name->text();
-            if (!hasDeliverySuffix(typed))
-                return; // no suffix of ours: the default suffix does it
-            name->setText(typed.left(typed.lastIndexOf(QLatin1Char('.')) + 1) + suffix);
-        }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<ChosenExport> chosen =
+        chooseExportFile(parent,
+                         {QStringLiteral("保存导出的文稿"),
+                          QStringLiteral("DeliverySaveDialog"),
+                          {kDocxType, kOdtType, kTxtType},
+                          typeFilter(type),
+                          [](const QString& filter) { return deliverySuffix(typeOfFilter(filter)); }},
+                         suggestedPath, folderSettingsPath);
+    if (!chosen)
         return std::nullopt;
-    const QString path = dialog.selectedFiles().first();
-    if (path.isEmpty())
-        return std::nullopt;
-    rememberDialogFolder(folderSettingsPath, QFileInfo(path).absolutePath());
-    return ChosenDeliveryFile{QDir::toNativeSeparators(path), typeOfFilter(dialog.selectedNameFilter())};
+    return ChosenDeliveryFile{chosen->path, typeOfFilter(chosen->type)};
 }
 
 DeliveryCommands::DeliveryCommands(DeliveryControls controls)

@@ -1,12 +1,11 @@
 #include "subtitles/subtitle_commands.h"
 
 #include "playback/media_player.h"
-#include "subtitles/export_file.h"
+#include "transcripts/export_dialog.h"
+#include "transcripts/export_file.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <cmath>
@@ -34,42 +33,20 @@ qint64 recordingLengthMs(const MediaPlayer& player) {
 
 std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, const QString& suggestedPath,
                                                              const QString& folderSettingsPath) {
-    QFileDialog dialog(parent, QStringLiteral("导出字幕"));
-    dialog.setObjectName(QStringLiteral("SubtitlesSaveDialog"));
-    // Qt's own dialog, as the program's other file dialogs.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kSrtFilter, kVttFilter});
-    dialog.setDefaultSuffix(suffixOf(SubtitleFormat::Srt));
-    if (suggestedPath.isEmpty()) {
-        if (const QString folder = lastDialogFolder(folderSettingsPath); !folder.isEmpty())
-            dialog.setDirectory(folder);
-    } else {
-        dialog.selectFile(suggestedPath);
-    }
-    if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
-        places->hide();
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = suffixOf(filter == kVttFilter ? SubtitleFormat::WebVtt : SubtitleFormat::Srt);
-        dialog.setDefaultSuffix(suffix);
-        // The typed name follows the filter when it carries the other format's suffix.
-        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            const QString typed = name->text();
-            if (subtitleFormatFor(typed, SubtitleFormat::Srt) !=
-                subtitleFormatFor(typed, SubtitleFormat::WebVtt))
-                return; // no subtitle suffix: the default suffix does it
-            name->setText(typed.left(typed.size() - 3) + suffix);
-        }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const auto formatOf = [](const QString& type) {
+        return type == kVttFilter ? SubtitleFormat::WebVtt : SubtitleFormat::Srt;
+    };
+    const std::optional<ChosenExport> chosen =
+        chooseExportFile(parent,
+                         {QStringLiteral("导出字幕"),
+                          QStringLiteral("SubtitlesSaveDialog"),
+                          {kSrtFilter, kVttFilter},
+                          kSrtFilter,
+                          [&](const QString& type) { return suffixOf(formatOf(type)); }},
+                         suggestedPath, folderSettingsPath);
+    if (!chosen)
         return std::nullopt;
-    const QString path = dialog.selectedFiles().first();
-    if (path.isEmpty())
-        return std::nullopt;
-    rememberDialogFolder(folderSettingsPath, QFileInfo(path).absolutePath());
-    return ChosenSubtitleFile{QDir::toNativeSeparators(path), dialog.selectedNameFilter() == kVttFilter
-                                                                  ? SubtitleFormat::WebVtt
-                                                                  : SubtitleFormat::Srt};
+    return ChosenSubtitleFile{chosen->path, formatOf(chosen->type)};
 }
 
 SubtitleCommands::SubtitleCommands(SubtitleControls controls)

@@ -1,4 +1,4 @@
-#include "subtitles/export_file.h"
+#include "transcripts/export_file.h"
 
 #include <QDir>
 #include <QFile>
