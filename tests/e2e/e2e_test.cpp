@@ -134,6 +134,22 @@ private:
         QVERIFY(answerNotice() > 0);
     }
 
+    // The program started with the recording 会议.wav (5 s) open in recordings, and "abc", a time
+    // mark and "你好" typed; returns the main window.
+    QString startWithAMarkedLine(const QTemporaryDir& recordings) {
+        const QString recording = recordings.filePath("会议.wav");
+        if (!makeRecording(recording, 5))
+            return {};
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        m_desktop->key(window, "F8");
+        m_desktop->type(window, "你好");
+        return window;
+    }
+
     // Answers the program's notice; returns its width, which tells a one-line notice (a failure)
     // from the long success text; 0 when none came.
     int answerNotice() {
@@ -541,10 +557,10 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
         openRecording(window, recording);
-        // 更多功能, its item before the last (导出字幕).
+        // 更多功能, its third item from the end (before 导出字幕 and 导出文稿).
         m_desktop->clickAt(window, 115, 10);
-        m_desktop->key(window, "Up");
-        m_desktop->key(window, "Up");
+        for (int i = 0; i < 3; ++i)
+            m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("恢复未保存的文稿");
         QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
@@ -555,19 +571,10 @@ private slots:
         QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)), QStringLiteral("世界abc"));
     }
 
-    // A file-size limit set on the running program from outside: typing goes on, and the journal
-    // catches up once the limit is lifted.
+    // Subtitles from the time marks through the menu and the export's dialog.
     void subtitlesAreExported() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("会议.wav");
-        QVERIFY(makeRecording(recording, 5));
-        start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
-        m_desktop->type(window, "abc");
-        m_desktop->key(window, "F8");
-        m_desktop->type(window, "你好");
+        const QString window = startWithAMarkedLine(recordings);
         // 更多功能, its last item but one; the suggested name is taken as it is. The cue lasts to
         // the recording's end (speech and 5 s of silence).
         m_desktop->clickAt(window, 115, 10);
@@ -587,18 +594,10 @@ private slots:
     }
 
     // 更多功能 → 导出文稿 through the menu, its dialog and the save dialog: a Word file beside the
-    // recording, named after it, holding the typed text without its time mark.
+    // recording, named after it, holding the typed text.
     void aTranscriptIsDelivered() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("会议.wav");
-        QVERIFY(makeRecording(recording, 5));
-        start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
-        m_desktop->type(window, "abc");
-        m_desktop->key(window, "F8");
-        m_desktop->type(window, "你好");
+        const QString window = startWithAMarkedLine(recordings);
         m_desktop->clickAt(window, 115, 10);
         m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
@@ -672,6 +671,8 @@ private slots:
         m_desktop->grab(window).save(shots + "/video-window.png");
     }
 
+    // A file-size limit set on the running program from outside: typing goes on, and the journal
+    // catches up once the limit is lifted.
     void aFileSizeLimitIsCaughtUp() {
         QTemporaryDir home;
         Program& program = start(true, home.path());
