@@ -123,6 +123,9 @@ private slots:
         QCOMPARE(unclearMarkAt(text, "听不清", 1), marks[0]);
         QCOMPARE(unclearMarkAt(text, "听不清", 10), marks[0]);
         QCOMPARE(unclearMarkAt(text, "听不清", 16), std::nullopt);
+        const QString touching = QStringLiteral("[听不清 00:00:01][听不清 00:00:02]");
+        QCOMPARE(unclearMarkAt(touching, "听不清", 14), (UnclearMark{14, 14, 2}));
+        QCOMPARE(unclearMarkAt(touching, "听不清", 28), (UnclearMark{14, 14, 2}));
         // A lone surrogate elsewhere in the text hides nothing.
         QString broken = text;
         broken.insert(0, QChar(0xD800));

@@ -72,10 +72,15 @@ std::optional<UnclearMark> previousUnclearMark(const QString& text, const QStrin
 }
 
 std::optional<UnclearMark> unclearMarkAt(const QString& text, const QString& word, qsizetype position) {
-    for (const UnclearMark& mark : unclearMarksIn(text, word))
-        if (position >= mark.start && position <= mark.start + mark.length)
+    // A position between two marks that touch belongs to the one that starts there.
+    std::optional<UnclearMark> ending;
+    for (const UnclearMark& mark : unclearMarksIn(text, word)) {
+        if (position >= mark.start && position < mark.start + mark.length)
             return mark;
-    return std::nullopt;
+        if (position == mark.start + mark.length)
+            ending = mark;
+    }
+    return ending;
 }
 
 QString unclearCountNote(qsizetype count) {

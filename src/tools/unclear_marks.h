@@ -29,7 +29,8 @@ qsizetype countUnclearMarks(const QString& text, const QString& word);
 // The first mark that starts at or after `from`; the last that ends at or before `before`.
 std::optional<UnclearMark> nextUnclearMark(const QString& text, const QString& word, qsizetype from);
 std::optional<UnclearMark> previousUnclearMark(const QString& text, const QString& word, qsizetype before);
-// The mark that holds the position (its brackets included).
+// The mark that holds the position (its brackets included); between two marks that touch, the
+// one that starts there.
 std::optional<UnclearMark> unclearMarkAt(const QString& text, const QString& word, qsizetype position);
 
 // The strip's note while the text holds marks ("听不清：3 处"); empty for none.
