@@ -60,6 +60,7 @@ private:
         QTest::keyClick(m_form->windowHandle(), key, modifiers);
     }
     QString caption(const char* name) { return m_form->findChild<QPushButton*>(name)->text(); }
+    QString hint(const char* name) { return m_form->findChild<QPushButton*>(name)->toolTip(); }
     QString mark() { return timeMark(m_form->findChild<QLabel*>("Label1")->text()); }
     QStringList playerCalls() const {
         QStringList calls = m_player->calls;
@@ -84,6 +85,9 @@ private slots:
         QCOMPARE(caption("BitBtn7"), QStringLiteral("返回听F9"));
         QCOMPARE(caption("BitBtn2"), QStringLiteral("前进F12"));
         QCOMPARE(caption("BitBtn10"), QStringLiteral("保存Ctrl+S"));
+        QCOMPARE(hint("BitBtn1"), QStringLiteral("遇到听不清的地方，请按F8标注时间，便于以后校对。"));
+        QCOMPARE(hint("BitBtn7"),
+                 QStringLiteral("按一次复读指定时间 按多次则为快速倒退 编辑模式下的快捷键F9"));
     }
 
     void movedKeys() {
@@ -91,6 +95,10 @@ private slots:
         QCOMPARE(caption("BitBtn1"), QStringLiteral("标时间F4"));
         QCOMPARE(caption("BitBtn7"), QStringLiteral("返回听Ctrl+F5"));
         QCOMPARE(caption("BitBtn2"), QStringLiteral("前进F12"));
+        // The hints name the keys in use too.
+        QCOMPARE(hint("BitBtn1"), QStringLiteral("遇到听不清的地方，请按F4标注时间，便于以后校对。"));
+        QCOMPARE(hint("BitBtn7"),
+                 QStringLiteral("按一次复读指定时间 按多次则为快速倒退 编辑模式下的快捷键Ctrl+F5"));
         m_player->calls.clear();
         // The keys they left do nothing at all, with or without modifiers.
         for (const auto modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {

@@ -8,6 +8,8 @@
 KeyCommands::KeyCommands(KeyControls controls, std::unique_ptr<GlobalKeyGrabber> grabber, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls))
+    , m_timeMarkHint(m_controls.timeMark->toolTip())
+    , m_stepBackHint(m_controls.stepBack->toolTip())
     , m_grabber(std::move(grabber)) {
     connect(m_grabber.get(), &GlobalKeyGrabber::pressed, this,
             [this](int key, Qt::KeyboardModifiers modifiers) {
@@ -30,6 +32,10 @@ QStringList KeyCommands::load() {
     m_controls.stepForward->setText(
         captionWithKey(QStringLiteral("前进"), m_table.keyOf(Shortcut::StepForward)));
     m_controls.save->setText(captionWithKey(QStringLiteral("保存"), m_table.keyOf(Shortcut::Save)));
+    m_controls.timeMark->setToolTip(
+        hintWithKey(m_timeMarkHint, defaultKey(Shortcut::TimeMark), m_table.keyOf(Shortcut::TimeMark)));
+    m_controls.stepBack->setToolTip(
+        hintWithKey(m_stepBackHint, defaultKey(Shortcut::StepBack), m_table.keyOf(Shortcut::StepBack)));
     applyGlobal(global.keys);
     return table.problems + global.problems;
 }

@@ -51,6 +51,9 @@ private:
     void applyGlobal(const GlobalKeys& keys);
 
     KeyControls m_controls;
+    // The hints of 标时间 and 返回听 as the window gave them, naming the default keys.
+    QString m_timeMarkHint;
+    QString m_stepBackHint;
     std::unique_ptr<GlobalKeyGrabber> m_grabber;
     KeyTable m_table;
     GlobalKeys m_global;

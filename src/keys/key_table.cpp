@@ -270,6 +270,13 @@ TableDecision decideTableKey(const KeyTable& table, int qtKey, Qt::KeyboardModif
     }
 }
 
+QString hintWithKey(const QString& hint, const KeyChord& defaultKey, const KeyChord& key) {
+    if (key == defaultKey)
+        return hint;
+    QString named = hint;
+    return named.replace(keyText(defaultKey), keyText(key));
+}
+
 QString captionWithKey(const QString& command, const KeyChord& chord) {
     return command + keyText(chord);
 }

@@ -24,6 +24,8 @@ struct KeyChord {
 std::optional<KeyChord> keyChordOf(const QString& text);
 // The portable text of a key, modifiers in Qt's order: "Ctrl+Alt+Shift+Meta+".
 QString keyText(const KeyChord& chord);
+// A button's hint that names the command's default key, naming the key in use instead.
+QString hintWithKey(const QString& hint, const KeyChord& defaultKey, const KeyChord& key);
 
 // The commands that a key of the typist's choice runs in the text area.
 enum class Shortcut {

@@ -57,9 +57,10 @@ TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& execu
     , m_executablePath(executablePath) {
     setObjectName(QStringLiteral("MainForm1"));
     createControls();
+    // The hints first: the keys' commands name the keys in use in them.
+    assignHints();
     createAreas(journalFolder);
     createMenus();
-    assignHints();
     wireEvents();
     FormCreate();
 }
