@@ -159,6 +159,25 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Time.ini"}); // no temporary left
     }
 
+    // A section of several keys is stored by one writing of the file, as the same values written
+    // one by one would be, and read back in one reading; the other sections keep their bytes.
+    void severalKeysAtOnce() {
+        QTemporaryDir dir;
+        const SettingsFiles files{dir.filePath("Time.ini"), dir.filePath("user/Time.ini")};
+        QFile file(files.program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gb("[时间]\r\nshijian1=5\r\n[听音]\r\nlvbo=0\r\n"));
+        file.close();
+        writeSettings(files, QStringLiteral("听音"), {{"zengyi", "12"}, {"lvbo", "1"}, {"shengdao", "左"}});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 gb("[时间]\r\nshijian1=5\r\n[听音]\r\nlvbo=1\r\nzengyi=12\r\nshengdao=左\r\n"));
+        const QList<std::optional<QString>> read =
+            readSettings(files, QStringLiteral("听音"), {"shengdao", "missing", "zengyi"});
+        QCOMPARE(read,
+                 (QList<std::optional<QString>>{QStringLiteral("左"), std::nullopt, QStringLiteral("12")}));
+    }
+
     void writeFailures_data() {
         QTest::addColumn<QString>("layout"); // how the place of the file is broken
         QTest::newRow("parent is a file") << "file-parent";

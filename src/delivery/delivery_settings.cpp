@@ -1,6 +1,6 @@
 #include "delivery/delivery_settings.h"
 
-#include "settings/step_settings.h"
+#include "settings/settings_section.h"
 
 namespace {
 
@@ -93,27 +93,26 @@ StoredDeliveryValues storedValuesOf(const DeliverySettings& settings) {
     return values;
 }
 
+namespace {
+
+const SettingKey<StoredDeliveryValues> kDeliveryKeys[] = {
+    {fillersKey(), &StoredDeliveryValues::fillers},
+    {keepTimeMarksKey(), &StoredDeliveryValues::keepTimeMarks},
+    {boldSpeakersKey(), &StoredDeliveryValues::boldSpeakers},
+    {removeFillersKey(), &StoredDeliveryValues::removeFillers},
+    {conversionKey(), &StoredDeliveryValues::conversion},
+    {fullWidthKey(), &StoredDeliveryValues::fullWidth},
+    {formatKey(), &StoredDeliveryValues::format},
+};
+
+} // namespace
+
 DeliverySettingsRead readDeliverySettings(const SettingsFiles& files) {
-    const QString section = deliverySection();
-    StoredDeliveryValues values;
-    values.fillers = readSetting(files, section, fillersKey());
-    values.keepTimeMarks = readSetting(files, section, keepTimeMarksKey());
-    values.boldSpeakers = readSetting(files, section, boldSpeakersKey());
-    values.removeFillers = readSetting(files, section, removeFillersKey());
-    values.conversion = readSetting(files, section, conversionKey());
-    values.fullWidth = readSetting(files, section, fullWidthKey());
-    values.format = readSetting(files, section, formatKey());
-    return deliverySettingsOf(values);
+    return deliverySettingsOf(
+        readSettingsSection<StoredDeliveryValues>(files, deliverySection(), kDeliveryKeys));
 }
 
 void writeDeliverySettings(const SettingsFiles& files, const DeliverySettings& settings) {
-    const StoredDeliveryValues values = storedValuesOf(settings);
-    const QString section = deliverySection();
-    writeSetting(files, section, fillersKey(), *values.fillers);
-    writeSetting(files, section, keepTimeMarksKey(), *values.keepTimeMarks);
-    writeSetting(files, section, boldSpeakersKey(), *values.boldSpeakers);
-    writeSetting(files, section, removeFillersKey(), *values.removeFillers);
-    writeSetting(files, section, conversionKey(), *values.conversion);
-    writeSetting(files, section, fullWidthKey(), *values.fullWidth);
-    writeSetting(files, section, formatKey(), *values.format);
+    writeSettingsSection<StoredDeliveryValues>(files, deliverySection(), kDeliveryKeys,
+                                               storedValuesOf(settings));
 }

@@ -2,6 +2,8 @@
 
 #include "settings/step_settings.h"
 
+#include <algorithm>
+
 #include <utility>
 
 QString globalCommandName(GlobalCommand command) {
@@ -217,17 +219,20 @@ void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {
 }
 
 GlobalKeysRead readGlobalKeys(const SettingsFiles& files) {
-    StoredGlobalKeys values;
-    values.enabled = readSetting(files, globalKeysSection(), globalEnabledName());
+    QStringList names{globalEnabledName()};
     for (int i = 0; i < kGlobalCommandCount; ++i)
-        values.keys[size_t(i)] = readSetting(files, globalKeysSection(), globalCommandName(GlobalCommand(i)));
+        names << globalCommandName(GlobalCommand(i));
+    const QList<std::optional<QString>> stored = readSettings(files, globalKeysSection(), names);
+    StoredGlobalKeys values;
+    values.enabled = stored[0];
+    std::copy(stored.begin() + 1, stored.end(), values.keys.begin());
     return globalKeysOf(values);
 }
 
 void writeGlobalKeys(const SettingsFiles& files, const GlobalKeys& keys) {
     const StoredGlobalKeys values = storedGlobalKeysOf(keys);
-    writeSetting(files, globalKeysSection(), globalEnabledName(), *values.enabled);
+    SettingValues stored{{globalEnabledName(), *values.enabled}};
     for (int i = 0; i < kGlobalCommandCount; ++i)
-        writeSetting(files, globalKeysSection(), globalCommandName(GlobalCommand(i)),
-                     *values.keys[size_t(i)]);
+        stored.append({globalCommandName(GlobalCommand(i)), *values.keys[size_t(i)]});
+    writeSettings(files, globalKeysSection(), stored);
 }

@@ -1,5 +1,6 @@
 #include "keys/key_table.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {

@@ -1,6 +1,6 @@
 #include "listening/listening_aids.h"
 
-#include "settings/step_settings.h"
+#include "settings/settings_section.h"
 
 #include <array>
 
@@ -152,23 +152,22 @@ StoredAidValues storedAidValuesOf(const ListeningAids& aids) {
     return values;
 }
 
+namespace {
+
+const SettingKey<StoredAidValues> kAidKeys[] = {
+    {boostKey(), &StoredAidValues::boost},
+    {noiseReductionKey(), &StoredAidValues::noiseReduction},
+    {voiceFilterKey(), &StoredAidValues::voiceFilter},
+    {evenLevelsKey(), &StoredAidValues::evenLevels},
+    {channelsKey(), &StoredAidValues::channels},
+};
+
+} // namespace
+
 ListeningAidsRead readListeningAids(const SettingsFiles& files) {
-    const QString section = aidsSection();
-    StoredAidValues values;
-    values.boost = readSetting(files, section, boostKey());
-    values.noiseReduction = readSetting(files, section, noiseReductionKey());
-    values.voiceFilter = readSetting(files, section, voiceFilterKey());
-    values.evenLevels = readSetting(files, section, evenLevelsKey());
-    values.channels = readSetting(files, section, channelsKey());
-    return listeningAidsOf(values);
+    return listeningAidsOf(readSettingsSection<StoredAidValues>(files, aidsSection(), kAidKeys));
 }
 
 void writeListeningAids(const SettingsFiles& files, const ListeningAids& aids) {
-    const QString section = aidsSection();
-    const StoredAidValues values = storedAidValuesOf(aids);
-    writeSetting(files, section, boostKey(), *values.boost);
-    writeSetting(files, section, noiseReductionKey(), *values.noiseReduction);
-    writeSetting(files, section, voiceFilterKey(), *values.voiceFilter);
-    writeSetting(files, section, evenLevelsKey(), *values.evenLevels);
-    writeSetting(files, section, channelsKey(), *values.channels);
+    writeSettingsSection<StoredAidValues>(files, aidsSection(), kAidKeys, storedAidValuesOf(aids));
 }

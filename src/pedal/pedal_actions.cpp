@@ -97,14 +97,15 @@ ReadSettings listeningSettingsOf(const std::optional<QString>& rewind,
 }
 
 ReadSettings readListeningSettings(const SettingsFiles& files) {
-    std::array<std::optional<QString>, kPedalCount> pedals;
-    for (int i = 0; i < kPedalCount; ++i)
-        pedals[i] = readSetting(files, listeningSection(), pedalKey(Pedal(i)));
-    return listeningSettingsOf(readSetting(files, listeningSection(), rewindKey()), pedals);
+    const QList<std::optional<QString>> stored =
+        readSettings(files, listeningSection(),
+                     {rewindKey(), pedalKey(Pedal::Left), pedalKey(Pedal::Middle), pedalKey(Pedal::Right)});
+    return listeningSettingsOf(stored[0], {stored[1], stored[2], stored[3]});
 }
 
 void writeListeningSettings(const SettingsFiles& files, const ListeningSettings& settings) {
-    writeSetting(files, listeningSection(), rewindKey(), QString::number(settings.rewindSeconds));
+    SettingValues values{{rewindKey(), QString::number(settings.rewindSeconds)}};
     for (int i = 0; i < kPedalCount; ++i)
-        writeSetting(files, listeningSection(), pedalKey(Pedal(i)), pedalActionCode(settings.pedals[i]));
+        values.append({pedalKey(Pedal(i)), pedalActionCode(settings.pedals[i])});
+    writeSettings(files, listeningSection(), values);
 }

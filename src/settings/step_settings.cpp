@@ -19,14 +19,22 @@ namespace {
 
 const QString kStepSection = QStringLiteral("时间");
 
-std::optional<QString> readValue(const QString& settingsPath, const QString& section, const QString& key) {
+// The values of the keys in one reading of the file; nothing for a missing file or key.
+QList<std::optional<QString>> readValues(const QString& settingsPath, const QString& section,
+                                         const QStringList& keys) {
+    QList<std::optional<QString>> values(keys.size());
     QFile file(settingsPath);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const auto value = readIniValue(file.readAll(), toGb18030(section), toGb18030(key));
-    if (!value)
-        return std::nullopt;
-    return fromGb18030(*value);
+        return values;
+    const QByteArray content = file.readAll();
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (const auto value = readIniValue(content, toGb18030(section), toGb18030(keys[i])))
+            values[i] = fromGb18030(*value);
+    return values;
+}
+
+std::optional<QString> readValue(const QString& settingsPath, const QString& section, const QString& key) {
+    return readValues(settingsPath, section, {key}).first();
 }
 
 } // namespace
@@ -41,10 +49,10 @@ std::runtime_error writeFailure(const QString& path) {
     return std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString());
 }
 
-// Stores value under key in the content of base (the file itself, or the one it is made from)
-// and writes the result to settingsPath.
-void writeSettingFrom(const QString& base, const QString& settingsPath, const QString& section,
-                      const QString& key, const QString& value) {
+// Stores the values under their keys in the content of base (the file itself, or the one it is
+// made from) and writes the result to settingsPath.
+void writeSettingsFrom(const QString& base, const QString& settingsPath, const QString& section,
+                       const SettingValues& values) {
     const auto failure = [&] { return writeFailure(settingsPath); };
     // The other lines are kept: a file that is there but cannot be read is not written over.
     QByteArray content;
@@ -53,7 +61,9 @@ void writeSettingFrom(const QString& base, const QString& settingsPath, const QS
             throw failure();
         content = existing.readAll();
     }
-    const QByteArray updated = writeIniValue(content, toGb18030(section), toGb18030(key), toGb18030(value));
+    QByteArray updated = content;
+    for (const auto& [key, value] : values)
+        updated = writeIniValue(updated, toGb18030(section), toGb18030(key), toGb18030(value));
 
     // Written to a temporary file beside it and renamed over it: never a torn settings file.
     // Where the folder takes no new files but the settings file may be written (an installed
@@ -65,7 +75,7 @@ void writeSettingFrom(const QString& base, const QString& settingsPath, const QS
 } // namespace
 
 void writeStepSetting(const QString& settingsPath, const QString& key, const QString& value) {
-    writeSettingFrom(settingsPath, settingsPath, kStepSection, key, value);
+    writeSettingsFrom(settingsPath, settingsPath, kStepSection, {{key, value}});
 }
 
 QString userSettingsFilePath() {
@@ -108,13 +118,22 @@ std::optional<QString> readSetting(const SettingsFiles& files, const QString& se
     return readValue(stepSettingsFileToRead(files), section, key);
 }
 
+QList<std::optional<QString>> readSettings(const SettingsFiles& files, const QString& section,
+                                           const QStringList& keys) {
+    return readValues(stepSettingsFileToRead(files), section, keys);
+}
+
 void writeSetting(const SettingsFiles& files, const QString& section, const QString& key,
                   const QString& value) {
+    writeSettings(files, section, {{key, value}});
+}
+
+void writeSettings(const SettingsFiles& files, const QString& section, const SettingValues& values) {
     if (!programFileIsFixed(files)) {
-        writeSettingFrom(files.program, files.program, section, key, value);
+        writeSettingsFrom(files.program, files.program, section, values);
         return;
     }
     if (!QFileInfo::exists(files.user) && !QDir().mkpath(QFileInfo(files.user).path()))
         throw writeFailure(files.user);
-    writeSettingFrom(stepSettingsFileToRead(files), files.user, section, key, value);
+    writeSettingsFrom(stepSettingsFileToRead(files), files.user, section, values);
 }

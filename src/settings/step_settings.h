@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // The step durations in the settings file, section "时间". Every call opens the file by its
 // path afresh: nothing is cached, so a change saved a moment ago applies at once.
@@ -45,3 +48,10 @@ void writeStepSetting(const SettingsFiles& files, const QString& key, const QStr
 std::optional<QString> readSetting(const SettingsFiles& files, const QString& section, const QString& key);
 void writeSetting(const SettingsFiles& files, const QString& section, const QString& key,
                   const QString& value);
+
+// Several keys of one section in one reading of the file, in the order of keys; and several
+// values stored by one writing of it, whole or not at all.
+using SettingValues = QList<std::pair<QString, QString>>;
+QList<std::optional<QString>> readSettings(const SettingsFiles& files, const QString& section,
+                                           const QStringList& keys);
+void writeSettings(const SettingsFiles& files, const QString& section, const SettingValues& values);

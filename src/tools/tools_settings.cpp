@@ -1,8 +1,9 @@
 #include "tools/tools_settings.h"
 
 #include "playback/whole_number.h"
-#include "settings/step_settings.h"
+#include "settings/settings_section.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -116,27 +117,40 @@ StoredToolValues storedValuesOf(const ToolSettings& settings) {
     return values;
 }
 
-ToolSettingsRead readToolSettings(const SettingsFiles& files) {
-    StoredToolValues values;
+namespace {
+
+// Beside the automatic rewind and the pedals' actions.
+const QString kListeningSection = QStringLiteral("听打");
+
+const SettingKey<StoredToolValues> kListeningKeys[] = {
+    {unclearWordKey(), &StoredToolValues::unclearWord},
+    {loopSecondsKey(), &StoredToolValues::loopSeconds},
+    {slowSpeedKey(), &StoredToolValues::slowSpeed},
+    {paragraphMarksKey(), &StoredToolValues::paragraphMarks},
+    {markLeadKey(), &StoredToolValues::markLead},
+};
+
+QStringList phraseKeys() {
+    QStringList keys;
     for (int i = 0; i < kPhraseCount; ++i)
-        values.phrases[i] = readSetting(files, phrasesSection(), phraseKey(i));
-    const QString section = QStringLiteral("听打");
-    values.unclearWord = readSetting(files, section, unclearWordKey());
-    values.loopSeconds = readSetting(files, section, loopSecondsKey());
-    values.slowSpeed = readSetting(files, section, slowSpeedKey());
-    values.paragraphMarks = readSetting(files, section, paragraphMarksKey());
-    values.markLead = readSetting(files, section, markLeadKey());
+        keys << phraseKey(i);
+    return keys;
+}
+
+} // namespace
+
+ToolSettingsRead readToolSettings(const SettingsFiles& files) {
+    StoredToolValues values = readSettingsSection<StoredToolValues>(files, kListeningSection, kListeningKeys);
+    const QList<std::optional<QString>> phrases = readSettings(files, phrasesSection(), phraseKeys());
+    std::copy(phrases.begin(), phrases.end(), values.phrases.begin());
     return toolSettingsOf(values);
 }
 
 void writeToolSettings(const SettingsFiles& files, const ToolSettings& settings) {
     const StoredToolValues values = storedValuesOf(settings);
+    SettingValues phrases;
     for (int i = 0; i < kPhraseCount; ++i)
-        writeSetting(files, phrasesSection(), phraseKey(i), *values.phrases[i]);
-    const QString section = QStringLiteral("听打");
-    writeSetting(files, section, unclearWordKey(), *values.unclearWord);
-    writeSetting(files, section, loopSecondsKey(), *values.loopSeconds);
-    writeSetting(files, section, slowSpeedKey(), *values.slowSpeed);
-    writeSetting(files, section, paragraphMarksKey(), *values.paragraphMarks);
-    writeSetting(files, section, markLeadKey(), *values.markLead);
+        phrases.append({phraseKey(i), *values.phrases[i]});
+    writeSettings(files, phrasesSection(), phrases);
+    writeSettingsSection<StoredToolValues>(files, kListeningSection, kListeningKeys, values);
 }
