@@ -12,6 +12,33 @@ Q_DECLARE_METATYPE(Shortcut)
 
 namespace {
 
+// The time-savers' keys as they were fixed before the key table (Ctrl and Shift exactly as the key
+// wants them, Alt making none): the table's defaults must answer every key the same.
+ToolKeyDecision toolKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (held == Qt::ControlModifier && qtKey >= Qt::Key_1 && qtKey <= Qt::Key_9)
+        return {ToolKey::Phrase, qtKey - Qt::Key_1};
+    if (held == Qt::ControlModifier && qtKey == Qt::Key_F6)
+        return {ToolKey::NextUnclear};
+    if (held == Qt::ShiftModifier && qtKey == Qt::Key_F6)
+        return {ToolKey::PreviousUnclear};
+    if (held != Qt::NoModifier)
+        return {};
+    switch (qtKey) {
+    case Qt::Key_F2:
+        return {ToolKey::ReplayLoop};
+    case Qt::Key_F3:
+        return {ToolKey::SlowSpeed};
+    case Qt::Key_F6:
+        return {ToolKey::UnclearMark};
+    case Qt::Key_F7:
+        return {ToolKey::OtherSpeaker};
+    default:
+        return {};
+    }
+}
+
 KeyTable movedTable(Shortcut shortcut, const QString& text) {
     StoredKeys values;
     values[size_t(shortcut)] = text;

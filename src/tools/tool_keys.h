@@ -1,10 +1,9 @@
 #pragma once
 
-#include <Qt>
-
-// The time-savers' keys, none of which the window's own key map uses: Ctrl+1 … Ctrl+9 (the
-// phrases), F7 (the other speaker), F6 (an unclear mark), Ctrl+F6 and Shift+F6 (the next and the
-// previous unclear mark), F2 (the replay loop), F3 (the slow speed and back).
+// The time-savers' commands that keys run (the key table in keys/ says which key runs which; by
+// default none of the window's own key map's): Ctrl+1 … Ctrl+9 (the phrases), F7 (the other
+// speaker), F6 (an unclear mark), Ctrl+F6 and Shift+F6 (the next and the previous unclear mark),
+// F2 (the replay loop), F3 (the slow speed and back).
 enum class ToolKey {
     None,
     Phrase,
@@ -22,7 +21,3 @@ struct ToolKeyDecision {
 
     bool operator==(const ToolKeyDecision&) const = default;
 };
-
-// Ctrl and Shift must be exactly as the key wants them; Alt makes no tool key. The keypad's
-// digits count as digits.
-ToolKeyDecision toolKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
