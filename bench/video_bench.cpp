@@ -3,11 +3,12 @@
 // same sound without a picture, with the picture paused, playing docked and playing in its own
 // window; the processor share over 10 s of playing docked against mpv's own window of the same
 // size (mpv --vo=x11, twice each, alternating); the program's RSS before, playing the sound and
-// playing the video. The picture needs OpenGL in a real X window; run it from a Release build:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bench/video_bench [WIDTH]
+// playing the video. The picture needs a real X window; run it from a Release build:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -n 5 -s "-screen 0 1280x1024x24 -nolisten tcp" bench/video_bench [WIDTH]
 // WIDTH: the column beside the text as the user widened it (remembered in the settings); without
 // it the column is as narrow as the program first shows it. A run that cannot show the picture,
-// or finds no mpv to compare with, says so and fails.
+// or finds no mpv to compare with, says so and fails. Xvfb's display number below 10 lets mpv
+// (the program's and the one compared with) use shared memory, as on a desktop's :0.
 #include "bench_media.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
@@ -230,6 +231,9 @@ int main(int argc, char** argv) {
     }
     TMainForm1 form(std::make_unique<MpvPlayer>(options), dir.filePath("tavrilo"));
     form.closeWithoutAsking();
+    // TAVRILO_BENCH_OPENGL=1: through OpenGL whatever the display offers, to weigh the two ways.
+    if (qEnvironmentVariableIntValue("TAVRILO_BENCH_OPENGL") == 1)
+        form.video().setPictureDrawing(PictureDrawing::OpenGL);
     QString chosen;
     form.transcripts().setFileChooser([&](OpenDialog) { return chosen; });
     if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
@@ -334,12 +338,17 @@ int main(int argc, char** argv) {
                          10'000))
         return fail(area->pane()
                         ? "the player does not draw into the pane"
-                        : "no pane for the picture (is OpenGL missing? QT_XCB_GL_INTEGRATION=none?)");
+                        : "no pane for the picture (OpenGL chosen but missing? QT_XCB_GL_INTEGRATION=none?)");
     VideoPane* pane = area->pane();
     QTest::qWait(1000);
-    std::printf("-- OpenGL renderer: %s%s; the picture %dx%d\n", qPrintable(pane->renderer()),
-                isSoftwareRenderer(pane->renderer()) ? " (software: cheap scaling)" : "",
-                form.player().pictureSize().width(), form.player().pictureSize().height());
+    if (pane->drawing() == PictureDrawing::ByPlayer)
+        std::printf(
+            "-- drawn by the player itself, without OpenGL (the X server offers no direct rendering)");
+    else
+        std::printf("-- drawn through OpenGL, renderer %s%s", qPrintable(pane->renderer()),
+                    isSoftwareRenderer(pane->renderer()) ? " (software: cheap scaling)" : "");
+    std::printf("; the picture %dx%d\n", form.player().pictureSize().width(),
+                form.player().pictureSize().height());
     const auto paneState = [&](const char* how) {
         return QStringLiteral("%1, the picture in a pane of %2x%3")
             .arg(how)

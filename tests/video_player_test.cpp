@@ -1,5 +1,7 @@
-// The picture of a video recording drawn by the real player (silent) through OpenGL, in a real X
-// window: a video made here, red for its first 2 s and blue after, and a sound recording.
+// The picture of a video recording drawn by the real player (silent) in a real X window, both
+// ways: by the player itself (as this X server, without direct rendering, makes the program
+// choose) and through OpenGL. A video made here, red for its first 2 s and blue after, and a
+// sound recording.
 #include "playback/mpv_player.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -16,6 +18,7 @@
 #include "video/video_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QSettings>
 #include <QSignalSpy>
@@ -23,6 +26,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,12 +46,27 @@ bool isBlue(const QColor& c) {
     return c.isValid() && c.blue() > 180 && c.red() < 70 && c.green() < 70;
 }
 
+// Whether an OpenGL driver is loaded into this process: Mesa's drivers, LLVM for its software one.
+bool openGLDriverLoaded() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = maps.readAll();
+    return all.contains("/dri/") || all.contains("libLLVM") || all.contains("libgallium");
+}
+
 } // namespace
 
 class VideoPlayerTest : public QObject {
     Q_OBJECT
 
+public:
+    // drawing: the way the window is told to draw; none, as the display offers.
+    explicit VideoPlayerTest(std::optional<PictureDrawing> drawing)
+        : m_drawing(drawing) {}
+
 private:
+    const std::optional<PictureDrawing> m_drawing;
     QTemporaryDir m_dir;
     QString m_video;
     QString m_sound;
@@ -89,6 +108,8 @@ private slots:
         auto player = std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}});
         m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
         m_form->transcripts().setFileChooser([this](OpenDialog) { return m_chosen; });
+        if (m_drawing)
+            m_form->video().setPictureDrawing(*m_drawing);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
@@ -103,6 +124,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(area()->isVisible(), 5000);
         // Made once the notice of the loaded recording is answered.
         QTRY_VERIFY(pane());
+        // An X server without direct rendering leaves OpenGL to the processor: the player draws.
+        QCOMPARE(pane()->drawing(), m_drawing.value_or(PictureDrawing::ByPlayer));
         standAt(0.5);
         QTRY_VERIFY_WITH_TIMEOUT(isRed(middleOf(pane())), 10'000);
         standAt(3.0);
@@ -156,7 +179,59 @@ private slots:
         QVERIFY2(settings.contains("chuangkou_kuan=400"), settings.constData());
         QVERIFY2(settings.contains("chuangkou_gao=250"), settings.constData());
     }
+
+    void aPausedPictureFollowsItsWindowsSize() {
+        open(m_video);
+        standAt(3.0);
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
+        m_form->video().detach();
+        VideoWindow* window = m_form->video().pictureWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
+        // Made larger while paused: the picture fills it, up to its right edge.
+        window->resize(480, 270);
+        const auto nearTheRightEdge = [this] {
+            const QImage picture = pane()->grabFramebuffer();
+            return picture.width() >= 470 &&
+                   isBlue(picture.pixelColor(picture.width() * 19 / 20, picture.height() / 2));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nearTheRightEdge(), 5000);
+    }
+
+    void anUncoveredPausedPictureIsDrawnAgain() {
+        if (m_drawing == PictureDrawing::OpenGL)
+            QSKIP("The OpenGL pane is grabbed from its own buffer, not from the screen.");
+        open(m_video);
+        standAt(3.0);
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
+        // Another window over the picture, then gone: what it covered is drawn again.
+        QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        QPalette white = cover.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        cover.setPalette(white);
+        cover.setAutoFillBackground(true);
+        cover.setGeometry(
+            QRect(pane()->mapToGlobal(QPoint(0, 0)) - QPoint(20, 20), pane()->size() + QSize(40, 40)));
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_VERIFY(!isBlue(middleOf(pane())));
+        cover.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 5000);
+    }
+
+    // Last: whether drawing the pictures above loaded an OpenGL driver (with software OpenGL some
+    // 60 MB of libraries), which only drawing through OpenGL may.
+    void anOpenGLDriverIsLoadedOnlyToDrawThroughIt() {
+        QCOMPARE(openGLDriverLoaded(), m_drawing == PictureDrawing::OpenGL);
+    }
 };
 
-QTEST_MAIN(VideoPlayerTest)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The player's own drawing first, before OpenGL is ever loaded into the process.
+    VideoPlayerTest byPlayer(std::nullopt);
+    VideoPlayerTest throughOpenGL(PictureDrawing::OpenGL);
+    const int failedByPlayer = QTest::qExec(&byPlayer, argc, argv);
+    return failedByPlayer + QTest::qExec(&throughOpenGL, argc, argv);
+}
 #include "video_player_test.moc"

@@ -1,6 +1,6 @@
 // Where the picture goes and how big: the picture track of a recording, its shown size, the
 // docked height, the column's width, the picture window's size, and which OpenGL renderers
-// draw by the processor.
+// draw by the processor (told by name, or beforehand by what the X server offers).
 #include "playback/picture_track.h"
 #include "playback/software_renderer.h"
 #include "video/video_layout.h"
@@ -138,6 +138,32 @@ private slots:
         QFETCH(QString, renderer);
         QFETCH(bool, software);
         QCOMPARE(isSoftwareRenderer(renderer), software);
+    }
+
+    void onlySoftwareOpenGL_data() {
+        QTest::addColumn<QStringList>("extensions");
+        QTest::addColumn<QByteArray>("alwaysSoftware");
+        QTest::addColumn<bool>("software");
+        const QStringList xvfb{"BIG-REQUESTS", "Composite", "GLX", "MIT-SHM", "RANDR", "XVideo"};
+        const QStringList xorg = xvfb + QStringList{"DRI2", "DRI3", "Present"};
+        QTest::newRow("Xvfb: GLX without direct rendering") << xvfb << QByteArray() << true;
+        QTest::newRow("Xorg on a graphics card") << xorg << QByteArray() << false;
+        QTest::newRow("only DRI2") << (xvfb + QStringList{"DRI2"}) << QByteArray() << false;
+        QTest::newRow("NVIDIA's driver")
+            << (xvfb + QStringList{"NV-GLX", "NV-CONTROL"}) << QByteArray() << false;
+        QTest::newRow("no extensions read") << QStringList() << QByteArray() << true;
+        QTest::newRow("software asked for") << xorg << QByteArray("1") << true;
+        QTest::newRow("asked as Mesa reads yes") << xorg << QByteArray(" TRUE") << true;
+        QTest::newRow("asked for no") << xorg << QByteArray("0") << false;
+        QTest::newRow("a value Mesa ignores") << xorg << QByteArray("llvmpipe") << false;
+        QTest::newRow("an extension's name is matched whole")
+            << (xvfb + QStringList{"DRI3X"}) << QByteArray() << true;
+    }
+    void onlySoftwareOpenGL() {
+        QFETCH(QStringList, extensions);
+        QFETCH(QByteArray, alwaysSoftware);
+        QFETCH(bool, software);
+        QCOMPARE(::onlySoftwareOpenGL(extensions, alwaysSoftware), software);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#ifdef TAVRILO_XCB_KEYS
+#ifdef TAVRILO_XCB
 #include "keys/xcb_key_grabber.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -16,7 +16,7 @@ std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber() {
 #ifdef _WIN32
     return createWindowsKeyGrabber();
 #else
-#ifdef TAVRILO_XCB_KEYS
+#ifdef TAVRILO_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
             if (xcb_connection_t* connection = x11->connection())

@@ -3,6 +3,7 @@
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 MpvVideoOutput::MpvVideoOutput(mpv_handle* mpv, std::function<void(bool drawing)> drawingChanged)
@@ -12,13 +13,13 @@ MpvVideoOutput::MpvVideoOutput(mpv_handle* mpv, std::function<void(bool drawing)
 MpvVideoOutput::~MpvVideoOutput() {
     // The render context can only be freed with its OpenGL context current: the pane detaches
     // before the player goes.
-    if (m_context)
+    if (isDrawing())
         qWarning("The video output is still attached as the player goes");
 }
 
 bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativeDisplay,
                             bool softwareRenderer, std::function<void()> frameReady) {
-    if (m_context)
+    if (isDrawing())
         detach();
     if (softwareRenderer)
         useCheapScaling();
@@ -43,6 +44,31 @@ bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativ
     return true;
 }
 
+bool MpvVideoOutput::attachWindow(unsigned long long window) {
+    if (isDrawing())
+        detach();
+    // mpv makes its own window inside this one, follows its size, and takes neither keys nor the
+    // mouse: a double-click reaches the window around it. Its picture is scaled by the processor,
+    // bilinear: a picture a few hundred pixels wide shows no difference, the processor does. The
+    // video chain starts only once the track is chosen.
+    static constexpr const char* kOptions[][2] = {
+        {"vo", "x11"},
+        {"sws-scaler", "bilinear"},
+        {"input-cursor", "no"},
+        {"cursor-autohide", "no"},
+        {"stop-screensaver", "no"},
+    };
+    for (const auto& option : kOptions) {
+        if (mpv_set_option_string(m_mpv, option[0], option[1]) < 0)
+            return false;
+    }
+    if (mpv_set_option_string(m_mpv, "wid", QByteArray::number(window).constData()) < 0)
+        return false;
+    m_window = window;
+    m_drawingChanged(true);
+    return true;
+}
+
 void MpvVideoOutput::useCheapScaling() {
     // Drawn by the processor, the picture is scaled as mpv's fast profile does: bilinear, without
     // dithering, debanding or the costly linear-light steps, whatever newer players make the
@@ -60,6 +86,13 @@ void MpvVideoOutput::useCheapScaling() {
 }
 
 void MpvVideoOutput::detach() {
+    if (m_window) {
+        // Switching the picture off closes mpv's output and its window at once: the window
+        // around it may go after this.
+        m_drawingChanged(false);
+        m_window = 0;
+        return;
+    }
     if (!m_context)
         return;
     // The picture is switched off first, so that mpv stops its video chain in order rather than
@@ -84,4 +117,16 @@ void MpvVideoOutput::render(unsigned framebuffer, QSize pixels) {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(m_context, params);
+}
+
+long long MpvVideoOutput::framesShown() const {
+    if (!m_window)
+        return 0;
+    // The frame the position has reached, less those mpv dropped on the way.
+    const auto count = [this](const char* name) {
+        int64_t value = 0;
+        mpv_get_property(m_mpv, name, MPV_FORMAT_INT64, &value);
+        return static_cast<long long>(value);
+    };
+    return count("estimated-frame-number") - count("frame-drop-count") - count("decoder-frame-drop-count");
 }

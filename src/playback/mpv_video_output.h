@@ -7,9 +7,10 @@
 struct mpv_handle;
 struct mpv_render_context;
 
-// The picture through libmpv's render API (OpenGL). The player it belongs to is told when drawing
-// starts and stops, so that it switches the picture on and off: mpv can only decode a picture
-// while a render context exists.
+// The picture through libmpv's render API (OpenGL), or drawn by mpv itself into a native window
+// (its X11 output, which scales in the processor). The player it belongs to is told when drawing
+// starts and stops, so that it switches the picture on and off: mpv decodes a picture only while
+// it has somewhere to draw it.
 class MpvVideoOutput : public VideoOutput {
 public:
     MpvVideoOutput(mpv_handle* mpv, std::function<void(bool drawing)> drawingChanged);
@@ -17,10 +18,12 @@ public:
 
     bool attach(ResolveFunction resolve, void* resolver, void* nativeDisplay, bool softwareRenderer,
                 std::function<void()> frameReady) override;
+    bool attachWindow(unsigned long long window) override;
     void detach() override;
     void render(unsigned framebuffer, QSize pixels) override;
+    long long framesShown() const override;
 
-    bool isDrawing() const { return m_context != nullptr; }
+    bool isDrawing() const { return m_context != nullptr || m_window != 0; }
 
 private:
     void useCheapScaling();
@@ -29,4 +32,5 @@ private:
     std::function<void(bool)> m_drawingChanged;
     std::function<void()> m_frameReady;
     mpv_render_context* m_context = nullptr;
+    unsigned long long m_window = 0;
 };

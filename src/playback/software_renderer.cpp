@@ -7,3 +7,14 @@ bool isSoftwareRenderer(const QString& renderer) {
     }
     return false;
 }
+
+bool onlySoftwareOpenGL(const QStringList& serverExtensions, const QByteArray& alwaysSoftware) {
+    const QByteArray asked = alwaysSoftware.trimmed().toLower();
+    if (asked == "1" || asked == "true" || asked == "yes" || asked == "y")
+        return true;
+    for (const char* direct : {"DRI3", "DRI2", "NV-GLX"}) {
+        if (serverExtensions.contains(QLatin1String(direct)))
+            return false;
+    }
+    return true;
+}

@@ -5,8 +5,8 @@
 #include <functional>
 
 // Where a player draws the picture of a video recording: into the OpenGL context current on the
-// calling thread. Every call but the frame callback runs on the user-interface thread with the
-// same context current that attach() was given.
+// calling thread, or by itself into a native window. Every call but the frame callback runs on
+// the user-interface thread; with OpenGL, with the same context current that attach() was given.
 class VideoOutput {
 public:
     // Resolves an OpenGL function by name in the current context.
@@ -20,9 +20,15 @@ public:
     // the picture is scaled the cheapest way.
     virtual bool attach(ResolveFunction resolve, void* resolver, void* nativeDisplay, bool softwareRenderer,
                         std::function<void()> frameReady) = 0;
-    // Stops drawing and frees what attach() made; the picture is switched off until the next
-    // attach(). Called before the context goes.
+    // Starts the player drawing into a native window by itself (an X11 window id): on threads of
+    // its own, scaled by the processor, with no OpenGL; false when it cannot. The window must
+    // stay until detach().
+    virtual bool attachWindow(unsigned long long window) = 0;
+    // Stops drawing and frees what attach() or attachWindow() made; the picture is switched off
+    // until the next attach. Called before the context or the window goes.
     virtual void detach() = 0;
+    // Pictures the player has shown in the window of attachWindow() so far (estimated).
+    virtual long long framesShown() const = 0;
     // Draws the current picture into the framebuffer, letterboxed to keep its aspect ratio.
     virtual void render(unsigned framebuffer, QSize pixels) = 0;
 };

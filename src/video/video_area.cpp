@@ -34,12 +34,13 @@ VideoArea::VideoArea(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void VideoArea::prepare(VideoOutput* output) {
+void VideoArea::prepare(VideoOutput* output, PictureDrawing drawing) {
     if (m_prepared)
         return;
     m_prepared = true;
-    if (output && openGLAvailable()) {
-        m_pane = new VideoPane(output, this);
+    // Where the player draws, OpenGL is never loaded, not even to ask whether it is there.
+    if (output && (drawing == PictureDrawing::ByPlayer || openGLAvailable())) {
+        m_pane = new VideoPane(output, drawing, this);
         connect(m_pane, &VideoPane::doubleClicked, this, &VideoArea::doubleClicked);
         layout()->addWidget(m_pane);
     } else if (output) {

@@ -70,7 +70,7 @@ void VideoCommands::preparePicture() {
     m_prepared = true;
     QWidget* window = m_controls.column->window();
     QPointer<QWidget> focus = QApplication::focusWidget();
-    m_area->prepare(m_controls.player->videoOutput());
+    m_area->prepare(m_controls.player->videoOutput(), m_drawing ? *m_drawing : pictureDrawingForDisplay());
     QTimer::singleShot(100, this, [window, focus] {
         window->activateWindow();
         if (focus)

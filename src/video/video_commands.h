@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/picture_drawing.h"
+
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -40,6 +42,8 @@ public:
     // The picture's own window; null until the picture was first detached.
     VideoWindow* pictureWindow() const { return m_window; }
     bool isDetached() const { return m_detached; }
+    // How the first picture will be drawn; until told, as the display offers.
+    void setPictureDrawing(PictureDrawing drawing) { m_drawing = drawing; }
 
     // The recording just loaded has a picture of that size, or none (empty).
     void pictureChanged(const QSize& size);
@@ -63,6 +67,7 @@ private:
     VideoArea* m_area = nullptr;
     VideoWindow* m_window = nullptr;
     bool m_detached = false;
+    std::optional<PictureDrawing> m_drawing;
     bool m_prepared = false;      // the picture's pane is made
     bool m_waitingForBox = false; // it is to be made once no box is open
     bool m_columnWidened = false; // the column has a picture and may be widened

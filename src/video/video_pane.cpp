@@ -3,11 +3,13 @@
 #include "playback/software_renderer.h"
 #include "playback/video_output.h"
 
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,13 +53,50 @@ private:
     VideoPane* m_pane;
 };
 
-VideoPane::VideoPane(VideoOutput* output, QWidget* parent)
+// The native window the player draws into by itself: mpv makes its own window inside it, which
+// follows its size and selects no mouse events, so a double-click arrives here. Qt paints
+// nothing into it.
+class PlayerSurface : public QWindow {
+public:
+    explicit PlayerSurface(VideoPane* pane)
+        : m_pane(pane) {
+        setSurfaceType(QSurface::RasterSurface);
+        setFlag(Qt::WindowDoesNotAcceptFocus);
+    }
+    // The pane goes first; this window follows with the pane's children.
+    void paneGone() { m_pane = nullptr; }
+
+protected:
+    void exposeEvent(QExposeEvent*) override {
+        if (m_pane && isExposed())
+            m_pane->startPlayerDrawing();
+    }
+    // The player draws only while this window is shown: mpv would take this window's being
+    // shown again for its own window's, which would then stay hidden.
+    void hideEvent(QHideEvent*) override {
+        if (m_pane)
+            m_pane->stopDrawing();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (m_pane && event->button() == Qt::LeftButton)
+            emit m_pane->doubleClicked();
+    }
+
+private:
+    VideoPane* m_pane;
+};
+
+VideoPane::VideoPane(VideoOutput* output, PictureDrawing drawing, QWidget* parent)
     : QWidget(parent)
     , m_output(output) {
     setObjectName(QStringLiteral("VideoPane"));
     setFocusPolicy(Qt::NoFocus);
-    m_surface = new PictureSurface(this);
-    QWidget* container = QWidget::createWindowContainer(m_surface, this);
+    QWindow* surface = nullptr;
+    if (drawing == PictureDrawing::ByPlayer)
+        surface = m_playerSurface = new PlayerSurface(this);
+    else
+        surface = m_surface = new PictureSurface(this);
+    QWidget* container = QWidget::createWindowContainer(surface, this);
     container->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +104,12 @@ VideoPane::VideoPane(VideoOutput* output, QWidget* parent)
 }
 
 VideoPane::~VideoPane() {
+    // The player's window goes with its surface, after this pane: the player lets go of it first.
+    if (m_playerSurface) {
+        stopDrawing();
+        m_playerSurface->paneGone();
+        return;
+    }
     // The render context goes with the OpenGL context it was made in, and before the player.
     if (m_drawing) {
         m_surface->makeCurrent();
@@ -77,13 +122,30 @@ VideoPane::~VideoPane() {
 }
 
 void VideoPane::leavingWindow() {
+    if (m_playerSurface) {
+        // Made anew in the next window; the player draws into the new one once it is shown.
+        stopDrawing();
+        if (m_playerSurface->handle())
+            m_playerSurface->destroy();
+        return;
+    }
     // The native window is made anew in the next window, with a new OpenGL context: a window of
     // Mesa's software OpenGL taken over into another window as it is is no longer drawn.
     if (m_surface->handle())
         m_surface->destroy();
 }
 
+long long VideoPane::framesDrawn() const {
+    return m_playerSurface ? m_output->framesShown() : m_frames;
+}
+
 QImage VideoPane::grabFramebuffer() {
+    if (m_playerSurface) {
+        // What is on screen in the window, the player's own window inside it included.
+        if (!m_playerSurface->handle() || !m_playerSurface->screen())
+            return {};
+        return m_playerSurface->screen()->grabWindow(m_playerSurface->winId()).toImage();
+    }
     if (!m_surface->isValid())
         return {};
     // What a window's buffer holds after it was put on screen is undefined: the current picture
@@ -119,6 +181,11 @@ void VideoPane::startDrawing() {
         // From one of the player's threads: the picture is drawn on this one.
         QMetaObject::invokeMethod(this, &VideoPane::frameReady, Qt::QueuedConnection);
     });
+}
+
+void VideoPane::startPlayerDrawing() {
+    if (!m_drawing)
+        m_drawing = m_output->attachWindow(m_playerSurface->winId());
 }
 
 void VideoPane::draw() {

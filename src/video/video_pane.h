@@ -1,31 +1,39 @@
 #pragma once
 
+#include "video/picture_drawing.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
 class PictureSurface;
+class PlayerSurface;
 class VideoOutput;
 
-// The picture of a video recording, drawn by the player through OpenGL into a native window of
-// its own inside this widget. The window around it stays drawn as before, without OpenGL, so a
-// key's redraw of the text never waits for the picture. Takes no keyboard focus (the keys stay
-// with the text area) and reports double-clicks on the picture.
+// The picture of a video recording, in a native window of its own inside this widget: drawn
+// there through OpenGL with the player's frames, or by the player itself. The window around it
+// stays drawn as before, without OpenGL, so a key's redraw of the text never waits for the
+// picture. Takes no keyboard focus (the keys stay with the text area) and reports double-clicks
+// on the picture.
 class VideoPane : public QWidget {
     Q_OBJECT
 
 public:
-    explicit VideoPane(VideoOutput* output, QWidget* parent = nullptr);
+    VideoPane(VideoOutput* output, PictureDrawing drawing, QWidget* parent = nullptr);
     ~VideoPane() override;
 
     // Whether the player draws into this pane now.
     bool isDrawing() const { return m_drawing; }
     // The picture as last drawn.
     QImage grabFramebuffer();
-    // The OpenGL renderer drawing the picture (GL_RENDERER); empty before the first drawing.
+    PictureDrawing drawing() const {
+        return m_playerSurface ? PictureDrawing::ByPlayer : PictureDrawing::OpenGL;
+    }
+    // The OpenGL renderer drawing the picture (GL_RENDERER); empty before the first drawing, and
+    // where the player draws.
     QString renderer() const { return m_renderer; }
     // Frames drawn so far.
-    long long framesDrawn() const { return m_frames; }
+    long long framesDrawn() const;
     // The pane is about to go into another window (docked or into its own).
     void leavingWindow();
 
@@ -34,13 +42,16 @@ signals:
 
 private:
     friend class PictureSurface;
+    friend class PlayerSurface;
     void startDrawing();
+    void startPlayerDrawing();
     void draw();
     void frameReady();
     void stopDrawing();
 
     VideoOutput* m_output;
     PictureSurface* m_surface = nullptr;
+    PlayerSurface* m_playerSurface = nullptr;
     QString m_renderer;
     bool m_software = false;
     bool m_drawing = false;

@@ -622,7 +622,7 @@ private slots:
         QTemporaryDir recordings;
         const QString recording = recordings.filePath("会议.mkv");
         QVERIFY(makeVideo(recording));
-        start();
+        Program& program = start();
         QString window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(!window.isEmpty());
         // A sound recording's window has no picture; the column is the transcript list's alone.
@@ -639,6 +639,12 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         // At the top of the column beside the text, red at the start.
         QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), true), 10'000);
+        // Drawn by the player: this X server has no direct rendering, and software OpenGL's
+        // libraries (some 60 MB) are never loaded.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        QVERIFY2(!loaded.contains("/dri/") && !loaded.contains("libLLVM"), "an OpenGL driver is loaded");
         // The keys are the text area's again without a click, as before the window was made
         // anew: typed and saved without activating anything.
         m_desktop->xdotool({"type", "--delay", "40", "你好abc"});
