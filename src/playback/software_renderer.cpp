@@ -8,12 +8,16 @@ bool isSoftwareRenderer(const QString& renderer) {
     return false;
 }
 
+QStringList directRenderingExtensions() {
+    return {QStringLiteral("DRI3"), QStringLiteral("DRI2"), QStringLiteral("NV-GLX")};
+}
+
 bool onlySoftwareOpenGL(const QStringList& serverExtensions, const QByteArray& alwaysSoftware) {
     const QByteArray asked = alwaysSoftware.trimmed().toLower();
     if (asked == "1" || asked == "true" || asked == "yes" || asked == "y")
         return true;
-    for (const char* direct : {"DRI3", "DRI2", "NV-GLX"}) {
-        if (serverExtensions.contains(QLatin1String(direct)))
+    for (const QString& direct : directRenderingExtensions()) {
+        if (serverExtensions.contains(direct))
             return false;
     }
     return true;

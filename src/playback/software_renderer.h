@@ -9,6 +9,9 @@
 // scaling, as every pixel it scales costs the typist processor time.
 bool isSoftwareRenderer(const QString& renderer);
 
+// The X server's extensions through which OpenGL draws on a graphics card.
+QStringList directRenderingExtensions();
+
 // Whether OpenGL under an X server could only be drawn by the processor, told without loading an
 // OpenGL driver (software OpenGL's libraries alone take some 60 MB): the server offers no direct
 // rendering on a graphics card (DRI2, DRI3, or NVIDIA's own GLX), or LIBGL_ALWAYS_SOFTWARE, with

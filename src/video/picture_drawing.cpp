@@ -41,7 +41,7 @@ PictureDrawing pictureDrawingForDisplay() {
     // The offscreen platform answers as X11 too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection() && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const QStringList offered = offeredExtensions(x11->connection(), {"DRI3", "DRI2", "NV-GLX"});
+        const QStringList offered = offeredExtensions(x11->connection(), directRenderingExtensions());
         if (onlySoftwareOpenGL(offered, qgetenv("LIBGL_ALWAYS_SOFTWARE")))
             return PictureDrawing::ByPlayer;
     }
