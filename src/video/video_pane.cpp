@@ -72,9 +72,10 @@ protected:
             m_pane->startPlayerDrawing();
     }
     // The player draws only while this window is shown: mpv would take this window's being
-    // shown again for its own window's, which would then stay hidden.
+    // shown again for its own window's, which would then stay hidden. A minimised window keeps
+    // it, as its picture is already on: taking the picture back would stall the sound a moment.
     void hideEvent(QHideEvent*) override {
-        if (m_pane)
+        if (m_pane && !m_pane->window()->isMinimized())
             m_pane->stopDrawing();
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {

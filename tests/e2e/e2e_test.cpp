@@ -657,6 +657,10 @@ private slots:
         m_desktop->key(window, "space");
         QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), false), 10'000);
         m_desktop->key(window, "space");
+        // Minimised and restored: the picture is there again.
+        m_desktop->xdotool({"windowminimize", "--sync", window});
+        m_desktop->xdotool({"windowactivate", "--sync", window});
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(m_desktop->grab(window), column(), false), 10'000);
 
         // A double-click gives the picture a window of its own; closing it docks it again.
         const QImage shot = m_desktop->grab(window);
