@@ -194,7 +194,7 @@ private slots:
     void initTestCase() {
         m_desktop = std::make_unique<Desktop>();
         // Every Chinese character the scenarios type.
-        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。");
+        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视");
     }
     void cleanupTestCase() { m_desktop.reset(); }
 
