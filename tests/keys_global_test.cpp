@@ -31,10 +31,6 @@
 
 namespace {
 
-QByteArray steps() {
-    return toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
-}
-
 QString xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
@@ -86,7 +82,7 @@ private:
     QString m_typed;
 
     void open(const QString& sections) {
-        writeFile(m_dir.filePath("Time.ini"), steps() + toGb18030(sections));
+        writeFile(m_dir.filePath("Time.ini"), stepSettings() + toGb18030(sections));
         auto player = std::make_unique<FakePlayer>();
         m_player = player.get();
         m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));

@@ -22,14 +22,6 @@
 
 #include <memory>
 
-namespace {
-
-QByteArray steps() {
-    return toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
-}
-
-} // namespace
-
 class KeysWindowTest : public QObject {
     Q_OBJECT
 
@@ -41,7 +33,7 @@ private:
 
     QString settingsPath() const { return m_dir.filePath("Time.ini"); }
     void open(const QString& keys = {}, bool waitActive = true) {
-        writeFile(settingsPath(), steps() + toGb18030(keys));
+        writeFile(settingsPath(), stepSettings() + toGb18030(keys));
         auto player = std::make_unique<FakePlayer>();
         m_player = player.get();
         m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
@@ -189,7 +181,7 @@ private slots:
         });
         m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
         const QByteArray file = contentOf(settingsPath());
-        QVERIFY(file.startsWith(steps()));
+        QVERIFY(file.startsWith(stepSettings()));
         QVERIFY(file.contains(toGb18030("[按键]\r\nbiaoshijian=F4\r\n[")));
         QVERIFY(file.contains(toGb18030("[全局按键]\r\nqiyong=0\r\nbofang=Ctrl+F11\r\nhoutui=Ctrl+F9\r\n")));
         // Applied at once.

@@ -26,10 +26,6 @@
 
 namespace {
 
-QByteArray steps() {
-    return toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
-}
-
 const QString kPlain = QStringLiteral("scaletempo2=min-speed=0.05");
 
 } // namespace
@@ -72,7 +68,7 @@ private slots:
 
     void init() {
         QFile::remove(settingsPath());
-        writeFile(settingsPath(), steps());
+        writeFile(settingsPath(), stepSettings());
     }
 
     void cleanup() {
@@ -89,7 +85,8 @@ private slots:
     }
 
     void theStoredAidsAreHeardFromTheStart() {
-        writeFile(settingsPath(), steps() + toGb18030("[听音]\r\nzengyi=12\r\nlvbo=1\r\nshengdao=right\r\n"));
+        writeFile(settingsPath(),
+                  stepSettings() + toGb18030("[听音]\r\nzengyi=12\r\nlvbo=1\r\nshengdao=right\r\n"));
         makeForm();
         ListeningAids stored;
         stored.boostDb = 12;
@@ -99,7 +96,7 @@ private slots:
     }
 
     void aWrongValueIsReportedOnceAndMeansOff() {
-        writeFile(settingsPath(), steps() + toGb18030("[听音]\r\nzengyi=7\r\njunheng=1\r\n"));
+        writeFile(settingsPath(), stepSettings() + toGb18030("[听音]\r\nzengyi=7\r\njunheng=1\r\n"));
         MessageBoxWatcher watcher;
         makeForm();
         ListeningAids stored;

@@ -24,14 +24,6 @@
 
 #include <memory>
 
-namespace {
-
-QByteArray steps() {
-    return toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3\r\n"));
-}
-
-} // namespace
-
 class ToolsWindowTest : public QObject {
     Q_OBJECT
 
@@ -70,7 +62,7 @@ private slots:
     void initTestCase() { setUpApplication(*qApp); }
 
     void init() {
-        writeFile(settingsPath(), steps());
+        writeFile(settingsPath(), stepSettings());
         auto player = std::make_unique<FakePlayer>();
         m_player = player.get();
         m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
@@ -225,7 +217,7 @@ private slots:
     }
     void paragraphMarks() {
         QFETCH(bool, enterToggles);
-        writeFile(settingsPath(), steps() + toGb18030("[听打]\r\nhuanhangbiaoshi=1\r\n"));
+        writeFile(settingsPath(), stepSettings() + toGb18030("[听打]\r\nhuanhangbiaoshi=1\r\n"));
         if (enterToggles)
             m_form->findChild<QRadioButton*>("RadioButton2")->click();
         m_memo->setFocus();
@@ -276,7 +268,7 @@ private slots:
         });
         m_form->findChild<QAction*>("ToolsSettingsItem")->trigger();
         const QByteArray file = contentOf(settingsPath());
-        QVERIFY(file.startsWith(steps()));
+        QVERIFY(file.startsWith(stepSettings()));
         QVERIFY(file.contains(toGb18030("[快捷短语]\r\nctrl1=问：\r\nctrl2=答：\r\nctrl3=主持人：\r\n")));
         QVERIFY(file.contains(toGb18030("tingbuqing=杂音\r\nchongting=8\r\n")));
         // The keys take the new settings at once.

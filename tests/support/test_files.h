@@ -8,3 +8,6 @@ void writeFile(const QString& path, const QByteArray& bytes);
 
 // The bytes of the file, or "<unreadable>" when it cannot be read.
 QByteArray contentOf(const QString& path);
+
+// The step durations' section as the shipped settings file has it (GB18030, CR LF).
+QByteArray stepSettings();
