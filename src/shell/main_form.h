@@ -160,6 +160,8 @@ private:
     void runKeyCommand(const KeyDecision& decision, QKeyEvent* event);
     // A wrong value of the settings file is reported once a run.
     void reportSettingsProblems(const QStringList& problems);
+    // A key pressed in another of the program's windows, typed into the text area.
+    void typeIntoText(QKeyEvent* event);
 
     std::unique_ptr<MediaPlayer> m_player;
     std::unique_ptr<TranscriptCommands> m_transcripts;

@@ -67,12 +67,10 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             writeSetting(settingsFiles(), videoSettingsSection(), key, value);
         },
         [this](QKeyEvent* event) {
-            // Typed into the text area, as if its window had been active.
+            // As if the text's window had been active.
             activateWindow();
             Memo1->setFocus();
-            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                           event->isAutoRepeat(), event->count());
-            QCoreApplication::sendEvent(Memo1, &copy);
+            typeIntoText(event);
         }});
     m_tools = std::make_unique<ToolCommands>(ToolControls{
         Memo1, m_player.get(), [this] { return ReadToolSettings(); },
@@ -94,12 +92,14 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     m_listening = std::make_unique<ListeningCommands>(
         ListeningControls{m_player.get(), this, [this] { return ReadListeningAids(); },
                           [this](const ListeningAids& aids) { writeListeningAids(settingsFiles(), aids); },
-                          [this](QKeyEvent* event) {
-                              // Typed into the text area, the aids' window staying in front.
-                              QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                                             event->isAutoRepeat(), event->count());
-                              QCoreApplication::sendEvent(Memo1, &copy);
-                          }});
+                          // The aids' window stays in front.
+                          [this](QKeyEvent* event) { typeIntoText(event); }});
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
+}
+
+void TMainForm1::typeIntoText(QKeyEvent* event) {
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   event->count());
+    QCoreApplication::sendEvent(Memo1, &copy);
 }
