@@ -21,9 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +60,47 @@ qint64 deadProcessId() {
     return child.processId() > 0 ? child.processId() : 999999;
 }
 
+// A journal as the writer leaves it: records written in one generation, and the text after each.
+struct History {
+    QByteArray file;
+    QStringList texts;
+    quint32 generation = 0;
+};
+
+// Typing into the text a journal ends with, each edit a record of the journal's generation.
+void type(History& history, const QList<std::tuple<int, int, QString>>& edits) {
+    QString text = history.texts.last();
+    for (const auto& [position, removed, inserted] : edits) {
+        history.file += inGeneration(editRecord(1000, position, removed, inserted), history.generation);
+        text.replace(position, removed, inserted);
+        history.texts << text;
+    }
+}
+
+History typedJournal(const QString& first, const QList<std::tuple<int, int, QString>>& edits) {
+    JournalState start;
+    start.recordingPath = "/录音/访谈.mp3";
+    start.text = first;
+    History history{compactJournal(start), {first}, 0};
+    type(history, edits);
+    return history;
+}
+
+// The same journal after the writer wrote it over its own records from the end of its
+// record `record`, cut the file after them and went on typing.
+History writtenOver(History history, int record, const QString& text,
+                    const QList<std::tuple<int, int, QString>>& edits) {
+    JournalState state;
+    state.text = text;
+    history.generation += 1;
+    const QByteArray block = inPlaceBlock(compactJournal(state), history.generation);
+    const qsizetype at = recordEnds(history.file)[record];
+    history.file = history.file.left(at) + block.chopped(lastRecord(history.generation).size());
+    history.texts << text;
+    type(history, edits);
+    return history;
+}
+
 QStringList idleTexts(const QString& folder) {
     QStringList texts;
     for (const StoredJournal& journal : readIdleJournals(folder))
@@ -65,6 +109,8 @@ QStringList idleTexts(const QString& folder) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(History)
 
 class JournalFolderTest : public QObject {
     Q_OBJECT
@@ -236,6 +282,118 @@ private slots:
         QCOMPARE(inPlaceWriteOffset({boundaries.begin(), boundaries.end()}, fileSize, recordsSize), offset);
     }
 
+    // The writer writes the journal over its own records from a record's end and then cuts the
+    // file; a crash may leave any part of those bytes on disk, the rest being the old records.
+    // Whatever reached the disk replays to a text the typist had, to nothing, or is marked damaged; and the
+    // whole block, cut or not, replays to the text as it is now.
+    void writtenOverItsOwnRecords_data() {
+        QTest::addColumn<History>("history");
+        const QString line = QStringLiteral("问：今天谈谈工作。\n答：好的。");
+        QTest::newRow("typed one character at a time") << typedJournal({}, [] {
+            QList<std::tuple<int, int, QString>> edits;
+            for (int i = 0; i < 40; ++i)
+                edits.append({i, 0, QString(QChar(u'字' + i % 7))});
+            return edits;
+        }());
+        QTest::newRow("words typed, some taken back") << typedJournal(line, {{0, 0, "a"},
+                                                                             {1, 0, "bc"},
+                                                                             {2, 1, {}},
+                                                                             {0, 2, "我们"},
+                                                                             {3, 0, "嗯"},
+                                                                             {4, 0, "这个"},
+                                                                             {0, 1, {}},
+                                                                             {5, 0, line},
+                                                                             {2, 3, "xyz"}});
+        QTest::newRow("a line pasted and cut short again and again") << [&] {
+            History history = typedJournal({}, {});
+            for (int i = 0; i < 12; ++i)
+                type(history, {{0, 0, line.left(i + 1)}, {0, i / 2, {}}});
+            return history;
+        }();
+        QTest::newRow("after an earlier write over its records")
+            << writtenOver(typedJournal(line, {{0, 0, "甲"}, {1, 0, "乙"}, {2, 0, "丙丁"}, {0, 1, {}}}), 1,
+                           "短", {{1, 0, "一"}, {2, 0, "二三"}, {0, 1, {}}, {0, 0, "四五六"}});
+    }
+    void writtenOverItsOwnRecords() {
+        QFETCH(History, history);
+        const std::vector<qsizetype> ends = recordEnds(history.file);
+        const quint32 generation = history.generation + 1;
+        int endingOnARecordEnd = 0;
+        // The text as it is now, of every length up to a line.
+        for (int length = 0; length <= 24; ++length) {
+            JournalState state;
+            state.recordingPath = "/录音/访谈.mp3";
+            state.text = QStringLiteral("现在的文字，比如说一段话，一直打到这一行的末尾。").left(length);
+            const QByteArray block = inPlaceBlock(compactJournal(state), generation);
+            const qsizetype kept = block.size() - lastRecord(generation).size();
+            for (qsizetype at : ends) {
+                if (at + block.size() > history.file.size())
+                    continue;
+                if (std::count(ends.begin(), ends.end(), at + kept) > 0)
+                    ++endingOnARecordEnd;
+                for (qsizetype written = 0; written <= block.size(); ++written) {
+                    const QByteArray onDisk =
+                        history.file.left(at) + block.left(written) + history.file.mid(at + written);
+                    const JournalState replayed = replayJournal(onDisk);
+                    // (An empty text brings nothing back: it is never offered.)
+                    if (!replayed.damaged && !replayed.text.isEmpty() && replayed.text != state.text &&
+                        !history.texts.contains(replayed.text))
+                        QFAIL(qPrintable(QString("from byte %1, %2 bytes written: a text never typed: %3")
+                                             .arg(at)
+                                             .arg(written)
+                                             .arg(replayed.text)));
+                    if (written == block.size()) {
+                        QCOMPARE(replayed.text, state.text);
+                        QVERIFY(!replayed.damaged);
+                        QVERIFY(replayed.intact);
+                    }
+                }
+                const JournalState cut = replayJournal(history.file.left(at) + block.left(kept));
+                QCOMPARE(cut.text, state.text);
+                QVERIFY(cut.intact);
+            }
+        }
+        // The case that brought old records back: the new ones end where an old one ended.
+        QVERIFY(endingOnARecordEnd > 0);
+    }
+
+    void lockOwners_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("a live run of the program") << true << "tavrilo" << true;
+        QTest::newRow("the process's program cannot be read") << true << "" << false;
+        QTest::newRow("another program took the number") << true << "bash" << false;
+        QTest::newRow("no such process") << false << "" << false;
+    }
+    void lockOwners() {
+        QFETCH(bool, running);
+        QFETCH(QString, program);
+        QFETCH(bool, held);
+        const ThisMachine here = ThisMachine::current();
+        const LockOwner owner{42, "tavrilo", here.host, here.machineId, here.bootId};
+        QCOMPARE(ownerHoldsLock(owner, here, running, program), held);
+        QVERIFY(!ownerHoldsLock(owner, {"elsewhere", {}, {}}, running, program));
+    }
+
+    // A process that exists but whose program cannot be read (here an ended child not yet
+    // reaped) does not hide a crashed run's text.
+    void aProcessWhoseProgramCannotBeReadHoldsNothing() {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        QVERIFY(child > 0);
+        const auto reap = qScopeGuard([&] { ::waitpid(child, nullptr, 0); });
+        QTRY_VERIFY(QFile::symLinkTarget(QString("/proc/%1/exe").arg(child)).isEmpty());
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("journal");
+        const QString path = folder + "/crashed.journal";
+        writeFile(path, journalOf({editRecord(100, 0, 0, "crashed")}));
+        writeFile(journalLockPath(path), lockText(child, thisProgram(), QSysInfo::machineHostName(), {}, {}));
+        QVERIFY(!journalIsHeld(path));
+        QCOMPARE(idleTexts(folder), QStringList{"crashed"});
+    }
+
     // The journal's own disk is full: the text cut short must still reach the disk, although a
     // new file cannot be made beside the old one, and a copy stays on disk all along.
     void aFullDiskTakesTheShortenedText() {
@@ -282,6 +440,21 @@ private slots:
         QVERIFY(state.intact);
         writer.post({edit(11, 0, "!")});
         QTRY_COMPARE(readJournalFile(path).text, text.left(11) + "!");
+        // The room that the cut gave back is taken too: typing goes on in the file's own space,
+        // as long as the text fits there.
+        QVERIFY(filler.open(QIODevice::Append | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(512, 'x')) == 512) {
+        }
+        filler.close();
+        QString now = text.left(11) + "!";
+        for (int round = 0; round < 3; ++round) {
+            const QString more(3000, QChar(u'又'));
+            writer.post({edit(now.size(), 0, more)});
+            now += more;
+            QTRY_COMPARE_WITH_TIMEOUT(readJournalFile(path).text, now, 10000);
+            QVERIFY(!readJournalFile(path).damaged);
+        }
+        QCOMPARE(seen().last(), true);
     }
 
     // The folder could not be made at start: once it can, the journal is made with its lock.

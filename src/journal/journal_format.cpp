@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
 constexpr qsizetype kHeaderBytes = 9;
 
-quint32 crc32(QByteArrayView head, QByteArrayView payload) {
+quint32 crc32(QByteArrayView head, QByteArrayView payload, quint32 generation = 0) {
     static const std::array<quint32, 256> table = [] {
         std::array<quint32, 256> entries{};
         for (quint32 n = 0; n < 256; ++n) {
@@ -23,7 +24,7 @@ quint32 crc32(QByteArrayView head, QByteArrayView payload) {
         }
         return entries;
     }();
-    quint32 crc = 0xFFFFFFFFu;
+    quint32 crc = ~generation;
     for (QByteArrayView part : {head, payload})
         for (const char byte : part)
             crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
@@ -116,22 +117,54 @@ bool apply(Replay& replay, JournalRecord type, QByteArrayView payload) {
         state.ended = true;
         return true;
     }
+    case JournalRecord::Generation: // the replay's own
+    case JournalRecord::Last:
+        return false;
     }
     return false;
+}
+
+QByteArray recordInGeneration(JournalRecord type, QByteArrayView payload, quint32 generation) {
+    QByteArray head;
+    head.reserve(kHeaderBytes + payload.size());
+    put<quint8>(head, quint8(type));
+    put<quint32>(head, quint32(payload.size()));
+    const quint32 crc = crc32(head, payload, generation);
+    QByteArray record = head;
+    put<quint32>(record, crc);
+    record.append(payload);
+    return record;
+}
+
+// The record at `at`: its type, its payload and where it ends; nothing when the bytes left are
+// too few for its header or its length.
+struct RecordAt {
+    quint8 type = 0;
+    QByteArrayView head;
+    QByteArrayView payload;
+    quint32 crc = 0;
+    qsizetype end = 0;
+};
+
+std::optional<RecordAt> recordAt(QByteArrayView bytes, qsizetype at) {
+    if (bytes.size() - at < kHeaderBytes)
+        return std::nullopt;
+    RecordAt record;
+    record.head = bytes.sliced(at, 5);
+    record.type = quint8(record.head[0]);
+    const quint32 length = qFromLittleEndian<quint32>(record.head.data() + 1);
+    record.crc = qFromLittleEndian<quint32>(bytes.data() + at + 5);
+    if (length > quint64(bytes.size() - at - kHeaderBytes))
+        return std::nullopt;
+    record.payload = bytes.sliced(at + kHeaderBytes, length);
+    record.end = at + kHeaderBytes + length;
+    return record;
 }
 
 } // namespace
 
 QByteArray journalRecord(JournalRecord type, QByteArrayView payload) {
-    QByteArray head;
-    head.reserve(kHeaderBytes + payload.size());
-    put<quint8>(head, quint8(type));
-    put<quint32>(head, quint32(payload.size()));
-    const quint32 crc = crc32(head, payload);
-    QByteArray record = head;
-    put<quint32>(record, crc);
-    record.append(payload);
-    return record;
+    return recordInGeneration(type, payload, 0);
 }
 
 QByteArray editRecord(qint64 time, qsizetype position, qsizetype removed, const QString& inserted) {
@@ -170,6 +203,39 @@ QByteArray endRecord(qint64 time) {
     return journalRecord(JournalRecord::End, payload);
 }
 
+QByteArray generationRecord(quint32 generation) {
+    QByteArray payload;
+    put<quint32>(payload, generation);
+    return recordInGeneration(JournalRecord::Generation, payload, generation);
+}
+
+QByteArray lastRecord(quint32 generation) {
+    return recordInGeneration(JournalRecord::Last, {}, generation);
+}
+
+QByteArray inGeneration(QByteArrayView records, quint32 generation) {
+    QByteArray out;
+    out.reserve(records.size());
+    qsizetype at = 0;
+    while (const std::optional<RecordAt> record = recordAt(records, at)) {
+        out += recordInGeneration(JournalRecord(record->type), record->payload, generation);
+        at = record->end;
+    }
+    return out;
+}
+
+std::vector<qsizetype> recordEnds(QByteArrayView bytes) {
+    std::vector<qsizetype> ends;
+    if (!bytes.startsWith(kJournalMagic))
+        return ends;
+    qsizetype at = kJournalMagic.size();
+    while (const std::optional<RecordAt> record = recordAt(bytes, at)) {
+        ends.push_back(record->end);
+        at = record->end;
+    }
+    return ends;
+}
+
 QByteArray textFingerprint(const QString& text) {
     return QCryptographicHash::hash(
         QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2),
@@ -187,22 +253,44 @@ JournalState replayJournal(QByteArrayView bytes) {
         state.isJournal = true;
         qsizetype at = kJournalMagic.size();
         state.wholeBytes = at;
-        while (at < bytes.size()) {
-            if (bytes.size() - at < kHeaderBytes)
+        quint32 generation = 0;
+        std::vector<quint32> earlier; // the generations that came before this one
+        while (const std::optional<RecordAt> record = recordAt(bytes, at)) {
+            // Records left over from before the journal was written over its own records end
+            // the replay: they are no damage, only what the new records did not cover.
+            const auto leftOver = [&] {
+                return std::any_of(earlier.begin(), earlier.end(), [&](quint32 old) {
+                    return crc32(record->head, record->payload, old) == record->crc;
+                });
+            };
+            if (record->type == quint8(JournalRecord::Generation)) {
+                quint32 next = 0;
+                QByteArrayView payload = record->payload;
+                if (!take(payload, next) || !payload.isEmpty() ||
+                    crc32(record->head, record->payload, next) != record->crc) {
+                    state.damaged = !leftOver();
+                    break;
+                }
+                if (next <= generation)
+                    break;
+                earlier.push_back(generation);
+                generation = next;
+            } else if (crc32(record->head, record->payload, generation) != record->crc) {
+                state.damaged = !leftOver();
                 break;
-            const QByteArrayView head = bytes.sliced(at, 5);
-            const quint8 type = quint8(head[0]);
-            const quint32 length = qFromLittleEndian<quint32>(head.data() + 1);
-            const quint32 crc = qFromLittleEndian<quint32>(bytes.data() + at + 5);
-            if (length > quint64(bytes.size() - at - kHeaderBytes))
+            } else if (record->type == quint8(JournalRecord::Last)) {
+                if (!record->payload.isEmpty())
+                    state.damaged = true;
+                else
+                    state.wholeBytes = bytes.size(); // what follows is no part of the journal
                 break;
-            const QByteArrayView payload = bytes.sliced(at + kHeaderBytes, length);
-            if (crc32(head, payload) != crc || type < quint8(JournalRecord::Edit) ||
-                type > quint8(JournalRecord::End) || !apply(replay, JournalRecord(type), payload)) {
+            } else if (record->type < quint8(JournalRecord::Edit) ||
+                       record->type > quint8(JournalRecord::End) ||
+                       !apply(replay, JournalRecord(record->type), record->payload)) {
                 state.damaged = true;
                 break;
             }
-            at += kHeaderBytes + length;
+            at = record->end;
             state.wholeBytes = at;
         }
         state.intact = state.wholeBytes == bytes.size();

@@ -72,6 +72,11 @@ bool isOfThisBoot(const LockOwner& owner, const ThisMachine& machine) {
            !differs(owner.bootId, machine.bootId);
 }
 
+bool ownerHoldsLock(const LockOwner& owner, const ThisMachine& machine, bool running,
+                    const QString& program) {
+    return isOfThisBoot(owner, machine) && running && !program.isEmpty() && program == owner.program;
+}
+
 bool journalIsHeld(const QString& journalPath) {
 #ifdef _WIN32
     return QFileInfo::exists(journalLockPath(journalPath));
@@ -93,9 +98,9 @@ bool journalIsHeld(const QString& journalPath) {
     const std::optional<LockOwner> owner = parseLockFile(contents);
     if (!owner)
         return QDateTime::currentSecsSinceEpoch() - qint64(status.st_mtime) < kLockBeingWrittenSecs;
-    if (!isOfThisBoot(*owner, ThisMachine::current()) || !processRuns(owner->pid))
+    const ThisMachine machine = ThisMachine::current();
+    if (!isOfThisBoot(*owner, machine) || !processRuns(owner->pid))
         return false;
-    const QString program = programOf(owner->pid);
-    return program.isEmpty() || program == owner->program;
+    return ownerHoldsLock(*owner, machine, true, programOf(owner->pid));
 #endif
 }

@@ -32,8 +32,14 @@ struct ThisMachine {
 // Only a run of this machine, started since its last boot, can still be alive.
 bool isOfThisBoot(const LockOwner& owner, const ThisMachine& machine);
 
+// Whether the lock's owner still holds it: a live process of this machine's boot that is shown to
+// run the program the lock names. A process whose program cannot be read (another user's process
+// that took the number since) is not shown to: it holds nothing.
+// running: the process exists; program: the name of the program it runs, empty when unknown.
+bool ownerHoldsLock(const LockOwner& owner, const ThisMachine& machine, bool running, const QString& program);
+
 // True while the lock beside the journal can be held by a live run of the program: a regular
-// file naming a process of this machine's boot that runs the same program, or one still being
+// file whose owner holds it (ownerHoldsLock), or one still being
 // written. Anything else at the lock's name (a link, a folder, a pipe, another machine's lock, a
 // dead run's) holds nothing. The lock is looked at without following a link or ever waiting.
 bool journalIsHeld(const QString& journalPath);

@@ -130,6 +130,11 @@ qsizetype inPlaceWriteOffset(const std::vector<qsizetype>& boundaries, qsizetype
     return -1;
 }
 
+QByteArray inPlaceBlock(QByteArrayView whole, quint32 generation) {
+    return generationRecord(generation) + inGeneration(whole.sliced(kJournalMagic.size()), generation) +
+           lastRecord(generation);
+}
+
 JournalWriter::JournalWriter(QString path, Health health, NewPath newPath, int retryMs)
     : m_path(std::move(path))
     , m_health(std::move(health))
@@ -305,14 +310,15 @@ void JournalWriter::apply(const JournalOp& op, QByteArray& records) {
 }
 
 bool JournalWriter::append(const QByteArray& records) {
-    if (!writeAll(m_fd, records) || !syncFile(m_fd)) {
+    const QByteArray sealed = m_generation == 0 ? records : inGeneration(records, m_generation);
+    if (!writeAll(m_fd, sealed) || !syncFile(m_fd)) {
         closeFile(m_fd);
         setHealthy(false);
         return false;
     }
-    m_boundaries.push_back(m_boundaries.back() + records.size());
-    m_logBytes += records.size();
-    bytesWritten += records.size();
+    m_boundaries.push_back(m_boundaries.back() + sealed.size());
+    m_logBytes += sealed.size();
+    bytesWritten += sealed.size();
     ++syncs;
     return true;
 }
@@ -325,7 +331,9 @@ bool JournalWriter::rewrite() {
         return false;
     }
     if (writeWholeDurably(m_path, whole)) {
-        m_boundaries = {whole.size()};
+        m_generation = 0;
+        m_boundaries = recordEnds(whole);
+        m_boundaries.insert(m_boundaries.begin(), kJournalMagic.size());
         m_logBytes = 0;
     } else if (!rewriteInPlace(whole)) {
         setHealthy(false);
@@ -349,32 +357,37 @@ bool JournalWriter::rewriteInPlace(const QByteArray& whole) {
 #else
     if (m_boundaries.empty())
         return false;
-    const QByteArrayView records = QByteArrayView(whole).sliced(kJournalMagic.size());
+    // A generation above every one in the file, even when an earlier try died half-way.
+    const quint32 generation = ++m_generation;
+    const QByteArray block = inPlaceBlock(whole, generation);
+    const qsizetype kept = block.size() - lastRecord(generation).size(); // the file is cut after it
     int fd = openFile(m_path, O_RDWR);
     if (fd < 0)
         return false;
     const qsizetype fileSize = qsizetype(::lseek(fd, 0, SEEK_END));
-    const qsizetype at = inPlaceWriteOffset(m_boundaries, fileSize, records.size());
-    // The records written over the old ones only add to what those before them say (the text
-    // whole, the recording, the last save), so the file replays to the current state once they
-    // are written, and to the state at `at` until then. The old bytes after them end the replay
-    // until the file is cut to its new length.
-    const bool written =
-        at >= 0 && ::lseek(fd, at, SEEK_SET) == at && writeAll(fd, records.toByteArray()) && syncFile(fd);
-    if (written && ::ftruncate(fd, at + records.size()) == 0 && syncFile(fd)) {
+    const qsizetype at = inPlaceWriteOffset(m_boundaries, fileSize, block.size());
+    if (at < 0) {
         closeFile(fd);
-        m_boundaries = {at + records.size()};
-        // The next compaction writes it whole again, through a new file, once there is room.
-        m_logBytes = at + records.size();
-        return true;
+        return false;
     }
+    // Until the block is written the records before `at` replay; once it is, the replay ends with
+    // it, and the old bytes after it are left over until the file is cut.
+    while (!m_boundaries.empty() && m_boundaries.back() > at)
+        m_boundaries.pop_back();
+    const bool written = ::lseek(fd, at, SEEK_SET) == at && writeAll(fd, block) && syncFile(fd);
+    if (written) {
+        const QByteArray records = kJournalMagic.toByteArray() + block.first(kept);
+        for (const qsizetype end : recordEnds(records))
+            m_boundaries.push_back(at + end - kJournalMagic.size());
+    }
+    // Records appended after left-over bytes would never replay: the file must be cut first.
+    const bool cut = written && ::ftruncate(fd, at + kept) == 0 && syncFile(fd);
     closeFile(fd);
-    if (at >= 0) {
-        // What follows `at` may be cut off: only the boundaries up to it still hold.
-        while (!m_boundaries.empty() && m_boundaries.back() > at)
-            m_boundaries.pop_back();
-    }
-    return false;
+    if (!cut)
+        return false;
+    // The next compaction writes it whole again, through a new file, once there is room.
+    m_logBytes = at + kept;
+    return true;
 #endif
 }
 

@@ -17,9 +17,15 @@
 // with) can be written over the file's own records when the disk has no room for a new file:
 // from the last record boundary at which it fits within the file's size, so that until it is
 // written the records before that boundary still replay. -1 when it fits from none.
-// boundaries: ascending offsets at which whole records end.
+// boundaries: ascending offsets at which whole records end (the magic's end among them: as long
+// as the text fits in the file, it can be written).
 qsizetype inPlaceWriteOffset(const std::vector<qsizetype>& boundaries, qsizetype fileSize,
                              qsizetype recordsSize);
+
+// What the writer writes over a journal file's own records: the whole journal's records under
+// a new generation (journal_format.h), then a Last record that the file is cut before once the
+// block is on disk.
+QByteArray inPlaceBlock(QByteArrayView whole, quint32 generation);
 
 // One thing that happened to the text area's text, in the order it happened.
 struct JournalOp {
@@ -99,6 +105,7 @@ private:
     bool m_ended = false;
     qsizetype m_logBytes = 0;            // appended since the file was last written whole
     std::vector<qsizetype> m_boundaries; // where whole records end in the file, ascending
+    quint32 m_generation = 0;            // of the records appended now (journal_format.h)
     QLockFile m_lock;
     std::vector<QString> m_toRemove;
     std::vector<std::pair<QString, QByteArray>> m_asideUnwritten;
