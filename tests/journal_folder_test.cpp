@@ -441,14 +441,15 @@ private slots:
         writer.post({edit(11, 0, "!")});
         QTRY_COMPARE(readJournalFile(path).text, text.left(11) + "!");
         // The room that the cut gave back is taken too: typing goes on in the file's own space,
-        // as long as the text fits there.
+        // as long as the text fits there (two bytes a character, and some for the records).
         QVERIFY(filler.open(QIODevice::Append | QIODevice::Unbuffered));
         while (filler.write(QByteArray(512, 'x')) == 512) {
         }
         filler.close();
         QString now = text.left(11) + "!";
+        const qsizetype room = QFileInfo(path).size() / 2 - 100;
         for (int round = 0; round < 3; ++round) {
-            const QString more(3000, QChar(u'又'));
+            const QString more((room - now.size()) / 3, QChar(u'又'));
             writer.post({edit(now.size(), 0, more)});
             now += more;
             QTRY_COMPARE_WITH_TIMEOUT(readJournalFile(path).text, now, 10000);
