@@ -170,7 +170,8 @@ private slots:
         for (const QString& part : parts) {
             if (!part.endsWith(".xml") && !part.endsWith(".rels"))
                 continue;
-            QXmlStreamReader xml(run("unzip", {"-p", path, part}));
+            // unzip takes the name as a pattern: "[" stands for itself only as "[[]".
+            QXmlStreamReader xml(run("unzip", {"-p", path, QString(part).replace("[", "[[]")}));
             while (!xml.atEnd())
                 xml.readNext();
             QVERIFY2(!xml.hasError(), qPrintable(part + ": " + xml.errorString()));

@@ -187,7 +187,8 @@ private slots:
                                   [&] { return host.stored; },
                                   [&](const DeliverySettings& s) { host.written << s; },
                                   {},
-                                  dir.filePath("folders.ini")};
+                                  dir.filePath("folders.ini"),
+                                  {}};
         DeliveryCommands commands(controls);
         host.window.show();
         QString title, name, nameAfterSwitch, folder;
