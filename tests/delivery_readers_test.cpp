@@ -1,6 +1,7 @@
 // The delivered files as real readers see them: LibreOffice converts the Word and OpenDocument
-// files to text, python-docx reads the bold runs and the declared fonts, unzip checks the Word
-// file's zip; and OpenCC's conversions of known words.
+// files to text and to Word files of its own, python-docx reads the bold runs, the declared fonts,
+// language, spacing and page, unzip checks the zips and their XML; and OpenCC's conversions of
+// known words. LibreOffice starts twice in all: once for every text, once for every Word file.
 #include "delivery/document_files.h"
 #include "delivery/script_conversion.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -23,10 +25,59 @@ const DeliveryDocument kDocument{"访谈 第一次",
                                   {"Tom & <Jerry> \"quoted\"\ttab", {}},
                                   {"𠀀 罕见字", {}}}};
 
-QStringList expectedLines() {
-    QStringList lines{kDocument.title, kDocument.lengthLine};
-    for (const DeliveryParagraph& paragraph : kDocument.paragraphs)
-        lines << paragraph.text;
+// A lone surrogate, as a UTF-16 file brings it, in the text area's text.
+const QString kLoneSurrogateText = QStringLiteral("问：好的\n答：") + QChar(0xD800) +
+                                   QStringLiteral("坏了\n") + QChar(0xDC00) + QStringLiteral("  两个空格");
+
+// Characters that reach the writers without passing the text area: a lone surrogate, the
+// noncharacters U+FDD0 and U+FDD1, a line separator, a control character.
+const DeliveryDocument kDirectDocument{
+    QStringLiteral("直接") + QChar(0xDBFF),
+    {},
+    {{QStringLiteral("甲：一") + QChar(0xFDD0) + QStringLiteral("二") + QChar(0xFDD1) + QStringLiteral("三"),
+      {0, 2}},
+     {QStringLiteral("前") + QChar(0x2028) + QStringLiteral("后") + QChar(0x0001) + QChar(0xDFFF), {}}}};
+
+DeliveryDocument convertedDocument(ScriptConversion conversion) {
+    DeliveryChoices choices;
+    choices.conversion = conversion;
+    return deliveryDocument("问：这里为什么头发后来？", "/录音/录音 访谈.mp3", 292.6, choices, {},
+                            convertScript);
+}
+
+// The documents written, each as a Word file "<name> 一.docx" and an OpenDocument text
+// "<name> 二.odt".
+const QList<std::pair<QString, DeliveryDocument>>& documents() {
+    static const QList<std::pair<QString, DeliveryDocument>> all{
+        {"稿", kDocument},
+        {"孤", deliveryDocument(kLoneSurrogateText, "/录音/孤.mp3", 100, {}, {}, {})},
+        {"直", kDirectDocument},
+        {"台", convertedDocument(ScriptConversion::ToTaiwan)},
+        {"港", convertedDocument(ScriptConversion::ToHongKong)}};
+    return all;
+}
+
+QStringList fileNames() {
+    QStringList names;
+    for (const auto& [name, document] : documents())
+        names << name + " 一.docx" << name + " 二.odt";
+    return names;
+}
+
+const DeliveryDocument& documentOf(const QString& fileName) {
+    for (const auto& [name, document] : documents())
+        if (fileName.startsWith(name + " "))
+            return document;
+    qFatal("no document for %s", qPrintable(fileName));
+}
+
+// The lines a reader shows: each paragraph's characters that XML can hold.
+QStringList expectedLines(const DeliveryDocument& document) {
+    QStringList lines{documentCharacters(document.title)};
+    if (!document.lengthLine.isEmpty())
+        lines << document.lengthLine;
+    for (const DeliveryParagraph& paragraph : document.paragraphs)
+        lines << documentCharacters(paragraph.text);
     return lines;
 }
 
@@ -44,7 +95,7 @@ QByteArray run(const QString& program, const QStringList& arguments, const QStri
         process.setProcessEnvironment(environment);
     }
     process.start(program, arguments);
-    const bool ended = process.waitForFinished(180000);
+    const bool ended = process.waitForFinished(300000);
     const QByteArray output = process.readAllStandardOutput();
     const QByteArray errors = process.readAllStandardError();
     if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -63,6 +114,10 @@ QStringList linesOf(QByteArray bytes) {
     return lines;
 }
 
+QString baseName(const QString& fileName) {
+    return fileName.left(fileName.lastIndexOf('.'));
+}
+
 } // namespace
 
 class DeliveryReadersTest : public QObject {
@@ -71,45 +126,87 @@ class DeliveryReadersTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid());
-        m_docx = m_folder.filePath("稿 一.docx");
-        m_odt = m_folder.filePath("稿 二.odt");
-        writeFile(m_docx, docxBytes(kDocument));
-        writeFile(m_odt, odtBytes(kDocument));
-    }
-
-    void libreOfficeReadsTheLines() {
+        QStringList paths;
+        for (const QString& name : fileNames()) {
+            const DeliveryDocument& document = documentOf(name);
+            paths << m_folder.filePath(name);
+            writeFile(paths.last(), name.endsWith(".docx") ? docxBytes(document) : odtBytes(document));
+        }
+        // One start of LibreOffice for each kind of file it makes, every document at once.
         const QString profile = m_folder.filePath("office profile");
-        const QString out = m_folder.filePath("text");
-        const QByteArray said =
-            run(TAVRILO_SOFFICE,
-                {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
-                 "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out, m_docx, m_odt},
-                m_folder.filePath("home"));
-        QVERIFY2(!said.isNull(), "soffice failed");
-        for (const QString& name : {QString("稿 一.txt"), QString("稿 二.txt")}) {
-            QFile text(out + "/" + name);
-            QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(name + ": " + said));
-            QCOMPARE(linesOf(text.readAll()), expectedLines());
+        for (const auto& [type, out] : {std::pair<QString, QString>{"txt:Text (encoded):UTF8", "text"},
+                                        std::pair<QString, QString>{"docx", "word"}}) {
+            m_said +=
+                run(TAVRILO_SOFFICE,
+                    QStringList{"-env:UserInstallation=" +
+                                    QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                                "--headless", "--convert-to", type, "--outdir", m_folder.filePath(out)} +
+                        paths,
+                    m_folder.filePath("home"));
         }
     }
 
-    void libreOfficeKeepsTheOpenDocumentBold() {
-        // The OpenDocument file's bold, as a Word file made from it by LibreOffice shows it.
-        const QString profile = m_folder.filePath("office profile");
-        const QString out = m_folder.filePath("from odt");
-        QVERIFY(!run(TAVRILO_SOFFICE,
-                     {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
-                      "--headless", "--convert-to", "docx", "--outdir", out, m_odt},
-                     m_folder.filePath("home"))
-                     .isNull());
-        const QJsonObject read = readWithPythonDocx(out + "/稿 二.docx");
-        QCOMPARE(boldTexts(read), (QStringList{"访谈 第一次", "问：", "主持人："}));
+    void libreOfficeReadsTheLines_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : fileNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void libreOfficeReadsTheLines() {
+        QFETCH(QString, name);
+        QFile text(m_folder.filePath("text/" + baseName(name) + ".txt"));
+        QVERIFY2(text.open(QIODevice::ReadOnly), m_said.constData());
+        QCOMPARE(linesOf(text.readAll()), expectedLines(documentOf(name)));
     }
 
-    void pythonDocxSeesTheBoldAndTheFonts() {
-        const QJsonObject read = readWithPythonDocx(m_docx);
-        QCOMPARE(boldTexts(read), (QStringList{"访谈 第一次", "问：", "主持人："}));
-        QCOMPARE(read["paragraphs"].toArray().size(), expectedLines().size());
+    void theXmlOfEveryPartIsWellFormed_data() { libreOfficeReadsTheLines_data(); }
+    void theXmlOfEveryPartIsWellFormed() {
+        QFETCH(QString, name);
+        const QString path = m_folder.filePath(name);
+        const QStringList parts =
+            QString::fromUtf8(run("unzip", {"-Z1", path})).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(parts.size() >= 4);
+        // Readers find the kind of package by its first part.
+        QCOMPARE(parts.first(), QString(name.endsWith(".docx") ? "[Content_Types].xml" : "mimetype"));
+        for (const QString& part : parts) {
+            if (!part.endsWith(".xml") && !part.endsWith(".rels"))
+                continue;
+            // unzip takes the name as a pattern: "[" stands for itself only as "[[]".
+            QXmlStreamReader xml(run("unzip", {"-p", path, QString(part).replace("[", "[[]")}));
+            while (!xml.atEnd())
+                xml.readNext();
+            QVERIFY2(!xml.hasError(), qPrintable(part + ": " + xml.errorString()));
+        }
+        const QByteArray said = run("unzip", {"-t", path});
+        QVERIFY2(said.contains("No errors detected"), said.constData());
+    }
+
+    void boldLabelsSurvive_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<QStringList>("bold");
+        const QStringList ours{"访谈 第一次", "问：", "主持人："};
+        QTest::newRow("Word file") << "稿 一.docx" << true << ours;
+        QTest::newRow("OpenDocument, as LibreOffice sees it") << "稿 二.odt" << false << ours;
+        const QStringList lone{"孤", "问：", "答："};
+        QTest::newRow("lone surrogate, Word file") << "孤 一.docx" << true << lone;
+        QTest::newRow("lone surrogate, Word file through LibreOffice") << "孤 一.docx" << false << lone;
+        QTest::newRow("lone surrogate, OpenDocument") << "孤 二.odt" << false << lone;
+        const QStringList direct{QStringLiteral("直接\uFFFD"), "甲："};
+        QTest::newRow("characters given directly, Word file") << "直 一.docx" << true << direct;
+        QTest::newRow("characters given directly, OpenDocument") << "直 二.odt" << false << direct;
+    }
+    void boldLabelsSurvive() {
+        QFETCH(QString, name);
+        QFETCH(bool, direct);
+        QFETCH(QStringList, bold);
+        const QJsonObject read = readWithPythonDocx(
+            direct ? m_folder.filePath(name) : m_folder.filePath("word/" + baseName(name) + ".docx"));
+        QCOMPARE(boldTexts(read), bold);
+        QCOMPARE(read["paragraphs"].toArray().size(), expectedLines(documentOf(name)).size());
+    }
+
+    void pythonDocxSeesTheFonts() {
+        const QJsonObject read = readWithPythonDocx(m_folder.filePath("稿 一.docx"));
         QVERIFY(read["titleCentred"].toBool());
         QCOMPARE(read["eastAsiaFont"].toString(), QString("宋体"));
         QCOMPARE(read["eastAsiaLanguage"].toString(), QString("zh-CN"));
@@ -118,10 +215,44 @@ private slots:
         QCOMPARE(read["pageMillimetres"].toArray(), (QJsonArray{210, 297}));
     }
 
-    void theZipIsClean() {
-        const QByteArray said = run("unzip", {"-t", m_docx});
-        QVERIFY2(said.contains("No errors detected"), said.constData());
-        QVERIFY(run("unzip", {"-Z1", m_docx}).startsWith("[Content_Types].xml"));
+    // Both formats, as LibreOffice reads them, give the text the same font, language, size,
+    // spacing of 1.5 lines and page.
+    void bothFormatsLookTheSame_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("language");
+        for (const QString& name : fileNames()) {
+            const DocumentLanguage& language = documentOf(name).language;
+            QTest::newRow(qPrintable(name)) << name << language.font << language.tag();
+        }
+    }
+    void bothFormatsLookTheSame() {
+        QFETCH(QString, name);
+        QFETCH(QString, font);
+        QFETCH(QString, language);
+        const QJsonObject read = readWithPythonDocx(m_folder.filePath("word/" + baseName(name) + ".docx"));
+        const QJsonObject inForce = read["inForce"].toObject();
+        QCOMPARE(inForce["eastAsiaFont"].toString(), font);
+        QCOMPARE(inForce["eastAsiaLanguage"].toString(), language);
+        QCOMPARE(inForce["halfPoints"].toString(), QString("24"));
+        QCOMPARE(inForce["lineSpacing"].toString(), QString("360"));
+        QCOMPARE(inForce["lineRule"].toString(), QString("auto"));
+        QCOMPARE(read["pageMillimetres"].toArray(), (QJsonArray{210, 297}));
+        const QJsonArray margins = inForce["marginsMillimetres"].toArray();
+        const QList<double> expected{25.4, 31.75, 25.4, 31.75};
+        QCOMPARE(margins.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(qAbs(margins[i].toDouble() - expected[i]) < 0.1,
+                     qPrintable(QJsonDocument(margins).toJson()));
+    }
+
+    void convertedDocumentsNameTheirTitleAndLengthInTheirCharacters() {
+        const DeliveryDocument taiwan = convertedDocument(ScriptConversion::ToTaiwan);
+        QCOMPARE(taiwan.title, QString("錄音 訪談"));
+        QCOMPARE(taiwan.lengthLine, QString("錄音時長 00:04:52"));
+        QCOMPARE(taiwan.paragraphs.first().text, QString("問：這裡為什麼頭髮後來？"));
+        QCOMPARE(convertedDocument(ScriptConversion::ToHongKong).paragraphs.first().text,
+                 QString("問：這裏為什麼頭髮後來？"));
     }
 
     void openccConvertsKnownWords_data() {
@@ -137,6 +268,14 @@ private slots:
         QTest::newRow("to traditional, marks and lines stay")
             << toTraditional << "问：-00:00:01-\r\n[听不清 00:00:02]"
             << "問：-00:00:01-\r\n[聽不清 00:00:02]";
+        QTest::newRow("to traditional, OpenCC's standard forms") << toTraditional << "这里为什么"
+                                                                 << "這裏爲什麼";
+        QTest::newRow("Taiwan's forms") << int(ScriptConversion::ToTaiwan) << "这里为什么"
+                                        << "這裡為什麼";
+        QTest::newRow("Taiwan: the speaker's words stay") << int(ScriptConversion::ToTaiwan) << "出租车的软件"
+                                                          << "出租車的軟件";
+        QTest::newRow("Hong Kong's forms") << int(ScriptConversion::ToHongKong) << "这里为什么"
+                                           << "這裏為什麼";
         QTest::newRow("to simplified") << toSimplified << "我們開始"
                                        << "我们开始";
         QTest::newRow("to simplified, a phrase") << toSimplified << "頭髮"
@@ -170,8 +309,7 @@ private:
     }
 
     QTemporaryDir m_folder;
-    QString m_docx;
-    QString m_odt;
+    QByteArray m_said;
 };
 
 QTEST_MAIN(DeliveryReadersTest)

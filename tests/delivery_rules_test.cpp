@@ -3,6 +3,7 @@
 #include "delivery/delivery_document.h"
 #include "delivery/delivery_settings.h"
 #include "delivery/delivery_text.h"
+#include "playback/clock_text.h"
 
 #include <QTest>
 
@@ -197,6 +198,113 @@ private slots:
         QCOMPARE(document.paragraphs, (QList<DeliveryParagraph>{{"问：我們 -00:00:01-", {}}}));
     }
 
+    void aLoneSurrogateKeepsTheLinesAndLabels() {
+        const QString text = QStringLiteral("问：好") + QChar(0xD800) + QStringLiteral("\n答：") +
+                             QChar(0xDC00) + QStringLiteral("\r\n") + QChar(0xD83D) + QChar(0xDE00);
+        const DeliveryDocument document = deliveryDocument(text, {}, 0, {}, kFillers, {});
+        const QList<DeliveryParagraph> expected{{QStringLiteral("问：好\uFFFD"), {0, 2}},
+                                                {QStringLiteral("答：\uFFFD"), {0, 2}},
+                                                {QStringLiteral("\U0001F600"), {}}};
+        QCOMPARE(document.paragraphs, expected);
+    }
+
+    void documentCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a lone high surrogate") << QString("a") + QChar(0xD800) + "b"
+                                               << "a\uFFFDb";
+        QTest::newRow("a lone low surrogate at the end") << QString("a") + QChar(0xDFFF) << "a\uFFFD";
+        QTest::newRow("two high surrogates, then a pair")
+            << QString(QChar(0xD800)) + QChar(0xD83D) + QChar(0xDE00) << "\uFFFD\U0001F600";
+        QTest::newRow("controls go, the tab stays") << "a\x01\tb\x1F"
+                                                    << "a\tb";
+        QTest::newRow("U+FFFE and U+FFFF go") << "a\uFFFE\uFFFFb"
+                                              << "ab";
+        QTest::newRow("noncharacters XML holds stay") << "a\uFDD0b\uFDD1"
+                                                      << "a\uFDD0b\uFDD1";
+        QTest::newRow("a line separator stays") << "a\u2028b"
+                                                << "a\u2028b";
+    }
+    void documentCharacters() {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(::documentCharacters(text), kept);
+    }
+
+    // The length is told in whole seconds as the player's clock shows it, never a second more.
+    void lengthLineAsThePlayersClock_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("just under a second more") << 292.6 << "录音时长 00:04:52";
+        QTest::newRow("a whole second") << 293.0 << "录音时长 00:04:53";
+        QTest::newRow("an hour less a fraction") << 3599.9 << "录音时长 00:59:59";
+        QTest::newRow("past an hour") << 3723.4 << "录音时长 01:02:03";
+        QTest::newRow("under a second") << 0.4 << "录音时长 00:00:00";
+        QTest::newRow("unknown") << 0.0 << "";
+    }
+    void lengthLineAsThePlayersClock() {
+        QFETCH(double, seconds);
+        QFETCH(QString, line);
+        QCOMPARE(recordingLengthLine(seconds), line);
+        if (!line.isEmpty())
+            QCOMPARE(recordingLengthLine(seconds), "录音时长 " + widenedClockText(playerTimeText(seconds)));
+    }
+
+    void convertedTitleAndLength_data() {
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("lengthLine");
+        QTest::newRow("a recording") << "/录音/录音.mp3"
+                                     << "錄音"
+                                     << "錄音時長 00:01:05";
+        QTest::newRow("none") << ""
+                              << "無錄音"
+                              << "錄音時長 00:01:05";
+    }
+    void convertedTitleAndLength() {
+        QFETCH(QString, recording);
+        QFETCH(QString, title);
+        QFETCH(QString, lengthLine);
+        DeliveryChoices choices;
+        choices.conversion = ScriptConversion::ToTaiwan;
+        const auto convert = [](const QString& text, ScriptConversion conversion) {
+            QString converted = text;
+            if (conversion == ScriptConversion::ToTaiwan)
+                for (const auto& [from, to] :
+                     {std::pair{u'录', u'錄'}, {u'时', u'時'}, {u'长', u'長'}, {u'无', u'無'}})
+                    converted.replace(QChar(from), QChar(to));
+            return converted;
+        };
+        const DeliveryDocument document = deliveryDocument("好", recording, 65.2, choices, kFillers, convert);
+        QCOMPARE(document.title, title);
+        QCOMPARE(document.lengthLine, lengthLine);
+        QCOMPARE(document.language.tag(), QString("zh-TW"));
+    }
+
+    void languagesOfTheCharacters_data() {
+        QTest::addColumn<int>("conversion");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("font");
+        QTest::newRow("not converted") << int(ScriptConversion::None) << "zh-CN"
+                                       << "宋体";
+        QTest::newRow("simplified") << int(ScriptConversion::ToSimplified) << "zh-CN"
+                                    << "宋体";
+        QTest::newRow("traditional") << int(ScriptConversion::ToTraditional) << "zh-TW"
+                                     << "新細明體";
+        QTest::newRow("Taiwan") << int(ScriptConversion::ToTaiwan) << "zh-TW"
+                                << "新細明體";
+        QTest::newRow("Hong Kong") << int(ScriptConversion::ToHongKong) << "zh-HK"
+                                   << "新細明體";
+    }
+    void languagesOfTheCharacters() {
+        QFETCH(int, conversion);
+        QFETCH(QString, tag);
+        QFETCH(QString, font);
+        const DocumentLanguage language = documentLanguage(ScriptConversion(conversion));
+        QCOMPARE(language.tag(), tag);
+        QCOMPARE(language.font, font);
+    }
+
     void plainText() {
         const DeliveryDocument document{"访谈", "录音时长 00:00:05", {{"问：好", {0, 2}}, {"", {}}}};
         QCOMPARE(deliveryPlainText(document), QString("访谈\r\n录音时长 00:00:05\r\n问：好\r\n\r\n"));
@@ -243,9 +351,19 @@ private slots:
         QVERIFY(deliverySettingsOf(storedValuesOf(read.settings)).problems.isEmpty());
     }
 
+    void regionalConversionsAreKept() {
+        for (const ScriptConversion conversion : {ScriptConversion::ToTaiwan, ScriptConversion::ToHongKong}) {
+            DeliverySettings settings;
+            settings.choices.conversion = conversion;
+            const DeliverySettingsRead read = deliverySettingsOf(storedValuesOf(settings));
+            QCOMPARE(read.settings, settings);
+            QVERIFY(read.problems.isEmpty());
+        }
+    }
+
     void wrongSettingsMeanTheirDefaults() {
         StoredDeliveryValues values;
-        values.conversion = "3";
+        values.conversion = "5";
         values.format = "doc";
         const DeliverySettingsRead read = deliverySettingsOf(values);
         QCOMPARE(read.settings, DeliverySettings());

@@ -55,6 +55,7 @@ struct Host {
     QPlainTextEdit* memo = new QPlainTextEdit(&window);
     FakePlayer player;
     QStringList notices;
+    QStringList stripNotes;
     QStringList suggested;
     QList<DeliveryFormat> suggestedTypes;
     std::optional<ChosenDeliveryFile> answer;
@@ -69,7 +70,8 @@ struct Host {
                 suggested << path;
                 suggestedTypes << type;
                 return answer;
-            }});
+            },
+            dialogFolderSettingsPath(), [this](const QString& note) { stripNotes << note; }});
     }
 };
 
@@ -116,10 +118,13 @@ private slots:
         QCOMPARE(host.suggested, QStringList{dir.filePath("访谈 一.odt")});
         QCOMPARE(host.suggestedTypes, QList<DeliveryFormat>{DeliveryFormat::Odt});
         QVERIFY2(host.notices.isEmpty(), qPrintable(host.notices.join('\n')));
-        // The typed suffix wins over the type; the choices are kept with it.
+        // The typed suffix wins over the type; the choices are kept with it. The title and the
+        // length are converted with the text.
         QCOMPARE(contentOf(dir.filePath("交付稿.txt")),
-                 QStringLiteral("访谈 一\r\n录音时长 00:01:05\r\n問：你們好，開始吧\r\n\r\n答：好啊。\r\n")
+                 QStringLiteral("訪談 一\r\n錄音時長 00:01:05\r\n問：你們好，開始吧\r\n\r\n答：好啊。\r\n")
                      .toUtf8());
+        QCOMPARE(host.stripNotes,
+                 QStringList{"已导出：" + QDir::toNativeSeparators(dir.filePath("交付稿.txt"))});
         QCOMPARE(host.written.size(), 1);
         DeliveryChoices expected{
             false, true, true, ScriptConversion::ToTraditional, true, DeliveryFormat::Txt};
@@ -167,6 +172,8 @@ private slots:
         host.commands().exportDocument();
         QCOMPARE(host.notices.size(), 1);
         QVERIFY(host.notices.first().startsWith(QStringLiteral("导出文稿失败！")));
+        // Only what was written is told in the strip.
+        QCOMPARE(host.stripNotes.size(), 1);
     }
 
     void theRealSaveDialogSuggestsAndFollowsTheType() {
@@ -180,7 +187,8 @@ private slots:
                                   [&] { return host.stored; },
                                   [&](const DeliverySettings& s) { host.written << s; },
                                   {},
-                                  dir.filePath("folders.ini")};
+                                  dir.filePath("folders.ini"),
+                                  {}};
         DeliveryCommands commands(controls);
         host.window.show();
         QString title, name, nameAfterSwitch, folder;

@@ -108,6 +108,10 @@ void DeliveryCommands::exportDocument() {
         m_controls.notice(QStringLiteral("导出文稿失败！\n%1").arg(QString::fromUtf8(failure.what())));
         return;
     }
-    if (const QString failure = writeExportFile(chosen->path, bytes); !failure.isNull())
+    if (const QString failure = writeExportFile(chosen->path, bytes); !failure.isNull()) {
         m_controls.notice(QStringLiteral("导出文稿失败！\n%1").arg(failure));
+        return;
+    }
+    if (m_controls.showNote)
+        m_controls.showNote(QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(chosen->path)));
 }

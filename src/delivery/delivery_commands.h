@@ -34,6 +34,8 @@ struct DeliveryControls {
     ChooseDeliveryFile chooseFile;
     // Where the real dialog, as the program's other file dialogs, keeps the folder last used.
     QString dialogFolderSettings = dialogFolderSettingsPath();
+    // A note of the player strip's note line; may be empty.
+    std::function<void(const QString&)> showNote;
 };
 
 // The real save dialog "保存导出的文稿": the Word, OpenDocument and text types, no places bar; a
@@ -48,8 +50,8 @@ public:
     explicit DeliveryCommands(DeliveryControls controls);
 
     // 更多功能 → 导出文稿: the dialog, then the save dialog, then the file, written whole (a link
-    // at the name is replaced itself, its target left as it was). The choices are kept when
-    // "导出" is pressed.
+    // at the name is replaced itself, its target left as it was), and the strip's note "已导出：
+    // <path>". The choices are kept when "导出" is pressed.
     void exportDocument();
 
 private:

@@ -33,8 +33,9 @@ DeliveryDialog::DeliveryDialog(const DeliverySettings& settings, QWidget* parent
     m_fillers->setToolTip(QStringLiteral("用逗号分隔；只去掉单独成句或单独成分句的语气词"));
     m_fillers->setEnabled(choices.removeFillers);
     m_conversion->setObjectName(QStringLiteral("conversion"));
-    m_conversion->addItems(
-        {QStringLiteral("不转换"), QStringLiteral("转为简体"), QStringLiteral("转为繁体")});
+    // In the order of ScriptConversion's values.
+    m_conversion->addItems({QStringLiteral("不转换"), QStringLiteral("转为简体"), QStringLiteral("转为繁体"),
+                            QStringLiteral("转为繁体（台湾）"), QStringLiteral("转为繁体（香港）")});
     m_conversion->setCurrentIndex(int(choices.conversion));
     m_fullWidth->setObjectName(QStringLiteral("fullWidth"));
     m_fullWidth->setChecked(choices.fullWidthPunctuation);

@@ -1,5 +1,8 @@
 #include "delivery/delivery_document.h"
 
+#include "playback/clock_text.h"
+#include "transcripts/text_codec.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -15,20 +18,64 @@ QString deliveryTitle(const QString& recordingPath) {
 QString recordingLengthLine(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0)
         return {};
-    const qint64 whole = std::llround(seconds);
-    return QStringLiteral("录音时长 %1:%2:%3")
-        .arg(whole / 3600, 2, 10, QLatin1Char('0'))
-        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("录音时长 ") + widenedClockText(playerTimeText(seconds));
+}
+
+DocumentLanguage documentLanguage(ScriptConversion conversion) {
+    const DocumentLanguage simplified{QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("zh"),
+                                      QStringLiteral("CN")};
+    DocumentLanguage traditional{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+                                 QStringLiteral("Noto Serif CJK TC"), QStringLiteral("zh"),
+                                 QStringLiteral("TW")};
+    switch (conversion) {
+    case ScriptConversion::None:
+    case ScriptConversion::ToSimplified:
+        break;
+    case ScriptConversion::ToTraditional:
+    case ScriptConversion::ToTaiwan:
+        return traditional;
+    case ScriptConversion::ToHongKong:
+        traditional.fallbackFont = QStringLiteral("Noto Serif CJK HK");
+        traditional.country = QStringLiteral("HK");
+        return traditional;
+    }
+    return simplified;
+}
+
+QString documentCharacters(QStringView text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        const char16_t code = character.unicode();
+        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += character;
+            kept += text[++i];
+        } else if (character.isSurrogate()) {
+            kept += QChar(QChar::ReplacementCharacter);
+        } else if ((code >= 0x20 || code == u'\t') && code != 0xFFFE && code != 0xFFFF) {
+            kept += character;
+        }
+    }
+    return kept;
 }
 
 DeliveryDocument deliveryDocument(const QString& text, const QString& recordingPath, double lengthSeconds,
                                   const DeliveryChoices& choices, const QStringList& fillers,
                                   const ConvertScript& convert) {
-    DeliveryDocument document{deliveryTitle(recordingPath), recordingLengthLine(lengthSeconds), {}};
-    QString whole = text;
-    if (choices.conversion != ScriptConversion::None && convert)
+    DeliveryDocument document{deliveryTitle(recordingPath),
+                              recordingLengthLine(lengthSeconds),
+                              {},
+                              documentLanguage(choices.conversion)};
+    // QRegularExpression refuses a whole text with a lone surrogate in it.
+    QString whole = withLoneSurrogatesReplaced(text);
+    if (choices.conversion != ScriptConversion::None && convert) {
         whole = convert(whole, choices.conversion);
+        document.title = convert(withLoneSurrogatesReplaced(document.title), choices.conversion);
+        if (!document.lengthLine.isEmpty())
+            document.lengthLine = convert(document.lengthLine, choices.conversion);
+    }
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = whole.split(lineBreak);
     document.paragraphs.reserve(lines.size());

@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// 繁简: the characters of the delivered text.
-enum class ScriptConversion { None = 0, ToSimplified = 1, ToTraditional = 2 };
+// 繁简: the characters of the delivered text. Traditional as OpenCC's standard has it, or as
+// Taiwan and Hong Kong write it (為 and 裡 in Taiwan, 為 and 裏 in Hong Kong).
+enum class ScriptConversion { None = 0, ToSimplified = 1, ToTraditional = 2, ToTaiwan = 3, ToHongKong = 4 };
 
 // The file a document is delivered as.
 enum class DeliveryFormat { Docx, Odt, Txt };
@@ -33,12 +34,30 @@ struct DeliveryParagraph {
     bool operator==(const DeliveryParagraph&) const = default;
 };
 
+// The language and East Asian font a document declares for its characters, so that readers
+// show them in a Chinese font of the right kind.
+struct DocumentLanguage {
+    QString font;          // by its Chinese name: 宋体, or 新細明體 for traditional characters
+    QString fontOtherName; // its name on systems in other languages: SimSun, PMingLiU
+    QString fallbackFont;  // a font of that kind on Linux and macOS
+    QString language;      // "zh"
+    QString country;       // "CN", "TW" or "HK"
+
+    QString tag() const { return language + QLatin1Char('-') + country; }
+    bool operator==(const DocumentLanguage&) const = default;
+};
+
+// zh-CN with 宋体 for simplified characters and for text not converted; zh-TW (OpenCC's standard
+// and Taiwan's) or zh-HK with 新細明體 for traditional characters.
+DocumentLanguage documentLanguage(ScriptConversion conversion);
+
 // What every format writes: the title (bold, centred), the recording's length when known, and
-// one paragraph per line of the text.
+// one paragraph per line of the text, in the language given.
 struct DeliveryDocument {
     QString title;
     QString lengthLine; // "录音时长 01:02:03"; empty when the length is unknown
     QList<DeliveryParagraph> paragraphs;
+    DocumentLanguage language = documentLanguage(ScriptConversion::None);
 
     bool operator==(const DeliveryDocument&) const = default;
 };
@@ -49,11 +68,17 @@ using ConvertScript = std::function<QString(const QString& text, ScriptConversio
 // The document's title for the recording's path: its name without the extension; "无录音"
 // without a recording.
 QString deliveryTitle(const QString& recordingPath);
-// "录音时长 hh:mm:ss" for a known length (seconds above 0); empty otherwise.
+// "录音时长 hh:mm:ss" for a known length (seconds above 0), in whole seconds as the player's
+// clock shows it; empty otherwise.
 QString recordingLengthLine(double seconds);
 
-// The document for the text area's text. Lines are split at line breaks of any platform; an
-// empty line stays an empty paragraph. The conversion runs on the whole text at once.
+// The characters a document's XML can hold: a lone UTF-16 surrogate becomes U+FFFD; control
+// characters other than the tab, and U+FFFE and U+FFFF, are left out.
+QString documentCharacters(QStringView text);
+
+// The document for the text area's text. A lone UTF-16 surrogate is read as U+FFFD. Lines are
+// split at line breaks of any platform; an empty line stays an empty paragraph. The conversion
+// runs on the whole text at once, and on the title and the length line.
 DeliveryDocument deliveryDocument(const QString& text, const QString& recordingPath, double lengthSeconds,
                                   const DeliveryChoices& choices, const QStringList& fillers,
                                   const ConvertScript& convert);

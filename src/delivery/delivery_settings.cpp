@@ -63,10 +63,12 @@ DeliverySettingsRead deliverySettingsOf(const StoredDeliveryValues& values) {
     readSwitch(values.fullWidth, choices.fullWidthPunctuation, fullWidthKey(), problems);
     if (values.conversion) {
         const QString text = values.conversion->trimmed();
-        if (text == QLatin1String("0") || text == QLatin1String("1") || text == QLatin1String("2"))
+        static const QStringList known{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("3"), QStringLiteral("4")};
+        if (known.contains(text))
             choices.conversion = ScriptConversion(text.toInt());
         else
-            problems << QStringLiteral("导出设置“%1”的值“%2”无效：应为 0、1 或 2")
+            problems << QStringLiteral("导出设置“%1”的值“%2”无效：应为 0、1、2、3 或 4")
                             .arg(conversionKey(), *values.conversion);
     }
     if (values.format) {

@@ -22,7 +22,7 @@ QString fillersKey();       // "yuqici"
 QString keepTimeMarksKey(); // "shijianbiaoji"
 QString boldSpeakersKey();  // "shuohuaren"
 QString removeFillersKey(); // "quyuqici"
-QString conversionKey();    // "fanjian": 0 不转换, 1 转为简体, 2 转为繁体
+QString conversionKey();    // "fanjian": 0 不转换, 1 转为简体, 2 转为繁体, 3 台湾, 4 香港
 QString fullWidthKey();     // "quanjiao"
 QString formatKey();        // "geshi": docx, odt or txt
 

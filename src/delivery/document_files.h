@@ -4,18 +4,15 @@
 
 #include <QByteArray>
 
-// The document's fonts: 宋体 with SimSun, its name on other systems, and a font that Linux and
-// macOS have as the fallback; 12 pt, line spacing 1.5, A4 with ordinary margins.
-inline constexpr const char* kDocumentFont = "宋体";
-inline constexpr const char* kDocumentFontLatinName = "SimSun";
-inline constexpr const char* kDocumentFallbackFont = "Noto Serif CJK SC";
+// Both formats look the same: the document's font (its language's, see DocumentLanguage) at
+// 12 pt, line spacing 1.5, A4 with margins of 2.54 cm above and below and 3.175 cm at the sides.
 inline constexpr int kDocumentPointSize = 12;
 
 // The document as a Word file: Office Open XML in a zip. The text's East Asian font and language
-// (zh-CN) are declared, so that Word keeps the characters Chinese in every field.
+// are declared, so that Word keeps the characters Chinese in every field.
 QByteArray docxBytes(const DeliveryDocument& document);
 
-// The document as an OpenDocument text, written by Qt's own writer.
+// The document as an OpenDocument text, with the same fonts, language, spacing and page.
 QByteArray odtBytes(const DeliveryDocument& document);
 
 // The document as plain text in UTF-8.

@@ -29,16 +29,17 @@ void element(QXmlStreamWriter& xml, const QString& name, const QString& attribut
         xml.writeAttribute(attribute, value);
 }
 
-void runFonts(QXmlStreamWriter& xml) {
+void runFonts(QXmlStreamWriter& xml, const QString& font) {
     xml.writeEmptyElement(QStringLiteral("w:rFonts"));
-    xml.writeAttribute(QStringLiteral("w:ascii"), QString::fromUtf8(kDocumentFont));
-    xml.writeAttribute(QStringLiteral("w:hAnsi"), QString::fromUtf8(kDocumentFont));
-    xml.writeAttribute(QStringLiteral("w:eastAsia"), QString::fromUtf8(kDocumentFont));
-    xml.writeAttribute(QStringLiteral("w:cs"), QString::fromUtf8(kDocumentFont));
+    xml.writeAttribute(QStringLiteral("w:ascii"), font);
+    xml.writeAttribute(QStringLiteral("w:hAnsi"), font);
+    xml.writeAttribute(QStringLiteral("w:eastAsia"), font);
+    xml.writeAttribute(QStringLiteral("w:cs"), font);
     xml.writeAttribute(QStringLiteral("w:hint"), QStringLiteral("eastAsia"));
 }
 
-// A run of text: tabs become Word's tab elements; characters that XML cannot hold are left out.
+// A run of text: tabs become Word's tab elements; characters that XML cannot hold are left out
+// or, a lone surrogate, made U+FFFD.
 void run(QXmlStreamWriter& xml, QStringView text, bool bold) {
     if (text.isEmpty())
         return;
@@ -59,16 +60,11 @@ void run(QXmlStreamWriter& xml, QStringView text, bool bold) {
         xml.writeEndElement();
         piece.clear();
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
+    for (const QChar character : documentCharacters(text)) {
         if (character == QLatin1Char('\t')) {
             flush();
             element(xml, QStringLiteral("w:tab"));
-        } else if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            piece += character;
-            piece += text[++i];
-        } else if (character.unicode() >= 0x20 && !character.isSurrogate() && character.unicode() != 0xFFFE &&
-                   character.unicode() != 0xFFFF) {
+        } else {
             piece += character;
         }
     }
@@ -122,7 +118,7 @@ QByteArray documentXml(const DeliveryDocument& document) {
     return bytes;
 }
 
-QByteArray stylesXml() {
+QByteArray stylesXml(const DocumentLanguage& language) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -131,12 +127,12 @@ QByteArray stylesXml() {
     xml.writeStartElement(QStringLiteral("w:docDefaults"));
     xml.writeStartElement(QStringLiteral("w:rPrDefault"));
     xml.writeStartElement(QStringLiteral("w:rPr"));
-    runFonts(xml);
+    runFonts(xml, language.font);
     element(xml, QStringLiteral("w:sz"), QStringLiteral("w:val"), QString::number(kHalfPoints));
     element(xml, QStringLiteral("w:szCs"), QStringLiteral("w:val"), QString::number(kHalfPoints));
     xml.writeEmptyElement(QStringLiteral("w:lang"));
     xml.writeAttribute(QStringLiteral("w:val"), QStringLiteral("en-US"));
-    xml.writeAttribute(QStringLiteral("w:eastAsia"), QStringLiteral("zh-CN"));
+    xml.writeAttribute(QStringLiteral("w:eastAsia"), language.tag());
     xml.writeAttribute(QStringLiteral("w:bidi"), QStringLiteral("ar-SA"));
     xml.writeEndElement();
     xml.writeEndElement();
@@ -160,21 +156,22 @@ QByteArray stylesXml() {
     return bytes;
 }
 
-// 宋体 by its other names, with the character set and kind that let a reader without it choose
-// a Chinese serif font of its own.
-QByteArray fontTableXml() {
+// The font by its other names, with the character set and kind that let a reader without it
+// choose a Chinese serif font of its own (character set 86 hexadecimal: GB2312, 88: Big5).
+QByteArray fontTableXml(const DocumentLanguage& language) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
     xml.writeStartElement(QStringLiteral("w:fonts"));
     xml.writeNamespace(kW, QStringLiteral("w"));
     xml.writeStartElement(QStringLiteral("w:font"));
-    xml.writeAttribute(QStringLiteral("w:name"), QString::fromUtf8(kDocumentFont));
-    element(xml, QStringLiteral("w:altName"), QStringLiteral("w:val"),
-            QString::fromUtf8(kDocumentFontLatinName));
+    xml.writeAttribute(QStringLiteral("w:name"), language.font);
+    element(xml, QStringLiteral("w:altName"), QStringLiteral("w:val"), language.fontOtherName);
+    const bool simplified = language.country == QLatin1String("CN");
     element(xml, QStringLiteral("w:panose1"), QStringLiteral("w:val"),
-            QStringLiteral("02010600030101010101"));
-    element(xml, QStringLiteral("w:charset"), QStringLiteral("w:val"), QStringLiteral("86"));
+            simplified ? QStringLiteral("02010600030101010101") : QStringLiteral("02020500000000000000"));
+    element(xml, QStringLiteral("w:charset"), QStringLiteral("w:val"),
+            simplified ? QStringLiteral("86") : QStringLiteral("88"));
     element(xml, QStringLiteral("w:family"), QStringLiteral("w:val"), QStringLiteral("roman"));
     element(xml, QStringLiteral("w:pitch"), QStringLiteral("w:val"), QStringLiteral("variable"));
     xml.writeEndElement();
@@ -254,8 +251,8 @@ QByteArray docxBytes(const DeliveryDocument& document) {
                 relationshipsXml({{QStringLiteral("styles"), QStringLiteral("styles.xml")},
                                   {QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}}));
         addPart(zip, QStringLiteral("word/document.xml"), documentXml(document));
-        addPart(zip, QStringLiteral("word/styles.xml"), stylesXml());
-        addPart(zip, QStringLiteral("word/fontTable.xml"), fontTableXml());
+        addPart(zip, QStringLiteral("word/styles.xml"), stylesXml(document.language));
+        addPart(zip, QStringLiteral("word/fontTable.xml"), fontTableXml(document.language));
         zip.close();
         if (zip.getZipError() != 0)
             throw std::runtime_error("无法生成 Word 文档");

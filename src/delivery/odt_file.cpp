@@ -5,127 +5,251 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
-#include <QRegularExpression>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
+#include <QXmlStreamWriter>
 
 #include <stdexcept>
 
 namespace {
 
-QTextCharFormat textFormat(bool bold) {
-    QTextCharFormat format;
-    format.setFontFamilies({QString::fromUtf8(kDocumentFont), QString::fromUtf8(kDocumentFontLatinName),
-                            QString::fromUtf8(kDocumentFallbackFont)});
-    format.setFontPointSize(kDocumentPointSize);
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    return format;
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+const QString kMediaType = QStringLiteral("application/vnd.oasis.opendocument.text");
+const QString kTitleStyle = QStringLiteral("Title");
+const QString kBoldStyle = QStringLiteral("Bold");
+
+// The same page and spacing as the Word file's: A4, 1440 and 1800 twentieths of a point.
+const QString kPageWidth = QStringLiteral("21cm"), kPageHeight = QStringLiteral("29.7cm");
+const QString kMarginTopBottom = QStringLiteral("2.54cm"), kMarginLeftRight = QStringLiteral("3.175cm");
+const QString kLineHeight = QStringLiteral("150%");
+
+void attributes(QXmlStreamWriter& xml, const QList<std::pair<QString, QString>>& values) {
+    for (const auto& [name, value] : values)
+        xml.writeAttribute(name, value);
 }
 
-QTextBlockFormat blockFormat(bool centred) {
-    QTextBlockFormat format;
-    format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-    format.setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeft);
-    return format;
+void startPart(QXmlStreamWriter& xml, const QString& root) {
+    xml.setAutoFormatting(false);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(root);
+    xml.writeNamespace(kOffice, QStringLiteral("office"));
+    xml.writeNamespace(kStyle, QStringLiteral("style"));
+    xml.writeNamespace(kText, QStringLiteral("text"));
+    xml.writeNamespace(kFo, QStringLiteral("fo"));
+    xml.writeNamespace(kSvg, QStringLiteral("svg"));
+    xml.writeAttribute(QStringLiteral("office:version"), QStringLiteral("1.2"));
 }
 
-void addParagraph(QTextCursor& cursor, bool first, const QString& text, LabelSpan bold, bool centred) {
-    if (first)
-        cursor.setBlockFormat(blockFormat(centred));
-    else
-        cursor.insertBlock(blockFormat(centred), textFormat(false));
-    cursor.setCharFormat(textFormat(false));
-    cursor.insertText(text.left(bold.start), textFormat(false));
-    cursor.insertText(text.mid(bold.start, bold.length), textFormat(bold.length > 0));
-    cursor.insertText(text.mid(bold.start + bold.length), textFormat(false));
+void fontFaces(QXmlStreamWriter& xml, const DocumentLanguage& language) {
+    xml.writeStartElement(QStringLiteral("office:font-face-decls"));
+    xml.writeEmptyElement(QStringLiteral("style:font-face"));
+    attributes(xml, {{QStringLiteral("style:name"), language.font},
+                     {QStringLiteral("svg:font-family"), language.font},
+                     {QStringLiteral("style:font-family-generic"), QStringLiteral("roman")},
+                     {QStringLiteral("style:font-pitch"), QStringLiteral("variable")}});
+    xml.writeEndElement();
 }
 
-// Qt's writer gives bold, size and font to Latin text only; LibreOffice and Word read Chinese
-// text's from the Asian properties. The same values are given to those, with the language.
-QByteArray withAsianProperties(QByteArray content) {
-    const QByteArray font = QByteArray(kDocumentFont);
-    // The writer names the family that the font resolves to on this machine: the document's own
-    // is named instead.
-    static const QRegularExpression family(QStringLiteral("fo:font-family=\"[^\"]*\""));
-    content =
-        QString::fromUtf8(content)
-            .replace(family, QStringLiteral("fo:font-family=\"%1\"").arg(QString::fromUtf8(kDocumentFont)))
-            .toUtf8();
-    content.replace("<style:text-properties ", "<style:text-properties style:language-asian=\"zh\" "
-                                               "style:country-asian=\"CN\" style:font-family-asian=\"" +
-                                                   font + "\" ");
-    content.replace(
-        "fo:font-weight=\"bold\"",
-        "fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"");
-    const QByteArray size = QByteArray::number(kDocumentPointSize) + "pt\"";
-    content.replace("fo:font-size=\"" + size, "fo:font-size=\"" + size + " style:font-size-asian=\"" + size);
-    return content;
-}
-
-// The package again with its content changed; the mimetype stays first and uncompressed.
-QByteArray withContent(const QByteArray& package, const QByteArray& content) {
-    QByteArray source = package;
-    QBuffer input(&source);
-    QuaZip in(&input);
-    QBuffer output;
-    output.open(QIODevice::ReadWrite);
-    QuaZip out(&output);
-    if (!in.open(QuaZip::mdUnzip) || !out.open(QuaZip::mdCreate))
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
-        const QString name = in.getCurrentFileName();
-        QuaZipFile part(&in);
-        if (!part.open(QIODevice::ReadOnly))
-            throw std::runtime_error("无法生成 OpenDocument 文本");
-        const QByteArray bytes = name == QLatin1String("content.xml") ? content : part.readAll();
-        part.close();
-        QuaZipFile written(&out);
-        const bool stored = name == QLatin1String("mimetype");
-        if (!written.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
-                          stored ? 0 : Z_DEFAULT_COMPRESSION) ||
-            written.write(bytes) != bytes.size())
-            throw std::runtime_error("无法生成 OpenDocument 文本");
-        written.close();
+// Text as OpenDocument keeps it: a tab is an element, and blanks that a reader would fold
+// (at the paragraph's start or end, after another blank or a tab) are counted blanks.
+void writeText(QXmlStreamWriter& xml, const QString& paragraph, qsizetype from, qsizetype to) {
+    QString piece;
+    const auto flush = [&] {
+        if (!piece.isEmpty())
+            xml.writeCharacters(piece);
+        piece.clear();
+    };
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar character = paragraph[i];
+        if (character == QLatin1Char('\t')) {
+            flush();
+            xml.writeEmptyElement(QStringLiteral("text:tab"));
+        } else if (character == QLatin1Char(' ')) {
+            qsizetype end = i;
+            while (end < to && paragraph[end] == QLatin1Char(' '))
+                ++end;
+            const bool lone = end - i == 1 && i > 0 && paragraph[i - 1] != QLatin1Char('\t') &&
+                              end < paragraph.size() && paragraph[end] != QLatin1Char(' ') &&
+                              paragraph[end] != QLatin1Char('\t');
+            if (lone) {
+                piece += character;
+            } else {
+                flush();
+                xml.writeEmptyElement(QStringLiteral("text:s"));
+                xml.writeAttribute(QStringLiteral("text:c"), QString::number(end - i));
+            }
+            i = end - 1;
+        } else {
+            piece += character;
+        }
     }
-    out.close();
-    if (out.getZipError() != 0)
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    return output.data();
+    flush();
 }
 
-QByteArray contentOf(const QByteArray& package) {
-    QByteArray source = package;
-    QBuffer input(&source);
-    QuaZip in(&input);
-    if (!in.open(QuaZip::mdUnzip) || !in.setCurrentFile(QStringLiteral("content.xml")))
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    QuaZipFile part(&in);
-    if (!part.open(QIODevice::ReadOnly))
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    return part.readAll();
+void paragraph(QXmlStreamWriter& xml, const QString& given, LabelSpan bold, bool title = false) {
+    const QString text = documentCharacters(given);
+    // Characters left out before or inside the label shift it.
+    const qsizetype start = documentCharacters(QStringView(given).left(bold.start)).size();
+    const qsizetype length = documentCharacters(QStringView(given).mid(bold.start, bold.length)).size();
+    xml.writeStartElement(QStringLiteral("text:p"));
+    xml.writeAttribute(QStringLiteral("text:style-name"), title ? kTitleStyle : QStringLiteral("Standard"));
+    writeText(xml, text, 0, start);
+    if (length > 0) {
+        xml.writeStartElement(QStringLiteral("text:span"));
+        xml.writeAttribute(QStringLiteral("text:style-name"), kBoldStyle);
+        writeText(xml, text, start, start + length);
+        xml.writeEndElement();
+    }
+    writeText(xml, text, start + length, text.size());
+    xml.writeEndElement();
+}
+
+QByteArray contentXml(const DeliveryDocument& document) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    startPart(xml, QStringLiteral("office:document-content"));
+    fontFaces(xml, document.language);
+    xml.writeStartElement(QStringLiteral("office:automatic-styles"));
+    xml.writeStartElement(QStringLiteral("style:style"));
+    attributes(xml, {{QStringLiteral("style:name"), kTitleStyle},
+                     {QStringLiteral("style:family"), QStringLiteral("paragraph")},
+                     {QStringLiteral("style:parent-style-name"), QStringLiteral("Standard")}});
+    xml.writeEmptyElement(QStringLiteral("style:paragraph-properties"));
+    xml.writeAttribute(QStringLiteral("fo:text-align"), QStringLiteral("center"));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("style:style"));
+    attributes(xml, {{QStringLiteral("style:name"), kBoldStyle},
+                     {QStringLiteral("style:family"), QStringLiteral("text")}});
+    xml.writeEmptyElement(QStringLiteral("style:text-properties"));
+    attributes(xml, {{QStringLiteral("fo:font-weight"), QStringLiteral("bold")},
+                     {QStringLiteral("style:font-weight-asian"), QStringLiteral("bold")},
+                     {QStringLiteral("style:font-weight-complex"), QStringLiteral("bold")}});
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("office:body"));
+    xml.writeStartElement(QStringLiteral("office:text"));
+    paragraph(xml, document.title, {0, document.title.size()}, true);
+    if (!document.lengthLine.isEmpty())
+        paragraph(xml, document.lengthLine, {}, true);
+    for (const DeliveryParagraph& line : document.paragraphs)
+        paragraph(xml, line.text, line.bold);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// The defaults of every paragraph: the font, its size and language for Latin, East Asian and
+// complex text alike, and the spacing; the page of the standard master page.
+QByteArray stylesXml(const DocumentLanguage& language) {
+    const QString size = QString::number(kDocumentPointSize) + QStringLiteral("pt");
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    startPart(xml, QStringLiteral("office:document-styles"));
+    fontFaces(xml, language);
+    xml.writeStartElement(QStringLiteral("office:styles"));
+    xml.writeStartElement(QStringLiteral("style:default-style"));
+    xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
+    xml.writeEmptyElement(QStringLiteral("style:paragraph-properties"));
+    xml.writeAttribute(QStringLiteral("fo:line-height"), kLineHeight);
+    xml.writeEmptyElement(QStringLiteral("style:text-properties"));
+    attributes(xml, {{QStringLiteral("style:font-name"), language.font},
+                     {QStringLiteral("fo:font-size"), size},
+                     {QStringLiteral("fo:language"), QStringLiteral("en")},
+                     {QStringLiteral("fo:country"), QStringLiteral("US")},
+                     {QStringLiteral("style:font-name-asian"), language.font},
+                     {QStringLiteral("style:font-size-asian"), size},
+                     {QStringLiteral("style:language-asian"), language.language},
+                     {QStringLiteral("style:country-asian"), language.country},
+                     {QStringLiteral("style:font-name-complex"), language.font},
+                     {QStringLiteral("style:font-size-complex"), size}});
+    xml.writeEndElement();
+    xml.writeEmptyElement(QStringLiteral("style:style"));
+    attributes(xml, {{QStringLiteral("style:name"), QStringLiteral("Standard")},
+                     {QStringLiteral("style:family"), QStringLiteral("paragraph")},
+                     {QStringLiteral("style:class"), QStringLiteral("text")}});
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("office:automatic-styles"));
+    xml.writeStartElement(QStringLiteral("style:page-layout"));
+    xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("Page"));
+    xml.writeEmptyElement(QStringLiteral("style:page-layout-properties"));
+    attributes(xml, {{QStringLiteral("fo:page-width"), kPageWidth},
+                     {QStringLiteral("fo:page-height"), kPageHeight},
+                     {QStringLiteral("style:print-orientation"), QStringLiteral("portrait")},
+                     {QStringLiteral("fo:margin-top"), kMarginTopBottom},
+                     {QStringLiteral("fo:margin-bottom"), kMarginTopBottom},
+                     {QStringLiteral("fo:margin-left"), kMarginLeftRight},
+                     {QStringLiteral("fo:margin-right"), kMarginLeftRight}});
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("office:master-styles"));
+    xml.writeEmptyElement(QStringLiteral("style:master-page"));
+    attributes(xml, {{QStringLiteral("style:name"), QStringLiteral("Standard")},
+                     {QStringLiteral("style:page-layout-name"), QStringLiteral("Page")}});
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray manifestXml() {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("manifest:manifest"));
+    xml.writeNamespace(kManifest, QStringLiteral("manifest"));
+    xml.writeAttribute(QStringLiteral("manifest:version"), QStringLiteral("1.2"));
+    const QList<std::pair<QString, QString>> entries{
+        {QStringLiteral("/"), kMediaType},
+        {QStringLiteral("content.xml"), QStringLiteral("text/xml")},
+        {QStringLiteral("styles.xml"), QStringLiteral("text/xml")}};
+    for (const auto& [path, type] : entries) {
+        xml.writeEmptyElement(QStringLiteral("manifest:file-entry"));
+        xml.writeAttribute(QStringLiteral("manifest:full-path"), path);
+        if (path == QLatin1String("/"))
+            xml.writeAttribute(QStringLiteral("manifest:version"), QStringLiteral("1.2"));
+        xml.writeAttribute(QStringLiteral("manifest:media-type"), type);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// A part of the package; the mimetype comes first and uncompressed, as readers look for it.
+void addPart(QuaZip& zip, const QString& name, const QByteArray& bytes) {
+    const bool stored = name == QLatin1String("mimetype");
+    QuaZipFile part(&zip);
+    if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
+                   stored ? 0 : Z_DEFAULT_COMPRESSION) ||
+        part.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("无法生成 OpenDocument 文本的“%1”").arg(name).toStdString());
+    part.close();
+    if (part.getZipError() != 0)
+        throw std::runtime_error(QStringLiteral("无法生成 OpenDocument 文本的“%1”").arg(name).toStdString());
 }
 
 } // namespace
 
 QByteArray odtBytes(const DeliveryDocument& document) {
-    QTextDocument text;
-    QTextCursor cursor(&text);
-    cursor.beginEditBlock();
-    addParagraph(cursor, true, document.title, {0, document.title.size()}, true);
-    if (!document.lengthLine.isEmpty())
-        addParagraph(cursor, false, document.lengthLine, {}, true);
-    for (const DeliveryParagraph& paragraph : document.paragraphs)
-        addParagraph(cursor, false, paragraph.text, paragraph.bold, false);
-    cursor.endEditBlock();
     QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, "odf");
-    if (!writer.write(&text))
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    return withContent(buffer.data(), withAsianProperties(contentOf(buffer.data())));
+    buffer.open(QIODevice::ReadWrite);
+    {
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdCreate))
+            throw std::runtime_error("无法生成 OpenDocument 文本");
+        addPart(zip, QStringLiteral("mimetype"), kMediaType.toUtf8());
+        addPart(zip, QStringLiteral("META-INF/manifest.xml"), manifestXml());
+        addPart(zip, QStringLiteral("content.xml"), contentXml(document));
+        addPart(zip, QStringLiteral("styles.xml"), stylesXml(document.language));
+        zip.close();
+        if (zip.getZipError() != 0)
+            throw std::runtime_error("无法生成 OpenDocument 文本");
+    }
+    return buffer.data();
 }
 
 QByteArray txtBytes(const DeliveryDocument& document) {

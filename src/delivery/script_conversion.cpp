@@ -2,19 +2,33 @@
 
 #include <opencc/SimpleConverter.hpp>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// Loading a configuration reads its dictionaries: once per run for each direction.
+const char* configurationOf(ScriptConversion conversion) {
+    switch (conversion) {
+    case ScriptConversion::ToTraditional:
+        return "s2t.json";
+    case ScriptConversion::ToTaiwan:
+        return "s2tw.json";
+    case ScriptConversion::ToHongKong:
+        return "s2hk.json";
+    case ScriptConversion::None:
+    case ScriptConversion::ToSimplified:
+        break;
+    }
+    return "t2s.json";
+}
+
+// Loading a configuration reads its dictionaries: once per run for each conversion.
 const opencc::SimpleConverter& converterFor(ScriptConversion conversion) {
-    static std::unique_ptr<opencc::SimpleConverter> toTraditional;
-    static std::unique_ptr<opencc::SimpleConverter> toSimplified;
-    std::unique_ptr<opencc::SimpleConverter>& converter =
-        conversion == ScriptConversion::ToTraditional ? toTraditional : toSimplified;
+    static std::array<std::unique_ptr<opencc::SimpleConverter>, 5> converters;
+    std::unique_ptr<opencc::SimpleConverter>& converter = converters.at(size_t(conversion));
     if (!converter) {
-        const char* config = conversion == ScriptConversion::ToTraditional ? "s2t.json" : "t2s.json";
+        const char* config = configurationOf(conversion);
         try {
             converter = std::make_unique<opencc::SimpleConverter>(config);
         } catch (const std::exception& failure) {

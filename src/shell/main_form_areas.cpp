@@ -59,7 +59,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         showNotice,
         [this] { return ReadDeliverySettings(); },
         [this](const DeliverySettings& chosen) { writeDeliverySettings(settingsFiles(), chosen); },
-        {}});
+        {},
+        dialogFolderSettingsPath(),
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("export"), note); }});
     m_video = std::make_unique<VideoCommands>(VideoControls{
         Panel5, RightColumn, m_player.get(),
         [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },

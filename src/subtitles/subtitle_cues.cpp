@@ -1,5 +1,7 @@
 #include "subtitles/subtitle_cues.h"
 
+#include "transcripts/text_codec.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,18 +14,6 @@ constexpr char16_t kWordJoiner = u'\u2060';
 const QRegularExpression& timeMarkPattern() {
     static const QRegularExpression pattern(QStringLiteral("-(\\d\\d):([0-5]\\d):([0-5]\\d)-"));
     return pattern;
-}
-
-// A lone UTF-16 surrogate (a clipboard or a journal can bring one) makes QRegularExpression refuse
-// the whole text.
-QString withLoneSurrogatesReplaced(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (text.at(i).isSurrogate())
-            text[i] = QChar(QChar::ReplacementCharacter);
-    }
-    return text;
 }
 
 // NUL ends the text for some readers, other controls cut the cue: only tabs stay.

@@ -1,5 +1,7 @@
 #include "transcripts/export_file.h"
 
+#include "transcripts/temporary_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,14 +36,15 @@ QString reason(int error) {
 }
 
 // Creates a new file of a free name beside path, as the folder's other new files are made (the
-// user's umask); never through a symbolic link.
+// user's umask); never through a symbolic link. A long name is cut in the temporary one, so that
+// every name that fits the folder can be written.
 int createTemporary(const QString& path, QByteArray& name) {
     const QFileInfo info(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QFile::encodeName(info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        const QString suffix =
+            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        name = QFile::encodeName(
+            info.absoluteDir().filePath(temporaryFileName(QStringLiteral("."), info.fileName(), suffix)));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -1,5 +1,7 @@
 #include "transcripts/new_file.h"
 
+#include "transcripts/temporary_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,10 +81,11 @@ int writeAll(int fd, const QByteArray& bytes) {
 }
 
 // Creates a file of its own in the folder (never opening what a name already holds), named
-// base + randomSuffix(). Returns the descriptor, or -1 with error set.
+// base + randomSuffix(), base cut where the whole would be too long a name. Returns the
+// descriptor, or -1 with error set.
 int createTemporary(int folder, const QString& base, QByteArray& name, int& error) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        name = QFile::encodeName(base + randomSuffix());
+        name = QFile::encodeName(temporaryFileName({}, base, randomSuffix()));
         const int fd =
             ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -239,7 +242,7 @@ FileWrite failedWith(const QString& text) {
 // Writes the bytes into a new temporary file beside base; its path, or empty with text set.
 QString writeTemporary(const QString& folder, const QString& base, const QByteArray& bytes, QString& text) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        QFile file(QDir(folder).filePath(base + randomSuffix()));
+        QFile file(QDir(folder).filePath(temporaryFileName({}, base, randomSuffix())));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file.exists())
                 continue;

@@ -153,3 +153,13 @@ QString fromTextFileBytes(const QByteArray& bytes) {
         return decodeFlushed(QStringConverter::Utf8, bytes);
     return fromGb18030(bytes);
 }
+
+QString withLoneSurrogatesReplaced(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}

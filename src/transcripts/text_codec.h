@@ -26,3 +26,7 @@ TextEncoding detectedEncoding(QByteArrayView bytes);
 // big-endian (FE FF), the mark itself not being part of the text; otherwise in the encoding
 // that detectedEncoding gives.
 QString fromTextFileBytes(const QByteArray& bytes);
+
+// The text with each lone UTF-16 surrogate (a clipboard, a journal or a UTF-16 file can bring one)
+// made U+FFFD; surrogate pairs stay. QRegularExpression refuses a whole text with one in it.
+QString withLoneSurrogatesReplaced(QString text);
