@@ -7,7 +7,7 @@
 #include "support/pcm_sound.h"
 #include "support/wav_fixture.h"
 
-#include <QRandomGenerator>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,15 +27,28 @@ float sine(double frequency, double dbfs, double t) {
 
 // What each row's recording holds and what is measured of it.
 enum class Measure {
-    LeftOnlyTone, // 1 kHz at -12 dBFS on the left, nothing on the right: the level of each side
-    MonoTone,     // a mono recording's tone: the level of each side
-    QuietTone,    // 1 kHz at -30 dBFS on both sides: its level
-    FullScale,    // 440 Hz at full scale: the peak
-    Hum,          // 60 Hz at -12 dBFS: its level
-    Voice,        // 1 kHz at -12 dBFS: its level
-    NoisyTone,    // 1 kHz at -20 dBFS under white noise at -40 dB: the tone and the noise
-    TwoSpeakers,  // 440 Hz, 4 s at -30 dBFS then 4 s at -6 dBFS: the two passages
+    LeftOnlyTone,  // 1 kHz at -12 dBFS on the left, nothing on the right: the level of each side
+    MonoTone,      // a mono recording's tone: the level of each side
+    QuietTone,     // 1 kHz at -30 dBFS on both sides: its level
+    FullScale,     // 440 Hz at full scale: the peak
+    Hum,           // 60 Hz at -12 dBFS: its level
+    Voice,         // 1 kHz at -12 dBFS: its level
+    TwoSpeakers,   // 440 Hz, 4 s at -30 dBFS then 4 s at -6 dBFS: the two passages
+    WhiteNoise,    // white noise alone, about -31 dBFS: its level
+    BrownNoise,    // brown noise alone, about -27 dBFS: its level
+    LoudNoise,     // white noise alone, about -14 dBFS: its level
+    Speech,        // a Chinese sentence spoken, nothing else: its level
+    SpeechInNoise, // brown noise at about -43 dBFS, alone for 3 s, then a sentence spoken in it
 };
+
+// Runs ffmpeg quietly; true when it made its output.
+bool ffmpeg(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-loglevel", "error", "-y"} + arguments) ==
+           0;
+}
+
+// Stereo at 44.1 kHz, 16-bit.
+const QStringList kStereo = {"-ac", "2", "-ar", "44100", "-c:a", "pcm_s16le"};
 
 ListeningAids with(void (*set)(ListeningAids&)) {
     ListeningAids aids;
@@ -80,20 +93,40 @@ private:
             sound = makeSound(
                 3, [](double t) { return sine(1000, -12, t); }, [](double t) { return sine(1000, -12, t); });
             break;
-        case Measure::NoisyTone: {
-            auto* random = QRandomGenerator::global();
-            // Uniform noise of amplitude a has the RMS a / sqrt(3): -40 dB.
-            const double a = std::pow(10.0, -40.0 / 20) * std::sqrt(3.0);
-            const auto noisy = [random, a](double t) {
-                return float(sine(1000, -20, t) + a * (2 * random->generateDouble() - 1));
-            };
-            sound = makeSound(6, noisy, noisy);
-            break;
-        }
         case Measure::TwoSpeakers: {
             const auto speakers = [](double t) { return sine(440, t < 4 ? -30 : -6, t); };
             sound = makeSound(8, speakers, speakers);
             break;
+        }
+        case Measure::WhiteNoise:
+        case Measure::BrownNoise:
+        case Measure::LoudNoise: {
+            const QString source = measure == Measure::WhiteNoise   ? "anoisesrc=c=white:a=0.05:seed=7:d=8"
+                                   : measure == Measure::BrownNoise ? "anoisesrc=c=brown:a=0.3:seed=7:d=8"
+                                                                    : "anoisesrc=c=white:a=0.5:seed=7:d=8";
+            return ffmpeg(QStringList{"-f", "lavfi", "-i", source} + kStereo + QStringList{path}) ? path
+                                                                                                  : QString();
+        }
+        case Measure::Speech:
+        case Measure::SpeechInNoise: {
+            const QString spoken = m_dir.filePath("spoken.wav");
+            // A second of silence before the sentence, another after it.
+            if (!QFileInfo::exists(spoken) &&
+                (QProcess::execute("espeak-ng",
+                                   {"-v", "cmn", "-w", spoken + ".raw.wav",
+                                    "今天的会议讨论了明年的工作计划，大家都发表了自己的意见。我们需要"
+                                    "在下个月之前完成所有的准备工作。"}) != 0 ||
+                 !ffmpeg(QStringList{"-i", spoken + ".raw.wav", "-af", "adelay=1000:all=1,apad=pad_dur=1"} +
+                         kStereo + QStringList{spoken})))
+                return {};
+            if (measure == Measure::Speech)
+                return spoken;
+            // Two more seconds of the noise alone before the sentence.
+            if (!ffmpeg({"-i", spoken, "-f", "lavfi", "-i", "anoisesrc=c=brown:a=0.05:seed=7:d=60",
+                         "-filter_complex", "[0]adelay=2000:all=1[s];[s][1]amix=normalize=0:duration=first",
+                         "-ac", "2", "-ar", "44100", "-c:a", "pcm_s16le", path}))
+                return {};
+            return path;
         }
         }
         if (!writeWav(path, sound))
@@ -143,10 +176,17 @@ private slots:
             << Measure::Hum << with([](ListeningAids& a) { a.voiceFilter = true; });
         QTest::newRow("人声滤波: a voice's 1 kHz kept")
             << Measure::Voice << with([](ListeningAids& a) { a.voiceFilter = true; });
-        QTest::newRow("降噪 弱: noise lowered")
-            << Measure::NoisyTone << with([](ListeningAids& a) { a.noiseReduction = 1; });
-        QTest::newRow("降噪 强: noise lowered more")
-            << Measure::NoisyTone << with([](ListeningAids& a) { a.noiseReduction = 2; });
+        // The noise reduction learns as noise whatever stays steady, so a voice is a spoken
+        // sentence here, not a steady tone.
+        for (const auto& [name, measure] :
+             {std::pair{"white noise", Measure::WhiteNoise}, std::pair{"brown noise", Measure::BrownNoise},
+              std::pair{"loud white noise", Measure::LoudNoise}, std::pair{"a voice", Measure::Speech},
+              std::pair{"a voice in brown noise", Measure::SpeechInNoise}}) {
+            QTest::newRow(qPrintable(QStringLiteral("降噪 弱: %1").arg(name)))
+                << measure << with([](ListeningAids& a) { a.noiseReduction = 1; });
+            QTest::newRow(qPrintable(QStringLiteral("降噪 强: %1").arg(name)))
+                << measure << with([](ListeningAids& a) { a.noiseReduction = 2; });
+        }
         QTest::newRow("音量均衡: two speakers within 6 dB")
             << Measure::TwoSpeakers << with([](ListeningAids& a) { a.evenLevels = true; });
     }
@@ -159,7 +199,8 @@ private slots:
         const StereoSound aided = played(path, aids);
         QVERIFY(plain.seconds() > 2.5);
         // The whole recording is heard, not a moment less.
-        QVERIFY(std::abs(aided.seconds() - plain.seconds()) < 0.1);
+        QVERIFY2(std::abs(aided.seconds() - plain.seconds()) < 0.1,
+                 qPrintable(QStringLiteral("%1 s played of %2 s").arg(aided.seconds()).arg(plain.seconds())));
         const int rate = aided.sampleRate;
         const double from = 1.0, to = plain.seconds() - 0.5;
         const auto both = [&](const StereoSound& s) {
@@ -221,18 +262,33 @@ private slots:
             QVERIFY(std::abs(change) <= 1);
             break;
         }
-        case Measure::NoisyTone: {
-            const double noiseBefore = residueLevel(plain.left, rate, 1000, 2, 5);
-            const double noiseAfter = residueLevel(aided.left, rate, 1000, 2, 5);
-            const double toneBefore = toneLevel(plain.left, rate, 1000, 2, 5);
-            const double toneAfter = toneLevel(aided.left, rate, 1000, 2, 5);
-            qInfo("noise %.1f -> %.1f dB, tone %.1f -> %.1f dB", noiseBefore, noiseAfter, toneBefore,
-                  toneAfter);
-            const double lowered = noiseBefore - noiseAfter;
-            QVERIFY(lowered >= (aids.noiseReduction == 1 ? 3 : 6));
-            // Strong stays short of the artefacts: about 12 dB at most.
-            QVERIFY(lowered <= 13);
-            QVERIFY(std::abs(toneAfter - toneBefore) <= 1);
+        case Measure::WhiteNoise:
+        case Measure::BrownNoise:
+        case Measure::LoudNoise: {
+            // Noise alone, the most it is lowered: 6 dB weak, 12 dB strong, at least.
+            const double lowered = both(plain) - both(aided);
+            qInfo("noise %.1f dB, lowered by %.1f dB", both(plain), lowered);
+            QVERIFY(lowered >= (aids.noiseReduction == 1 ? 6 : 12));
+            break;
+        }
+        case Measure::Speech: {
+            // The sentence, from its first second on; the silence around it is no measure.
+            const double before = rmsLevel(plain.left, rate, 1.5, plain.seconds() - 1.5);
+            const double after = rmsLevel(aided.left, rate, 1.5, plain.seconds() - 1.5);
+            qInfo("voice %.1f -> %.1f dB", before, after);
+            QVERIFY(before - after <= 1.5);
+            QVERIFY(after - before <= 1.5);
+            break;
+        }
+        case Measure::SpeechInNoise: {
+            const double noiseBefore = rmsLevel(plain.left, rate, 1.5, 2.9);
+            const double noiseAfter = rmsLevel(aided.left, rate, 1.5, 2.9);
+            const double voiceBefore = rmsLevel(plain.left, rate, 3.5, plain.seconds() - 1.5);
+            const double voiceAfter = rmsLevel(aided.left, rate, 3.5, plain.seconds() - 1.5);
+            qInfo("noise before the voice %.1f -> %.1f dB, the voice in it %.1f -> %.1f dB", noiseBefore,
+                  noiseAfter, voiceBefore, voiceAfter);
+            QVERIFY(noiseBefore - noiseAfter >= (aids.noiseReduction == 1 ? 6 : 12));
+            QVERIFY(voiceBefore - voiceAfter <= 1.5);
             break;
         }
         case Measure::TwoSpeakers: {

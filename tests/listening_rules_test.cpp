@@ -30,6 +30,8 @@ const QString kTempo = QStringLiteral("scaletempo2=min-speed=0.05");
 const QString kLeft = QStringLiteral("aformat=channel_layouts=stereo,pan=stereo|c0=c0|c1=c0");
 const QString kVoice = QStringLiteral("highpass=f=150,highpass=f=150,lowpass=f=6000");
 const QString kEven = QStringLiteral("speechnorm=e=20:r=0.01:l=1");
+const QString kWeakNoise = QStringLiteral("afwtdn=adaptive=1:levels=3:wavet=sym4:samples=512:percent=60");
+const QString kStrongNoise = QStringLiteral("afwtdn=adaptive=1:levels=3:wavet=sym4:samples=512:percent=80");
 
 } // namespace
 
@@ -46,9 +48,9 @@ private slots:
         QTest::newRow("+18 dB") << aids(18, 0, false, false, Channels::Stereo)
                                 << "lavfi=[volume=volume=18dB,alimiter=limit=0.891:level=0]," + kTempo;
         QTest::newRow("weak noise reduction")
-            << aids(0, 1, false, false, Channels::Stereo) << "lavfi=[afftdn=nr=6:nf=-40:tn=1]," + kTempo;
+            << aids(0, 1, false, false, Channels::Stereo) << "lavfi=[" + kWeakNoise + "]," + kTempo;
         QTest::newRow("strong noise reduction")
-            << aids(0, 2, false, false, Channels::Stereo) << "lavfi=[afftdn=nr=12:nf=-40:tn=1]," + kTempo;
+            << aids(0, 2, false, false, Channels::Stereo) << "lavfi=[" + kStrongNoise + "]," + kTempo;
         QTest::newRow("voice filter")
             << aids(0, 0, true, false, Channels::Stereo) << "lavfi=[" + kVoice + "]," + kTempo;
         QTest::newRow("even levels") << aids(0, 0, false, true, Channels::Stereo)
@@ -64,9 +66,8 @@ private slots:
                    kTempo;
         // The channel first, the boost's limiter last in the graph, the tempo after the graph.
         QTest::newRow("everything") << aids(12, 2, true, true, Channels::Left)
-                                    << "lavfi=[" + kLeft + "," + kVoice + ",afftdn=nr=12:nf=-40:tn=1," +
-                                           kEven + ",volume=volume=12dB,alimiter=limit=0.891:level=0]," +
-                                           kTempo;
+                                    << "lavfi=[" + kLeft + "," + kVoice + "," + kStrongNoise + "," + kEven +
+                                           ",volume=volume=12dB,alimiter=limit=0.891:level=0]," + kTempo;
         QTest::newRow("voice filter, even levels, right")
             << aids(0, 0, true, true, Channels::Right)
             << "lavfi=[aformat=channel_layouts=stereo,pan=stereo|c0=c1|c1=c1," + kVoice + "," + kEven + "]," +

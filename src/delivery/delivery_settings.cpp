@@ -1,5 +1,6 @@
 #include "delivery/delivery_settings.h"
 
+#include "settings/quoted_value.h"
 #include "settings/settings_section.h"
 
 namespace {
@@ -15,7 +16,7 @@ void readSwitch(const std::optional<QString>& stored, bool& value, const QString
     else if (text == QLatin1String("0"))
         value = false;
     else
-        problems << QStringLiteral("导出设置“%1”的值“%2”无效：应为 1 或 0").arg(what, *stored);
+        problems << QStringLiteral("导出设置“%1”的值“%2”无效：应为 1 或 0").arg(what, quotedValue(*stored));
 }
 
 QString switchText(bool on) {
@@ -69,7 +70,7 @@ DeliverySettingsRead deliverySettingsOf(const StoredDeliveryValues& values) {
             choices.conversion = ScriptConversion(text.toInt());
         else
             problems << QStringLiteral("导出设置“%1”的值“%2”无效：应为 0、1、2、3 或 4")
-                            .arg(conversionKey(), *values.conversion);
+                            .arg(conversionKey(), quotedValue(*values.conversion));
     }
     if (values.format) {
         const QString text = values.format->trimmed().toLower();
@@ -77,7 +78,7 @@ DeliverySettingsRead deliverySettingsOf(const StoredDeliveryValues& values) {
             choices.format = deliveryFormatFor(QStringLiteral("a.") + text, DeliveryFormat::Docx);
         else
             problems << QStringLiteral("导出设置“%1”的值“%2”无效：应为 docx、odt 或 txt")
-                            .arg(formatKey(), *values.format);
+                            .arg(formatKey(), quotedValue(*values.format));
     }
     return read;
 }

@@ -1,5 +1,6 @@
 #include "keys/global_keys.h"
 
+#include "settings/quoted_value.h"
 #include "settings/step_settings.h"
 
 #include <algorithm>
@@ -106,7 +107,8 @@ GlobalKeysRead globalKeysOf(const StoredGlobalKeys& values) {
         if (flag == QLatin1String("0") || flag == QLatin1String("1"))
             read.keys.enabled = flag == QLatin1String("1");
         else
-            read.problems << QStringLiteral("全局按键的启用设置“%1”无效：应为 0 或 1").arg(*values.enabled);
+            read.problems << QStringLiteral("全局按键的启用设置“%1”无效：应为 0 或 1")
+                                 .arg(quotedValue(*values.enabled));
     }
     for (int i = 0; i < kGlobalCommandCount; ++i) {
         const auto& value = values.keys[size_t(i)];
@@ -116,7 +118,7 @@ GlobalKeysRead globalKeysOf(const StoredGlobalKeys& values) {
         const auto chord = keyChordOf(*value);
         QString refusal;
         if (!chord)
-            refusal = QStringLiteral("“%1”不是按键").arg(*value);
+            refusal = QStringLiteral("“%1”不是按键").arg(quotedValue(*value));
         else
             refusal = globalRefusalOf(read.keys, command, *chord);
         if (refusal.isEmpty())

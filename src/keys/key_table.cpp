@@ -1,5 +1,7 @@
 #include "keys/key_table.h"
 
+#include "settings/quoted_value.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -296,7 +298,8 @@ KeyTableRead keyTableOf(const StoredKeys& values) {
         if (const auto chord = keyChordOf(*value))
             table.setKey(Shortcut(i), *chord);
         else
-            read.problems << QStringLiteral("“%1”的按键“%2”无效").arg(shortcutTitle(Shortcut(i)), *value);
+            read.problems
+                << QStringLiteral("“%1”的按键“%2”无效").arg(shortcutTitle(Shortcut(i)), quotedValue(*value));
     }
     // A key that is reserved or shared sends its command back to the default (of two commands
     // moved onto one key, the later one), which may in turn take a key from another moved

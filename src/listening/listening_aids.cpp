@@ -1,5 +1,6 @@
 #include "listening/listening_aids.h"
 
+#include "settings/quoted_value.h"
 #include "settings/settings_section.h"
 
 #include <array>
@@ -65,8 +66,13 @@ QString audioFilterChain(const ListeningAids& aids) {
         // Two second-order high-passes: 24 dB an octave, so that mains hum at 50–60 Hz goes.
         graph << QStringLiteral("highpass=f=150,highpass=f=150,lowpass=f=6000");
     if (aids.noiseReduction > 0)
-        // At most 6 or 12 dB taken from the noise; beyond that the voice begins to warble.
-        graph << QStringLiteral("afftdn=nr=%1:nf=-40:tn=1").arg(aids.noiseReduction == 1 ? 6 : 12);
+        // Wavelets that learn the noise wherever the recording has no voice, however loud the
+        // noise and whatever its colour, and lower what stays within it to 40 % (8 dB) or 20 %
+        // (14 dB), a plain scaling that makes no warble; a voice stands out of the noise and
+        // passes as it was. Short frames (12 ms) and a short wavelet: a change of the aids
+        // while playing skips no more of the sound than the frame.
+        graph << QStringLiteral("afwtdn=adaptive=1:levels=3:wavet=sym4:samples=512:percent=%1")
+                     .arg(aids.noiseReduction == 2 ? 80 : 60);
     if (aids.evenLevels)
         // Raises a quiet voice by up to 26 dB, half-cycle by half-cycle, peaks kept at 0.95.
         graph << QStringLiteral("speechnorm=e=20:r=0.01:l=1");
@@ -105,25 +111,29 @@ ListeningAidsRead listeningAidsOf(const StoredAidValues& values) {
         if (const auto boost = storedChoice(*values.boost, {0, 6, 12, 18}))
             aids.boostDb = *boost;
         else
-            problems << QStringLiteral("音量增强的设置“%1”无效：应为 0、6、12 或 18").arg(*values.boost);
+            problems << QStringLiteral("音量增强的设置“%1”无效：应为 0、6、12 或 18")
+                            .arg(quotedValue(*values.boost));
     }
     if (values.noiseReduction) {
         if (const auto level = storedChoice(*values.noiseReduction, {0, 1, 2}))
             aids.noiseReduction = *level;
         else
-            problems << QStringLiteral("降噪的设置“%1”无效：应为 0、1 或 2").arg(*values.noiseReduction);
+            problems << QStringLiteral("降噪的设置“%1”无效：应为 0、1 或 2")
+                            .arg(quotedValue(*values.noiseReduction));
     }
     if (values.voiceFilter) {
         if (const auto flag = storedChoice(*values.voiceFilter, {0, 1}))
             aids.voiceFilter = *flag == 1;
         else
-            problems << QStringLiteral("人声滤波的设置“%1”无效：应为 0 或 1").arg(*values.voiceFilter);
+            problems << QStringLiteral("人声滤波的设置“%1”无效：应为 0 或 1")
+                            .arg(quotedValue(*values.voiceFilter));
     }
     if (values.evenLevels) {
         if (const auto flag = storedChoice(*values.evenLevels, {0, 1}))
             aids.evenLevels = *flag == 1;
         else
-            problems << QStringLiteral("音量均衡的设置“%1”无效：应为 0 或 1").arg(*values.evenLevels);
+            problems
+                << QStringLiteral("音量均衡的设置“%1”无效：应为 0 或 1").arg(quotedValue(*values.evenLevels));
     }
     if (values.channels) {
         const QString name = values.channels->trimmed();
@@ -135,7 +145,7 @@ ListeningAidsRead listeningAidsOf(const StoredAidValues& values) {
             }
         if (!known)
             problems << QStringLiteral("声道的设置“%1”无效：应为 stereo、left、right 或 mono")
-                            .arg(*values.channels);
+                            .arg(quotedValue(*values.channels));
     }
     return read;
 }

@@ -1,6 +1,7 @@
 #include "pedal/pedal_actions.h"
 
 #include "playback/whole_number.h"
+#include "settings/quoted_value.h"
 #include "settings/step_settings.h"
 
 namespace {
@@ -78,10 +79,11 @@ ReadSettings listeningSettingsOf(const std::optional<QString>& rewind,
     if (rewind) {
         const auto seconds = wholeNumber(*rewind);
         if (!seconds)
-            read.problems << notAWholeNumberText(*rewind);
+            read.problems << notAWholeNumberText(quotedValue(*rewind));
         else if (*seconds < 0 || *seconds > kLargestRewind)
-            read.problems
-                << QStringLiteral("自动回退的秒数“%1”不在 0 到 %2 之间").arg(*rewind).arg(kLargestRewind);
+            read.problems << QStringLiteral("自动回退的秒数“%1”不在 0 到 %2 之间")
+                                 .arg(quotedValue(*rewind))
+                                 .arg(kLargestRewind);
         else
             read.settings.rewindSeconds = int(*seconds);
     }
@@ -91,7 +93,7 @@ ReadSettings listeningSettingsOf(const std::optional<QString>& rewind,
         if (const auto action = pedalActionOfCode(*pedals[i]))
             read.settings.pedals[i] = *action;
         else
-            read.problems << QStringLiteral("脚踏板的动作“%1”无效").arg(*pedals[i]);
+            read.problems << QStringLiteral("脚踏板的动作“%1”无效").arg(quotedValue(*pedals[i]));
     }
     return read;
 }

@@ -1,6 +1,7 @@
 #include "tools/tools_settings.h"
 
 #include "playback/whole_number.h"
+#include "settings/quoted_value.h"
 #include "settings/settings_section.h"
 
 #include <algorithm>
@@ -16,11 +17,14 @@ std::optional<int> boundedNumber(const QString& text, int lowest, int highest, c
                                  QStringList& problems) {
     const auto number = wholeNumber(text);
     if (!number) {
-        problems << notAWholeNumberText(text);
+        problems << notAWholeNumberText(quotedValue(text));
         return std::nullopt;
     }
     if (*number < lowest || *number > highest) {
-        problems << QStringLiteral("%1“%2”不在 %3 到 %4 之间").arg(what, text).arg(lowest).arg(highest);
+        problems << QStringLiteral("%1“%2”不在 %3 到 %4 之间")
+                        .arg(what, quotedValue(text))
+                        .arg(lowest)
+                        .arg(highest);
         return std::nullopt;
     }
     return int(*number);
@@ -77,7 +81,7 @@ ToolSettingsRead toolSettingsOf(const StoredToolValues& values) {
             settings.unclearWord = word;
         else
             problems << QStringLiteral("听不清标记的文字“%1”无效：不能为空，不能含空格或方括号")
-                            .arg(*values.unclearWord);
+                            .arg(quotedValue(*values.unclearWord));
     }
     if (values.loopSeconds)
         if (const auto seconds = boundedNumber(*values.loopSeconds, kShortestLoop, kLongestLoop,
@@ -89,14 +93,15 @@ ToolSettingsRead toolSettingsOf(const StoredToolValues& values) {
         if (isNumber && std::isfinite(speed) && speed >= kSlowest - 1e-9 && speed <= kFastest + 1e-9)
             settings.slowSpeed = std::round(speed * 10) / 10;
         else
-            problems << QStringLiteral("慢速“%1”不在 0.1 到 2.0 之间").arg(*values.slowSpeed);
+            problems << QStringLiteral("慢速“%1”不在 0.1 到 2.0 之间").arg(quotedValue(*values.slowSpeed));
     }
     if (values.paragraphMarks) {
         const QString flag = values.paragraphMarks->trimmed();
         if (flag == QLatin1String("0") || flag == QLatin1String("1"))
             settings.paragraphMarks = flag == QLatin1String("1");
         else
-            problems << QStringLiteral("换行标时间的设置“%1”无效：应为 0 或 1").arg(*values.paragraphMarks);
+            problems << QStringLiteral("换行标时间的设置“%1”无效：应为 0 或 1")
+                            .arg(quotedValue(*values.paragraphMarks));
     }
     if (values.markLead)
         if (const auto lead = boundedNumber(*values.markLead, 0, kLargestMarkLead,
