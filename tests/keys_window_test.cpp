@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(report.seen.size(), 2);
     }
 
+    // Global keys swapped through the dialog are read as the dialog left them, with no report.
+    void swappedGlobalKeysHoldAtStart() {
+        MessageBoxWatcher report;
+        open("[全局按键]\r\nqiyong=0\r\nbofang=Ctrl+F9\r\nhoutui=Ctrl+F11\r\nqianjin=Ctrl+V\r\n", false);
+        QTRY_COMPARE(report.seen.size(), 1);
+        QCOMPARE(report.seen[0].text,
+                 QStringLiteral("全局按键“前进”无效：Ctrl+V 留给粘贴，不能用作快捷键。"));
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = QApplication::activeModalWidget();
+            const auto closer =
+                qScopeGuard([dialog] { dialog->findChild<QPushButton*>("cancelButton")->click(); });
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_bofang")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F9));
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_houtui")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F11));
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_qianjin")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F12));
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
+    }
+
     void theDialogRefusesAndSaves() {
         open();
         QTimer::singleShot(0, this, [&] {
