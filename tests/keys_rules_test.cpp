@@ -406,6 +406,45 @@ private slots:
         QCOMPARE(read.problems, problems);
     }
 
+    // Alt and F10 empty the clipboard and warn unless the typist chose otherwise; off, they are
+    // no command at all, and the choice is no command's key.
+    void systemKeyWarning_data() {
+        QTest::addColumn<QVariant>("stored"); // a string, or nothing stored
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("not stored") << QVariant() << true << QStringList{};
+        QTest::newRow("on") << QVariant("1") << true << QStringList{};
+        QTest::newRow("off") << QVariant(" 0 ") << false << QStringList{};
+        QTest::newRow("wrong") << QVariant("no") << true
+                               << QStringList{
+                                      "“按 Alt 或 F10 时清空剪贴板并提示”的设置“no”无效：应为 0 或 1"};
+    }
+    void systemKeyWarning() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, on);
+        QFETCH(QStringList, problems);
+        StoredKeys values;
+        values[size_t(Shortcut::Save)] = QStringLiteral("Ctrl+K");
+        const std::optional<QString> flag =
+            stored.isValid() ? std::optional<QString>(stored.toString()) : std::nullopt;
+        const KeyTableRead read = keyTableOf(values, flag);
+        QCOMPARE(read.table.systemKeyWarning, on);
+        QCOMPARE(read.problems, problems);
+        QCOMPARE(keyText(read.table.keyOf(Shortcut::Save)), QStringLiteral("Ctrl+K"));
+        const KeyCommand warning = on ? KeyCommand::SystemKeyWarning : KeyCommand::None;
+        QCOMPARE(decide(read.table, Qt::Key_Alt, Qt::AltModifier), (TableDecision{{warning}, {}}));
+        QCOMPARE(decide(read.table, Qt::Key_AltGr), (TableDecision{{warning}, {}}));
+        QCOMPARE(decide(read.table, Qt::Key_F10), (TableDecision{{warning}, {}}));
+        QCOMPARE(decide(read.table, Qt::Key_F10, Qt::ShiftModifier), (TableDecision{{warning}, {}}));
+        // The other keys are as ever.
+        QCOMPARE(decide(read.table, Qt::Key_F9).window.command, KeyCommand::StepBack);
+        QCOMPARE(decide(read.table, Qt::Key_Space).window.command, KeyCommand::TogglePlayback);
+        // Stored when off, or when it was stored before; the keys' lines are not its.
+        QCOMPARE(storedSystemKeyWarningOf(read.table, flag),
+                 on && !flag ? std::nullopt : std::optional<QString>(on ? "1" : "0"));
+        QCOMPARE(storedKeysOf(read.table, values), values);
+    }
+
     void globalAndWindowKeys() {
         const KeyTable table;
         GlobalKeys keys;

@@ -213,7 +213,7 @@ KeyTableRead readKeyTable(const SettingsFiles& files) {
     StoredKeys values;
     for (int i = 0; i < kShortcutCount; ++i)
         values[size_t(i)] = readSetting(files, keysSection(), shortcutName(Shortcut(i)));
-    return keyTableOf(values);
+    return keyTableOf(values, readSetting(files, keysSection(), systemKeyWarningName()));
 }
 
 void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {
@@ -224,6 +224,10 @@ void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {
     for (int i = 0; i < kShortcutCount; ++i)
         if (values[size_t(i)] && values[size_t(i)] != before[size_t(i)])
             writeSetting(files, keysSection(), shortcutName(Shortcut(i)), *values[size_t(i)]);
+    const auto warningBefore = readSetting(files, keysSection(), systemKeyWarningName());
+    if (const auto warning = storedSystemKeyWarningOf(table, warningBefore);
+        warning && warning != warningBefore)
+        writeSetting(files, keysSection(), systemKeyWarningName(), *warning);
 }
 
 GlobalKeysRead readGlobalKeys(const SettingsFiles& files) {

@@ -270,7 +270,7 @@ void TMainForm1::RzSpinEdit1Change() {
 
 void TMainForm1::Memo1KeyDown(QKeyEvent* event) {
     const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
-    const TableDecision decision = m_keys->decide(event, toggleKey);
+    const TableDecision decision = m_keys->decide(*event, toggleKey);
     // The time-savers' keys are keys that the key map leaves alone.
     if (decision.window.command == KeyCommand::None && m_tools->runKey(event, decision.tool))
         return;
