@@ -1,5 +1,5 @@
 # The screens that the offscreen platform pretends (tests/screens), copied into the build folder.
-foreach(screen desktop small)
+foreach(screen desktop small laptop)
     configure_file(${PROJECT_SOURCE_DIR}/tests/screens/${screen}.json ${CMAKE_BINARY_DIR}/screens/${screen}.json
                    COPYONLY)
 endforeach()

@@ -359,6 +359,92 @@ private slots:
                  QStringLiteral("全局按键 Ctrl+F11 已被其他程序占用。"));
     }
 
+    // The section is read as a whole: a key is refused only for a key that another command keeps.
+    void globalKeysReadAsAWhole_data() {
+        QTest::addColumn<QStringList>("stored"); // bofang, houtui, qianjin, biaoshijian; "" for none
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("two swapped") << QStringList{"Ctrl+F9", "Ctrl+F11", "", ""}
+                                     << QStringList{"Ctrl+F9", "Ctrl+F11", "Ctrl+F12", "Ctrl+F8"}
+                                     << QStringList{};
+        QTest::newRow("three rotated")
+            << QStringList{"Ctrl+F12", "Ctrl+F11", "Ctrl+F9", ""}
+            << QStringList{"Ctrl+F12", "Ctrl+F11", "Ctrl+F9", "Ctrl+F8"} << QStringList{};
+        QTest::newRow("a later command's default, that command moved")
+            << QStringList{"Ctrl+F8", "", "", "Ctrl+Shift+F8"}
+            << QStringList{"Ctrl+F8", "Ctrl+F9", "Ctrl+F12", "Ctrl+Shift+F8"} << QStringList{};
+        QTest::newRow("a default that stays")
+            << QStringList{"", "", "Ctrl+F8", ""} << QStringList{"Ctrl+F11", "Ctrl+F9", "Ctrl+F12", "Ctrl+F8"}
+            << QStringList{"全局按键“前进”无效：Ctrl+F8 已是全局按键“标时间”的按键。"};
+        QTest::newRow("two on one key: the later goes back")
+            << QStringList{"Ctrl+F5", "", "Ctrl+F5", ""}
+            << QStringList{"Ctrl+F5", "Ctrl+F9", "Ctrl+F12", "Ctrl+F8"}
+            << QStringList{"全局按键“前进”无效：Ctrl+F5 已是全局按键“播放/暂停”的按键。"};
+        QTest::newRow("a refused key's default taken back from a swap")
+            << QStringList{"Ctrl+F9", "Ctrl+V", "", ""}
+            << QStringList{"Ctrl+F11", "Ctrl+F9", "Ctrl+F12", "Ctrl+F8"}
+            << QStringList{"全局按键“播放/暂停”无效：Ctrl+F9 已是全局按键“返回听”的按键。",
+                           "全局按键“返回听”无效：Ctrl+V 留给粘贴，不能用作快捷键。"};
+        QTest::newRow("no key at all") << QStringList{"", "Ctrl+Nothing", "", ""}
+                                       << QStringList{"Ctrl+F11", "Ctrl+F9", "Ctrl+F12", "Ctrl+F8"}
+                                       << QStringList{"全局按键“返回听”无效：“Ctrl+Nothing”不是按键"};
+    }
+    void globalKeysReadAsAWhole() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, problems);
+        StoredGlobalKeys values;
+        values.enabled = QStringLiteral("1");
+        for (int i = 0; i < kGlobalCommandCount; ++i)
+            if (!stored[i].isEmpty())
+                values.keys[size_t(i)] = stored[i];
+        const GlobalKeysRead read = globalKeysOf(values);
+        QStringList readKeys;
+        for (int i = 0; i < kGlobalCommandCount; ++i)
+            readKeys << keyText(read.keys.keyOf(GlobalCommand(i)));
+        QCOMPARE(readKeys, keys);
+        QCOMPARE(read.problems, problems);
+    }
+
+    // Alt and F10 empty the clipboard and warn unless the typist chose otherwise; off, they are
+    // no command at all, and the choice is no command's key.
+    void systemKeyWarning_data() {
+        QTest::addColumn<QVariant>("stored"); // a string, or nothing stored
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("not stored") << QVariant() << true << QStringList{};
+        QTest::newRow("on") << QVariant("1") << true << QStringList{};
+        QTest::newRow("off") << QVariant(" 0 ") << false << QStringList{};
+        QTest::newRow("wrong") << QVariant("no") << true
+                               << QStringList{
+                                      "“按 Alt 或 F10 时清空剪贴板并提示”的设置“no”无效：应为 0 或 1"};
+    }
+    void systemKeyWarning() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, on);
+        QFETCH(QStringList, problems);
+        StoredKeys values;
+        values[size_t(Shortcut::Save)] = QStringLiteral("Ctrl+K");
+        const std::optional<QString> flag =
+            stored.isValid() ? std::optional<QString>(stored.toString()) : std::nullopt;
+        const KeyTableRead read = keyTableOf(values, flag);
+        QCOMPARE(read.table.systemKeyWarning, on);
+        QCOMPARE(read.problems, problems);
+        QCOMPARE(keyText(read.table.keyOf(Shortcut::Save)), QStringLiteral("Ctrl+K"));
+        const KeyCommand warning = on ? KeyCommand::SystemKeyWarning : KeyCommand::None;
+        QCOMPARE(decide(read.table, Qt::Key_Alt, Qt::AltModifier), (TableDecision{{warning}, {}}));
+        QCOMPARE(decide(read.table, Qt::Key_AltGr), (TableDecision{{warning}, {}}));
+        QCOMPARE(decide(read.table, Qt::Key_F10), (TableDecision{{warning}, {}}));
+        QCOMPARE(decide(read.table, Qt::Key_F10, Qt::ShiftModifier), (TableDecision{{warning}, {}}));
+        // The other keys are as ever.
+        QCOMPARE(decide(read.table, Qt::Key_F9).window.command, KeyCommand::StepBack);
+        QCOMPARE(decide(read.table, Qt::Key_Space).window.command, KeyCommand::TogglePlayback);
+        // Stored when off, or when it was stored before; the keys' lines are not its.
+        QCOMPARE(storedSystemKeyWarningOf(read.table, flag),
+                 on && !flag ? std::nullopt : std::optional<QString>(on ? "1" : "0"));
+        QCOMPARE(storedKeysOf(read.table, values), values);
+    }
+
     void globalAndWindowKeys() {
         const KeyTable table;
         GlobalKeys keys;

@@ -1,5 +1,6 @@
 // The typist's keys in the window, over the fake player: moved keys and the keys they leave,
-// the captions that name them, wrong values of the settings file, and the dialog 快捷键.
+// the captions that name them, wrong values of the settings file, Alt and F10 left to the desktop,
+// and the dialog 快捷键, read by a screen reader too.
 #include "editor/time_mark.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -8,15 +9,18 @@
 #include "support/test_files.h"
 #include "transcripts/text_codec.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +134,119 @@ private slots:
         m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
         QTest::qWait(50);
         QCOMPARE(report.seen.size(), 2);
+    }
+
+    // Global keys swapped through the dialog are read as the dialog left them, with no report.
+    void swappedGlobalKeysHoldAtStart() {
+        MessageBoxWatcher report;
+        open("[全局按键]\r\nqiyong=0\r\nbofang=Ctrl+F9\r\nhoutui=Ctrl+F11\r\nqianjin=Ctrl+V\r\n", false);
+        QTRY_COMPARE(report.seen.size(), 1);
+        QCOMPARE(report.seen[0].text,
+                 QStringLiteral("全局按键“前进”无效：Ctrl+V 留给粘贴，不能用作快捷键。"));
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = QApplication::activeModalWidget();
+            const auto closer =
+                qScopeGuard([dialog] { dialog->findChild<QPushButton*>("cancelButton")->click(); });
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_bofang")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F9));
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_houtui")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F11));
+            QCOMPARE(dialog->findChild<QKeySequenceEdit*>("global_qianjin")->keySequence(),
+                     QKeySequence(Qt::CTRL | Qt::Key_F12));
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
+    }
+
+    // With the warning off, Alt and F10 are the desktop's: nothing of the program answers them and
+    // what the typist copied stays. The choice is no command's key and no wrong value.
+    void altAndF10WithTheWarningOff_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::NoModifier);
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void altAndF10WithTheWarningOff() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        MessageBoxWatcher watcher;
+        open("[按键]\r\naltjinggao=0\r\nbiaoshijian=F4\r\n");
+        QCOMPARE(caption("BitBtn1"), QStringLiteral("标时间F4"));
+        QApplication::clipboard()->setText(QStringLiteral("在 Word 里复制的文字"));
+        m_memo->setPlainText(QStringLiteral("问："));
+        m_memo->moveCursor(QTextCursor::End);
+        m_player->calls.clear();
+        press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("在 Word 里复制的文字"));
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("问："));
+        QCOMPARE(playerCalls(), QStringList());
+        QVERIFY(m_form->isActiveWindow());
+        QCOMPARE(watcher.seen.size(), 0);
+
+        // Turned on again in the dialog: the line stays, and Alt and F10 warn as before.
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = QApplication::activeModalWidget();
+            const auto closer = qScopeGuard([dialog] { qobject_cast<QDialog*>(dialog)->reject(); });
+            auto* warning = dialog->findChild<QCheckBox*>("systemKeyWarning");
+            QCOMPARE(warning->text(), QStringLiteral("按 Alt 或 F10 时清空剪贴板并提示"));
+            QVERIFY(!warning->isChecked());
+            warning->setChecked(true);
+            dialog->findChild<QPushButton*>("okButton")->click();
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
+        QVERIFY(
+            contentOf(settingsPath()).contains(toGb18030("[按键]\r\naltjinggao=1\r\nbiaoshijian=F4\r\n")));
+        // Alt alone has taken the keys to the menu bar, as in any program.
+        m_memo->setFocus();
+        press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+        QCOMPARE(watcher.seen.size(), 1);
+    }
+
+    // A screen reader reads the table by its cells: each key is there, named by its command, as
+    // it is at the moment (a key just chosen too).
+    void theKeyFieldsAreReadable() {
+        open("[按键]\r\nbaocun=Ctrl+K\r\n");
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = QApplication::activeModalWidget();
+            const auto closer = qScopeGuard([dialog] { qobject_cast<QDialog*>(dialog)->reject(); });
+            QTest::keyClick(dialog->findChild<QKeySequenceEdit*>("key_biaoshijian"), Qt::Key_F4);
+            // Every name and text of the table's accessible descendants, one line each.
+            QStringList read;
+            const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+                for (int i = 0; i < node->childCount(); ++i)
+                    if (QAccessibleInterface* child = node->child(i)) {
+                        read << child->text(QAccessible::Name) + QLatin1Char('|') +
+                                    child->text(QAccessible::Value) + QLatin1Char('|') +
+                                    child->text(QAccessible::Description);
+                        walk(child);
+                    }
+            };
+            QAccessibleInterface* table =
+                QAccessible::queryAccessibleInterface(dialog->findChild<QTableWidget*>("commands"));
+            QVERIFY(table);
+            walk(table);
+            const QStringList expected{
+                QStringLiteral("标时间||F4"),    QStringLiteral("返回听||F9"),
+                QStringLiteral("前进||F12"),     QStringLiteral("加速||Ctrl+Up"),
+                QStringLiteral("保存||Ctrl+K"),  QStringLiteral("上一个听不清||Shift+F6"),
+                QStringLiteral("短语1||Ctrl+1"), QStringLiteral("短语9||Ctrl+9")};
+            for (const QString& line : expected)
+                QVERIFY2(read.contains(line), qPrintable(line + QStringLiteral(" in ") + read.join(", ")));
+            // The field itself, which a screen reader reads as it takes the focus, says the same.
+            QAccessibleInterface* field =
+                QAccessible::queryAccessibleInterface(dialog->findChild<QKeySequenceEdit*>("key_huanren"));
+            QVERIFY(field);
+            QCOMPARE(field->text(QAccessible::Name), QStringLiteral("换说话人"));
+            QCOMPARE(field->text(QAccessible::Description), QStringLiteral("F7"));
+            QVERIFY(field->childCount() > 0);
+            QCOMPARE(field->child(0)->text(QAccessible::Name), QStringLiteral("换说话人"));
+            QCOMPARE(field->child(0)->text(QAccessible::Value), QStringLiteral("F7"));
+        });
+        m_form->findChild<QAction*>("KeysSettingsItem")->trigger();
     }
 
     void theDialogRefusesAndSaves() {

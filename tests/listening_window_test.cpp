@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +204,53 @@ private slots:
         QTest::keyClick(m_form->windowHandle(), Qt::Key_F12);
         QVERIFY2(m_player->calls.contains("seek 14"), qPrintable(m_player->calls.join(", ")));
         QVERIFY(window->isVisible());
+    }
+
+    // The command keys reach playback from every kind of control in the window: the toggle key
+    // plays rather than ticking a box, opening a list or pressing a button.
+    void commandKeysFromEveryControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("enterToggles");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("call");
+        for (const char* control : {"BoostBox", "VoiceFilterBox", "DefaultsButton", "CloseButton"}) {
+            const QString name = QLatin1String(control);
+            QTest::addRow("Space on %s", control) << name << false << int(Qt::Key_Space) << 0 << "play";
+            QTest::addRow("Enter on %s", control) << name << true << int(Qt::Key_Return) << 0 << "play";
+            QTest::addRow("F9 on %s", control) << name << false << int(Qt::Key_F9) << 0 << "seek 9";
+            QTest::addRow("Ctrl+Up on %s", control)
+                << name << false << int(Qt::Key_Up) << int(Qt::ControlModifier) << "rate 1.1";
+        }
+    }
+    void commandKeysFromEveryControl() {
+        QFETCH(QString, control);
+        QFETCH(bool, enterToggles);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, call);
+        makeForm();
+        m_form->findChild<QRadioButton*>(enterToggles ? "RadioButton2" : "RadioButton1")->setChecked(true);
+        m_player->setUrlDirectly(m_dir.filePath("talk.wav"));
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 12;
+        m_player->setDuration(600);
+        ListeningAidsWindow* window = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        auto* focused = window->findChild<QWidget*>(control);
+        focused->setFocus();
+        QVERIFY(focused->hasFocus());
+        m_player->calls.clear();
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(m_player->calls.contains(call), qPrintable(m_player->calls.join(", ")));
+        // The control did nothing with it: no aid changed, no list opened, the window still open.
+        QVERIFY(filterCalls().isEmpty());
+        QCOMPARE(window->chosen(), ListeningAids{});
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_form->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString());
     }
 
     void aFailedSaveIsReportedAndTheChoiceStillHeard() {

@@ -1,8 +1,10 @@
-// The window's pure rules: the settings file's path, the clock panel's place, the report text.
+// The window's pure rules: the settings file's path, the clock panel's place, the report text, and
+// the first place of the program's other windows.
 #include "notices/failure_text.h"
 #include "settings/settings_path.h"
 #include "shell/clock_panel.h"
 #include "shell/screen_line_breaks.h"
+#include "shell/window_fit.h"
 
 #include <QTest>
 
@@ -122,6 +124,58 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(::screenLineBreaks(text), shown);
+    }
+
+    void placeBesideText_data() {
+        QTest::addColumn<QRect>("mainWindow"); // its frame
+        QTest::addColumn<QRect>("text");
+        QTest::addColumn<QSize>("size"); // the other window's, with its frame
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("place");
+        const QRect desktop(0, 0, 1920, 1040);
+        const QRect laptop(0, 0, 1280, 800);
+        QTest::newRow("room on the right") << QRect(300, 100, 1000, 700) << QRect(308, 230, 820, 480)
+                                           << QSize(400, 300) << desktop << QPoint(1300, 100);
+        QTest::newRow("room on the left only") << QRect(700, 100, 1000, 700) << QRect(708, 230, 820, 480)
+                                               << QSize(400, 300) << desktop << QPoint(300, 100);
+        QTest::newRow("just room on the right") << QRect(0, 0, 1520, 700) << QRect(8, 130, 1340, 480)
+                                                << QSize(400, 300) << desktop << QPoint(1520, 0);
+        QTest::newRow("level with the main window, on the screen")
+            << QRect(300, 900, 1000, 700) << QRect(308, 1030, 820, 480) << QSize(400, 300) << desktop
+            << QPoint(1300, 740);
+        QTest::newRow("another screen's free area")
+            << QRect(1400, 100, 1000, 700) << QRect(1408, 230, 820, 480) << QSize(400, 300)
+            << QRect(1280, 24, 1920, 1032) << QPoint(2400, 100);
+        // 1280 x 800 with the main window filling it: the text runs from the left edge to the
+        // transcript list, from under the button strip to over the player strip.
+        const QRect full(0, 0, 1280, 800);
+        const QRect fullText(8, 130, 1100, 560);
+        QTest::newRow("1280 x 800, the picture: top right")
+            << full << fullText << QSize(640, 390) << laptop << QPoint(640, 0);
+        QTest::newRow("1280 x 800, a small window: top right")
+            << full << fullText << QSize(300, 260) << laptop << QPoint(980, 0);
+        QTest::newRow("1280 x 800, text high in the window: bottom right")
+            << full << QRect(8, 40, 1100, 560) << QSize(640, 390) << laptop << QPoint(640, 410);
+        QTest::newRow("1280 x 800, a text wide to the right: bottom left")
+            << full << QRect(200, 100, 1080, 560) << QSize(300, 260) << laptop << QPoint(0, 540);
+        QTest::newRow("1280 x 800, a window in the middle, no room beside it")
+            << QRect(200, 50, 880, 700) << QRect(210, 140, 700, 500) << QSize(640, 360) << laptop
+            << QPoint(640, 440);
+        QTest::newRow("1280 x 800, text in the middle: the first corner")
+            << full << QRect(400, 300, 480, 200) << QSize(320, 240) << laptop << QPoint(960, 0);
+        QTest::newRow("larger than the screen: its top left corner")
+            << full << fullText << QSize(1400, 900) << laptop << QPoint(0, 0);
+        QTest::newRow("a screen with a panel on top")
+            << QRect(0, 32, 1280, 768) << QRect(8, 160, 1100, 560) << QSize(300, 260)
+            << QRect(0, 32, 1280, 768) << QPoint(980, 32);
+    }
+    void placeBesideText() {
+        QFETCH(QRect, mainWindow);
+        QFETCH(QRect, text);
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, place);
+        QCOMPARE(::placeBesideText(mainWindow, text, size, available), place);
     }
 };
 

@@ -106,20 +106,6 @@ private slots:
         QCOMPARE(pictureWindowSize(width, height, picture, screenFreeArea), size);
     }
 
-    void windowPlace_data() {
-        QTest::addColumn<QRect>("mainWindow");
-        QTest::addColumn<QPoint>("place");
-        QTest::newRow("at the main window's top right") << QRect(100, 50, 1000, 700) << QPoint(755, 110);
-        QTest::newRow("kept inside the screen at the left") << QRect(-900, 0, 1000, 700) << QPoint(0, 60);
-        QTest::newRow("kept inside the screen at the bottom") << QRect(0, 900, 1000, 700) << QPoint(655, 679);
-    }
-    void windowPlace() {
-        QFETCH(QRect, mainWindow);
-        QFETCH(QPoint, place);
-        const QRect screenFreeArea(0, 0, 1280, 1000);
-        QCOMPARE(pictureWindowPlace(mainWindow, QSize(320, 320), screenFreeArea), place);
-    }
-
     void softwareRenderer_data() {
         QTest::addColumn<QString>("renderer");
         QTest::addColumn<bool>("software");

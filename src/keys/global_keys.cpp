@@ -110,32 +110,40 @@ GlobalKeysRead globalKeysOf(const StoredGlobalKeys& values) {
             read.problems << QStringLiteral("全局按键的启用设置“%1”无效：应为 0 或 1")
                                  .arg(quotedValue(*values.enabled));
     }
+    // The section is read as a whole, as the key table is: keys swapped between commands are
+    // each free once every key is read.
+    std::array<QString, kGlobalCommandCount> problems;
     for (int i = 0; i < kGlobalCommandCount; ++i) {
         const auto& value = values.keys[size_t(i)];
         if (!value)
             continue;
-        const GlobalCommand command = GlobalCommand(i);
-        const auto chord = keyChordOf(*value);
-        QString refusal;
-        if (!chord)
-            refusal = QStringLiteral("“%1”不是按键").arg(quotedValue(*value));
-        else
-            refusal = globalRefusalOf(read.keys, command, *chord);
-        if (refusal.isEmpty())
+        if (const auto chord = keyChordOf(*value))
             read.keys.keys[size_t(i)] = *chord;
         else
-            read.problems << QStringLiteral("全局按键“%1”无效：%2").arg(globalCommandTitle(command), refusal);
+            problems[size_t(i)] = QStringLiteral("“%1”不是按键").arg(quotedValue(*value));
     }
-    // A moved key may have taken the default of a command read before it.
+    // A key that is reserved or shared sends its command back to the default (of two commands
+    // moved onto one key, the later one), which may in turn take a key from another moved
+    // command: until every key is free.
+    for (bool reverted = true; reverted;) {
+        reverted = false;
+        for (int i = kGlobalCommandCount - 1; i >= 0; --i) {
+            const GlobalCommand command = GlobalCommand(i);
+            const KeyChord chord = read.keys.keyOf(command);
+            if (chord == defaultGlobalKey(command))
+                continue;
+            const QString refusal = globalRefusalOf(read.keys, command, chord);
+            if (refusal.isEmpty())
+                continue;
+            problems[size_t(i)] = refusal;
+            read.keys.keys[size_t(i)] = defaultGlobalKey(command);
+            reverted = true;
+        }
+    }
     for (int i = 0; i < kGlobalCommandCount; ++i)
-        for (int j = i + 1; j < kGlobalCommandCount; ++j)
-            if (read.keys.keys[size_t(i)] == read.keys.keys[size_t(j)]) {
-                read.problems << QStringLiteral("全局按键“%1”无效：%2")
-                                     .arg(globalCommandTitle(GlobalCommand(j)),
-                                          globalRefusalOf(read.keys, GlobalCommand(j),
-                                                          read.keys.keys[size_t(j)]));
-                read.keys.keys[size_t(j)] = defaultGlobalKey(GlobalCommand(j));
-            }
+        if (!problems[size_t(i)].isEmpty())
+            read.problems << QStringLiteral("全局按键“%1”无效：%2")
+                                 .arg(globalCommandTitle(GlobalCommand(i)), problems[size_t(i)]);
     return read;
 }
 
@@ -207,7 +215,7 @@ KeyTableRead readKeyTable(const SettingsFiles& files) {
     StoredKeys values;
     for (int i = 0; i < kShortcutCount; ++i)
         values[size_t(i)] = readSetting(files, keysSection(), shortcutName(Shortcut(i)));
-    return keyTableOf(values);
+    return keyTableOf(values, readSetting(files, keysSection(), systemKeyWarningName()));
 }
 
 void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {
@@ -218,6 +226,10 @@ void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {
     for (int i = 0; i < kShortcutCount; ++i)
         if (values[size_t(i)] && values[size_t(i)] != before[size_t(i)])
             writeSetting(files, keysSection(), shortcutName(Shortcut(i)), *values[size_t(i)]);
+    const auto warningBefore = readSetting(files, keysSection(), systemKeyWarningName());
+    if (const auto warning = storedSystemKeyWarningOf(table, warningBefore);
+        warning && warning != warningBefore)
+        writeSetting(files, keysSection(), systemKeyWarningName(), *warning);
 }
 
 GlobalKeysRead readGlobalKeys(const SettingsFiles& files) {

@@ -59,8 +59,8 @@ void KeyCommands::applyGlobal(const GlobalKeys& keys) {
     m_globalStatus = taken.join(QLatin1Char('\n'));
 }
 
-TableDecision KeyCommands::decide(QKeyEvent* event, ToggleKey toggleKey) const {
-    return decideTableKey(m_table, event->key(), event->modifiers(), toggleKey);
+TableDecision KeyCommands::decide(const QKeyEvent& event, ToggleKey toggleKey) const {
+    return decideTableKey(m_table, event.key(), event.modifiers(), toggleKey);
 }
 
 void KeyCommands::showDialog(QWidget* parent) {

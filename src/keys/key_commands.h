@@ -39,7 +39,7 @@ public:
     // Reads the keys afresh, names them on the buttons and takes the global keys (or lets go of
     // them); answers the settings file's problems.
     QStringList load();
-    TableDecision decide(QKeyEvent* event, ToggleKey toggleKey) const;
+    TableDecision decide(const QKeyEvent& event, ToggleKey toggleKey) const;
     const KeyTable& table() const { return m_table; }
     // What the dialog says of the global keys: the desktop cannot take keys, or which ones another
     // program holds. Empty when every key was taken or none is wanted.

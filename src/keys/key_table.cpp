@@ -233,9 +233,12 @@ TableDecision decideTableKey(const KeyTable& table, int qtKey, Qt::KeyboardModif
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F1:
+        return {decideKey(virtualKeyCode(qtKey), modifiers, toggleKey), {}};
     case Qt::Key_F10:
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
+        if (!table.systemKeyWarning)
+            return {};
         return {decideKey(virtualKeyCode(qtKey), modifiers, toggleKey), {}};
     default:
         break;
@@ -288,9 +291,17 @@ QString keysSection() {
     return QStringLiteral("按键");
 }
 
-KeyTableRead keyTableOf(const StoredKeys& values) {
+KeyTableRead keyTableOf(const StoredKeys& values, const std::optional<QString>& systemKeyWarning) {
     KeyTableRead read;
     KeyTable& table = read.table;
+    if (systemKeyWarning) {
+        const QString flag = systemKeyWarning->trimmed();
+        if (flag == QLatin1String("0") || flag == QLatin1String("1"))
+            table.systemKeyWarning = flag == QLatin1String("1");
+        else
+            read.problems << QStringLiteral("“按 Alt 或 F10 时清空剪贴板并提示”的设置“%1”无效：应为 0 或 1")
+                                 .arg(*systemKeyWarning);
+    }
     for (int i = 0; i < kShortcutCount; ++i) {
         const auto& value = values[size_t(i)];
         if (!value)
@@ -333,4 +344,14 @@ StoredKeys storedKeysOf(const KeyTable& table, const StoredKeys& before) {
             values[size_t(i)] = keyText(table.keyOf(shortcut));
     }
     return values;
+}
+
+QString systemKeyWarningName() {
+    return QStringLiteral("altjinggao");
+}
+
+std::optional<QString> storedSystemKeyWarningOf(const KeyTable& table, const std::optional<QString>& before) {
+    if (table.systemKeyWarning && !before)
+        return std::nullopt;
+    return table.systemKeyWarning ? QStringLiteral("1") : QStringLiteral("0");
 }

@@ -53,6 +53,9 @@ KeyChord defaultKey(Shortcut shortcut);
 // modifiers, as these keys always have; every other key wants exactly its modifiers.
 struct KeyTable {
     std::array<KeyChord, kShortcutCount> keys;
+    // Alt and F10 empty the clipboard and warn; off, they reach the desktop as in any program
+    // (Alt+Tab to another window keeps what was copied there).
+    bool systemKeyWarning = true;
 
     KeyTable();
     KeyChord keyOf(Shortcut shortcut) const { return keys[size_t(shortcut)]; }
@@ -71,7 +74,8 @@ QString reservedKeyText(const KeyChord& chord);
 QString refusalOf(const KeyTable& table, Shortcut shortcut, const KeyChord& chord);
 
 // The decision for a key pressed in the text area: the toggle key, F1, F10 and Alt by the
-// window's key map; every other key by the table. tool: the time-saver the key runs.
+// window's key map (F10 and Alt nothing while their warning is off); every other key by the table. tool: the
+// time-saver the key runs.
 struct TableDecision {
     KeyDecision window;
     ToolKeyDecision tool;
@@ -93,6 +97,11 @@ struct KeyTableRead {
     KeyTable table;
     QStringList problems;
 };
-KeyTableRead keyTableOf(const StoredKeys& values);
+// systemKeyWarning: the stored choice for Alt and F10 ("0" or "1"), a wrong one reported and on.
+KeyTableRead keyTableOf(const StoredKeys& values, const std::optional<QString>& systemKeyWarning = {});
 // The values to store: a line for each command off its default, and for one stored before.
 StoredKeys storedKeysOf(const KeyTable& table, const StoredKeys& before);
+// The choice for Alt and F10 in the same section, beside the commands' keys; stored like them
+// when it is off or was stored before.
+QString systemKeyWarningName(); // "altjinggao"
+std::optional<QString> storedSystemKeyWarningOf(const KeyTable& table, const std::optional<QString>& before);

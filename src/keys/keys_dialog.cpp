@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -19,9 +20,13 @@ QKeySequence sequenceOf(const KeyChord& chord) {
     return QKeySequence(QKeyCombination(chord.modifiers, Qt::Key(chord.key)));
 }
 
-KeyField* keyEdit(const QString& name, QWidget* parent) {
+// A key field, named for a screen reader by its command: the line inside it takes the focus.
+KeyField* keyEdit(const QString& name, const QString& command, QWidget* parent) {
     auto* edit = new KeyField(parent);
     edit->setObjectName(name);
+    edit->setAccessibleName(command);
+    for (QLineEdit* line : edit->findChildren<QLineEdit*>())
+        line->setAccessibleName(command);
     return edit;
 }
 
@@ -63,7 +68,7 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
     setWindowTitle(QStringLiteral("快捷键"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* commands = new QTableWidget(kShortcutCount, 2, this);
+    auto* commands = m_commands = new QTableWidget(kShortcutCount, 2, this);
     commands->setObjectName(QStringLiteral("commands"));
     commands->setHorizontalHeaderLabels({QStringLiteral("命令"), QStringLiteral("按键")});
     commands->verticalHeader()->hide();
@@ -74,7 +79,14 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
         auto* title = new QTableWidgetItem(shortcutTitle(Shortcut(i)));
         title->setFlags(Qt::ItemIsEnabled);
         commands->setItem(i, 0, title);
-        m_edits[size_t(i)] = keyEdit(QStringLiteral("key_") + shortcutName(Shortcut(i)), commands);
+        // The cell under the key field says the key too, named by its command: a screen reader
+        // reads a table by its cells and never reaches a widget set into one.
+        auto* key = new QTableWidgetItem;
+        key->setFlags(Qt::ItemIsEnabled);
+        key->setData(Qt::AccessibleTextRole, shortcutTitle(Shortcut(i)));
+        commands->setItem(i, 1, key);
+        m_edits[size_t(i)] =
+            keyEdit(QStringLiteral("key_") + shortcutName(Shortcut(i)), shortcutTitle(Shortcut(i)), commands);
         commands->setCellWidget(i, 1, m_edits[size_t(i)]);
         connect(m_edits[size_t(i)], &KeyField::chosen, this,
                 [this, i](const KeyChord& chord) { tableKeyChosen(i, chord); });
@@ -84,6 +96,11 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
     auto* note =
         new QLabel(QStringLiteral("空格键/回车键（播放/暂停）、F1、F10 和 Alt 保持原有用途。"), this);
     layout->addWidget(note);
+    m_systemKeyWarning = new QCheckBox(QStringLiteral("按 Alt 或 F10 时清空剪贴板并提示"), this);
+    m_systemKeyWarning->setObjectName(QStringLiteral("systemKeyWarning"));
+    layout->addWidget(m_systemKeyWarning);
+    connect(m_systemKeyWarning, &QCheckBox::toggled, this,
+            [this](bool checked) { m_table.systemKeyWarning = checked; });
 
     auto* group = new QGroupBox(QStringLiteral("全局按键（其他程序在前台时也有效）"), this);
     auto* grid = new QGridLayout(group);
@@ -93,7 +110,8 @@ KeysDialog::KeysDialog(const KeyTable& table, const GlobalKeys& global, const QS
     for (int i = 0; i < kGlobalCommandCount; ++i) {
         const GlobalCommand command = GlobalCommand(i);
         grid->addWidget(new QLabel(globalCommandTitle(command), group), i + 1, 0);
-        m_globalEdits[size_t(i)] = keyEdit(QStringLiteral("global_") + globalCommandName(command), group);
+        m_globalEdits[size_t(i)] = keyEdit(QStringLiteral("global_") + globalCommandName(command),
+                                           globalCommandTitle(command), group);
         grid->addWidget(m_globalEdits[size_t(i)], i + 1, 1);
         connect(m_globalEdits[size_t(i)], &KeyField::chosen, this,
                 [this, i](const KeyChord& chord) { globalKeyChosen(i, chord); });
@@ -148,10 +166,19 @@ const GlobalKeys& KeysDialog::global() const {
 }
 
 void KeysDialog::showKeys() {
-    for (int i = 0; i < kShortcutCount; ++i)
-        m_edits[size_t(i)]->setKeySequence(sequenceOf(m_table.keyOf(Shortcut(i))));
-    for (int i = 0; i < kGlobalCommandCount; ++i)
-        m_globalEdits[size_t(i)]->setKeySequence(sequenceOf(m_global.keyOf(GlobalCommand(i))));
+    for (int i = 0; i < kShortcutCount; ++i) {
+        const KeyChord chord = m_table.keyOf(Shortcut(i));
+        m_edits[size_t(i)]->setKeySequence(sequenceOf(chord));
+        m_edits[size_t(i)]->setAccessibleDescription(keyText(chord));
+        m_commands->item(i, 1)->setText(keyText(chord));
+        m_commands->item(i, 1)->setData(Qt::AccessibleDescriptionRole, keyText(chord));
+    }
+    m_systemKeyWarning->setChecked(m_table.systemKeyWarning);
+    for (int i = 0; i < kGlobalCommandCount; ++i) {
+        const KeyChord chord = m_global.keyOf(GlobalCommand(i));
+        m_globalEdits[size_t(i)]->setKeySequence(sequenceOf(chord));
+        m_globalEdits[size_t(i)]->setAccessibleDescription(keyText(chord));
+    }
 }
 
 void KeysDialog::tableKeyChosen(int index, const KeyChord& chord) {

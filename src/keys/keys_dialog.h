@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QTableWidget;
 
 // A key field that takes one key with its modifiers, at once, and tells which.
 class KeyField : public QKeySequenceEdit {
@@ -27,7 +28,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 };
 
-// The dialog "快捷键": every command with its key, and the global keys with their check box.
+// The dialog "快捷键": every command with its key, the choice for Alt and F10, and the global keys
+// with their check box.
 // A key that is reserved or another command's is refused at once with a text naming why, and
 // the field shows the command's key again. "恢复默认" puts every default back, "确定" saves (a
 // failed save is reported and the dialog stays open), "取消" closes.
@@ -54,8 +56,10 @@ private:
     Save m_save;
     KeyTable m_table;
     mutable GlobalKeys m_global;
+    QTableWidget* m_commands;
     std::array<KeyField*, kShortcutCount> m_edits{};
     std::array<KeyField*, kGlobalCommandCount> m_globalEdits{};
+    QCheckBox* m_systemKeyWarning;
     QCheckBox* m_enabled;
     QLabel* m_message;
     QLabel* m_globalStatus;

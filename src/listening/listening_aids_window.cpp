@@ -12,6 +12,24 @@ namespace {
 
 constexpr int kBoosts[] = {0, 6, 12, 18};
 
+// The keys that stay the window's own: closing it, moving between its controls, and the
+// modifiers, which may begin a shortcut of the window system (Alt+F4).
+bool isWindowKey(int key) {
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QComboBox* choices(QWidget* parent, const char* name, const QStringList& captions) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -21,8 +39,9 @@ QComboBox* choices(QWidget* parent, const char* name, const QStringList& caption
 
 } // namespace
 
-ListeningAidsWindow::ListeningAidsWindow(QWidget* parent)
-    : QDialog(parent) {
+ListeningAidsWindow::ListeningAidsWindow(std::function<bool(const QKeyEvent&)> isCommandKey, QWidget* parent)
+    : QDialog(parent)
+    , m_isCommandKey(std::move(isCommandKey)) {
     setObjectName(QStringLiteral("ListeningAidsWindow"));
     setWindowTitle(QStringLiteral("听音增强"));
     setModal(false);
@@ -73,6 +92,9 @@ ListeningAidsWindow::ListeningAidsWindow(QWidget* parent)
         emit aidsChosen(chosen());
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // A command key reaches playback from every control: Space plays rather than ticking a box.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
 }
 
 void ListeningAidsWindow::showAids(const ListeningAids& aids) {
@@ -105,18 +127,19 @@ void ListeningAidsWindow::tellChange() {
 }
 
 void ListeningAidsWindow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
+    if (isWindowKey(event->key()))
         QDialog::keyPressEvent(event);
-        return;
-    default:
+    else
         emit keyPressed(event);
+}
+
+bool ListeningAidsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_isCommandKey) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isWindowKey(key->key()) && m_isCommandKey(*key)) {
+            emit keyPressed(key);
+            return true;
+        }
     }
+    return QDialog::eventFilter(watched, event);
 }

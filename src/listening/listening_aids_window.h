@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 
@@ -15,7 +17,10 @@ class ListeningAidsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ListeningAidsWindow(QWidget* parent = nullptr);
+    // isCommandKey: whether a key is one of the main window's commands (the toggle key, the steps,
+    // the speed…), which go there before any control of this window takes them.
+    explicit ListeningAidsWindow(std::function<bool(const QKeyEvent&)> isCommandKey = {},
+                                 QWidget* parent = nullptr);
 
     // Shows the aids without telling them as a change.
     void showAids(const ListeningAids& aids);
@@ -23,11 +28,13 @@ public:
 
 signals:
     void aidsChosen(const ListeningAids& aids);
-    // A key that none of the window's controls took: the main window's keys work from here too.
+    // A command key, or a key that none of the window's controls took: the main window's keys
+    // work from here too.
     void keyPressed(QKeyEvent* event);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tellChange();
@@ -37,5 +44,6 @@ private:
     QCheckBox* m_voice;
     QCheckBox* m_even;
     QComboBox* m_channels;
+    std::function<bool(const QKeyEvent&)> m_isCommandKey;
     bool m_showing = false;
 };

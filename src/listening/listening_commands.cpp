@@ -26,13 +26,17 @@ void ListeningCommands::applyStored() {
 
 void ListeningCommands::openWindow() {
     if (!m_window) {
-        m_window = new ListeningAidsWindow(m_controls.owner);
+        m_window = new ListeningAidsWindow(m_controls.isCommandKey, m_controls.owner);
         connect(m_window, &ListeningAidsWindow::aidsChosen, this,
                 [this](const ListeningAids& aids) { runGuarded([this, aids] { choose(aids); }); });
         connect(m_window, &ListeningAidsWindow::keyPressed, this, [this](QKeyEvent* event) {
             if (m_controls.forwardKey)
                 m_controls.forwardKey(event);
         });
+        // Afterwards it stays where the typist puts it.
+        m_window->adjustSize();
+        if (m_controls.placeFirst)
+            m_controls.placeFirst(m_window);
     }
     m_window->showAids(m_current);
     m_window->show();

@@ -20,8 +20,12 @@ struct ListeningControls {
     // The stored aids (a wrong value reported by the caller), and storing them (throws on failure).
     std::function<ListeningAids()> read;
     std::function<void(const ListeningAids&)> save;
-    // A key pressed in the aids' window that none of its controls took.
+    // A key pressed in the aids' window that none of its controls took, or a command key.
     std::function<void(QKeyEvent*)> forwardKey;
+    // Whether a key runs a command of the main window, from whichever control it is pressed on.
+    std::function<bool(const QKeyEvent&)> isCommandKey;
+    // Moves the aids' window, sized, to its first place, where it hides no text.
+    std::function<void(QWidget*)> placeFirst;
 };
 
 // The listening aids: the player's filter chain from the stored choices, at start and at each

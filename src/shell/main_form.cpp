@@ -50,6 +50,18 @@
 #include <QTextDocument>
 #include <QTimer>
 
+namespace {
+
+// A window's frame around its client area; none until the window manager has framed the window.
+QMargins frameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
 TMainForm1::TMainForm1(std::unique_ptr<MediaPlayer> player, const QString& executablePath,
                        const QString& journalFolder, QWidget* parent)
     : QMainWindow(parent)
@@ -164,10 +176,7 @@ void TMainForm1::showEvent(QShowEvent* event) {
         // Centred on the screen each time it is shown, and no larger than the screen's free area
         // (a scaled display can be smaller than the window). Until the window manager has framed
         // the window, a usual frame is assumed.
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                       outer.bottom() - inner.bottom());
+        QMargins frame = frameOf(this);
         if (frame.isNull())
             frame = QMargins(4, 30, 4, 4);
         const QRect fitted =
@@ -201,6 +210,21 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
 void TMainForm1::requestTermination() {
     m_terminationRequested = true;
     emit terminate();
+}
+
+void TMainForm1::placeBesideTheText(QWidget* window) const {
+    if (!screen())
+        return;
+    const QRect text(Memo1->mapToGlobal(QPoint(0, 0)), Memo1->size());
+    // A window not yet shown will be framed as this one is.
+    QMargins frame = frameOf(window);
+    if (frame.isNull())
+        frame = frameOf(this);
+    const QPoint place =
+        placeBesideText(frameGeometry(), text, window->size().grownBy(frame), screen()->availableGeometry());
+    // Placed by its client area: a window's position before it is first shown means that on
+    // some platforms, and its frame's on others.
+    window->setGeometry(QRect(place + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 void TMainForm1::placeClockPanel() {
@@ -270,11 +294,16 @@ void TMainForm1::RzSpinEdit1Change() {
 
 void TMainForm1::Memo1KeyDown(QKeyEvent* event) {
     const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
-    const TableDecision decision = m_keys->decide(event, toggleKey);
+    const TableDecision decision = m_keys->decide(*event, toggleKey);
     // The time-savers' keys are keys that the key map leaves alone.
     if (decision.window.command == KeyCommand::None && m_tools->runKey(event, decision.tool))
         return;
     runKeyCommand(decision.window, event);
+}
+
+bool TMainForm1::isCommandKey(const QKeyEvent& event) const {
+    const ToggleKey toggleKey = RadioButton2->isChecked() ? ToggleKey::Enter : ToggleKey::Space;
+    return m_keys->decide(event, toggleKey) != TableDecision{};
 }
 
 void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {

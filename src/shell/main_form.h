@@ -153,6 +153,8 @@ private:
     void assignHints();
     void wireEvents();
     void placeClockPanel();
+    // Another of the program's windows, at its first place: where it covers no text, or the least.
+    void placeBesideTheText(QWidget* window) const;
     // The settings file beside the program and the user's own copy of it.
     SettingsFiles settingsFiles() const;
     void requestTermination();
@@ -162,6 +164,8 @@ private:
     void reportSettingsProblems(const QStringList& problems);
     // A key pressed in another of the program's windows, typed into the text area.
     void typeIntoText(QKeyEvent* event);
+    // Whether the key runs one of the text area's commands rather than typing.
+    bool isCommandKey(const QKeyEvent& event) const;
 
     std::unique_ptr<MediaPlayer> m_player;
     std::unique_ptr<TranscriptCommands> m_transcripts;

@@ -73,7 +73,8 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             activateWindow();
             Memo1->setFocus();
             typeIntoText(event);
-        }});
+        },
+        [this](QWidget* window) { placeBesideTheText(window); }});
     m_tools = std::make_unique<ToolCommands>(ToolControls{
         Memo1, m_player.get(), [this] { return ReadToolSettings(); },
         [this](const QString& source, const QString& note) { WindowsMediaPlayer1->setNote(source, note); },
@@ -95,7 +96,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         ListeningControls{m_player.get(), this, [this] { return ReadListeningAids(); },
                           [this](const ListeningAids& aids) { writeListeningAids(settingsFiles(), aids); },
                           // The aids' window stays in front.
-                          [this](QKeyEvent* event) { typeIntoText(event); }});
+                          [this](QKeyEvent* event) { typeIntoText(event); },
+                          [this](const QKeyEvent& event) { return isCommandKey(event); },
+                          [this](QWidget* window) { placeBesideTheText(window); }});
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
 }

@@ -89,7 +89,8 @@ void VideoCommands::detach() {
     if (m_detached || m_picture.isEmpty())
         return;
     QWidget* owner = m_controls.column->window();
-    if (!m_window) {
+    const bool first = !m_window;
+    if (first) {
         m_window = new VideoWindow(owner);
         connect(m_window, &VideoWindow::closing, this, [this] { dock(); });
         connect(m_window, &VideoWindow::keyPressed, this, [this](QKeyEvent* event) {
@@ -108,7 +109,9 @@ void VideoCommands::detach() {
         pictureWindowSize(m_controls.readSetting(windowWidthKey()), m_controls.readSetting(windowHeightKey()),
                           m_picture, available.size());
     m_window->resize(size);
-    m_window->move(pictureWindowPlace(owner->frameGeometry(), size, available));
+    // Afterwards it stays where the typist puts it.
+    if (first && m_controls.placeFirst)
+        m_controls.placeFirst(m_window);
     m_window->show();
     arrangeColumn();
 }

@@ -25,6 +25,8 @@ struct VideoControls {
     std::function<void(const QString& key, const QString& value)> writeSetting;
     // A key pressed while the picture's own window is active: it belongs to the text area.
     std::function<void(QKeyEvent*)> typeKey;
+    // Moves the picture's own window, sized, to its first place, where it hides no text.
+    std::function<void(QWidget*)> placeFirst;
 };
 
 // Shows the picture of a video recording docked in the column beside the text, or in a window

@@ -47,13 +47,6 @@ QSize pictureWindowSize(const std::optional<QString>& width, const std::optional
     return size.expandedTo(kSmallestPictureWindow).boundedTo(largest);
 }
 
-QPoint pictureWindowPlace(const QRect& mainWindowFrame, QSize size, const QRect& available) {
-    const int x = mainWindowFrame.right() - size.width() - 24;
-    const int y = mainWindowFrame.top() + 60;
-    return {std::clamp(x, available.left(), std::max(available.left(), available.right() - size.width())),
-            std::clamp(y, available.top(), std::max(available.top(), available.bottom() - size.height()))};
-}
-
 QString videoSettingsSection() {
     return QStringLiteral("视频");
 }

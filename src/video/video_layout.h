@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -29,10 +27,6 @@ int dockedColumnWidth(const std::optional<QString>& stored, int workAreaWidth);
 // free area; otherwise the picture's own size, shrunk to half that area. Never below the smallest.
 QSize pictureWindowSize(const std::optional<QString>& width, const std::optional<QString>& height,
                         QSize picture, QSize available);
-
-// Where the picture window goes: at the top right corner of the main window's frame, inside the
-// screen's free area.
-QPoint pictureWindowPlace(const QRect& mainWindowFrame, QSize size, const QRect& available);
 
 // The settings that remember these sizes, in a section of their own.
 QString videoSettingsSection();
