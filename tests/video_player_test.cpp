@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -188,7 +189,9 @@ private slots:
         VideoWindow* window = m_form->video().pictureWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY_WITH_TIMEOUT(isBlue(middleOf(pane())), 10'000);
-        // Made larger while paused: the picture fills it, up to its right edge.
+        // Made larger while paused: the picture fills it, up to its right edge (kept on the
+        // screen, which the picture is grabbed from: it first opens in a corner).
+        window->move(window->screen()->availableGeometry().topLeft());
         window->resize(480, 270);
         const auto nearTheRightEdge = [this] {
             const QImage picture = pane()->grabFramebuffer();
