@@ -253,6 +253,24 @@ private slots:
         QCOMPARE(m_form->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString());
     }
 
+    // With Space playing, the boxes are ticked from the keyboard by their own keys.
+    void theBoxesHaveKeysOfTheirOwn() {
+        makeForm();
+        m_player->setUrlDirectly(m_dir.filePath("talk.wav"));
+        ListeningAidsWindow* window = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->findChild<QWidget*>("BoostBox")->setFocus();
+        m_player->calls.clear();
+        QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(window->chosen().voiceFilter);
+        QTest::keyClick(window->windowHandle(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(window->chosen().evenLevels);
+        QVERIFY2(!m_player->calls.contains("play"), qPrintable(m_player->calls.join(", ")));
+        QCOMPARE(m_form->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString());
+    }
+
     void aFailedSaveIsReportedAndTheChoiceStillHeard() {
         makeForm();
         ListeningAidsWindow* window = openWindow();

@@ -50,10 +50,10 @@ ListeningAidsWindow::ListeningAidsWindow(std::function<bool(const QKeyEvent&)> i
                       {QStringLiteral("不增强"), QStringLiteral("+6 dB"), QStringLiteral("+12 dB"),
                        QStringLiteral("+18 dB")});
     m_noise = choices(this, "NoiseBox", {QStringLiteral("关"), QStringLiteral("弱"), QStringLiteral("强")});
-    m_voice = new QCheckBox(QStringLiteral("人声滤波"), this);
+    m_voice = new QCheckBox(QStringLiteral("人声滤波(&V)"), this);
     m_voice->setObjectName(QStringLiteral("VoiceFilterBox"));
     m_voice->setToolTip(QStringLiteral("滤掉 150 Hz 以下的嗡嗡声和 6 kHz 以上的嘶嘶声"));
-    m_even = new QCheckBox(QStringLiteral("音量均衡"), this);
+    m_even = new QCheckBox(QStringLiteral("音量均衡(&E)"), this);
     m_even->setObjectName(QStringLiteral("EvenLevelsBox"));
     m_even->setToolTip(QStringLiteral("把声音小的人和声音大的人调到差不多的音量"));
     m_channels = choices(this, "ChannelsBox",

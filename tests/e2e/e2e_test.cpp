@@ -513,10 +513,9 @@ private slots:
         const QString aids = m_desktop->waitForWindow("听音增强");
         QVERIFY2(!aids.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
         // +6 dB, the voice filter, only the left side: each heard and stored as it is chosen.
+        // (Space plays there: the box is ticked by its own key.)
         m_desktop->key(aids, "Down");
-        m_desktop->key(aids, "Tab");
-        m_desktop->key(aids, "Tab");
-        m_desktop->key(aids, "space");
+        m_desktop->key(aids, "alt+v");
         m_desktop->key(aids, "Tab");
         m_desktop->key(aids, "Tab");
         m_desktop->key(aids, "Down");
