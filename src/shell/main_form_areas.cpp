@@ -47,7 +47,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
                    [this] { BitBtn2Click(); }, [this](double delta) { StepSpeed(delta); }});
     m_pedalWatcher = new PedalWatcher({}, this);
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
-                                                [this] { Label9Click(); });
+                                                [this] { return Label9Click(); });
     TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
     transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
