@@ -43,8 +43,12 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this] { return ReadListeningSettings().rewindSeconds; });
     m_pedals = std::make_unique<PedalCommands>(
         PedalHooks{[this] { return ReadListeningSettings(); }, [this] { m_playback->resume(); },
-                   [this] { m_playback->pause(); }, [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); },
-                   [this] { BitBtn2Click(); }, [this](double delta) { StepSpeed(delta); }});
+                   [this] {
+                       m_tools->endLoop();
+                       m_playback->pause();
+                   },
+                   [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); }, [this] { BitBtn2Click(); },
+                   [this](double delta) { StepSpeed(delta); }});
     m_pedalWatcher = new PedalWatcher({}, this);
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
                                                 [this] { return Label9Click(); });
