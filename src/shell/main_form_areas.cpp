@@ -9,6 +9,7 @@
 #include "keys/key_commands.h"
 #include "listening/listening_aids.h"
 #include "listening/listening_commands.h"
+#include "listening/listening_note.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_watcher.h"
@@ -98,6 +99,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
                           [this](const ListeningAids& aids) { writeListeningAids(settingsFiles(), aids); },
                           // The aids' window stays in front.
                           [this](QKeyEvent* event) { typeIntoText(event); }});
+    connect(m_listening.get(), &ListeningCommands::applied, this, [this](const ListeningAids& aids) {
+        WindowsMediaPlayer1->setNote("listening", listeningAidsNote(aids), 1);
+    });
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
 }
