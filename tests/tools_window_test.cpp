@@ -127,7 +127,8 @@ private slots:
         loadRecording(85.9);
         press(Qt::Key_F6);
         QCOMPARE(text(), QStringLiteral("[听不清 00:00:00][听不清 00:01:23]"));
-        QTRY_COMPARE(notes(), QStringLiteral("听不清：2 处"));
+        // The count stands before the lasting note that the text is not saved.
+        QTRY_COMPARE(notes(), QStringLiteral("听不清：2 处 未保存"));
 
         // Ctrl+F6 from the start: each mark selected in turn, played from its time.
         m_memo->moveCursor(QTextCursor::Start);
@@ -138,13 +139,13 @@ private slots:
         QCOMPARE(m_memo->textCursor().selectedText(), QStringLiteral("[听不清 00:01:23]"));
         QCOMPARE(playerCalls(), (QStringList{"seek 0", "play", "seek 83", "play"}));
         press(Qt::Key_F6, Qt::ControlModifier);
-        QCOMPARE(notes(), QStringLiteral("听不清：2 处 后面没有听不清标记。"));
-        QTRY_COMPARE_WITH_TIMEOUT(notes(), QStringLiteral("听不清：2 处"), 5000);
+        QCOMPARE(notes(), QStringLiteral("听不清：2 处 后面没有听不清标记。 未保存"));
+        QTRY_COMPARE_WITH_TIMEOUT(notes(), QStringLiteral("听不清：2 处 未保存"), 5000);
         // Shift+F6 goes back.
         press(Qt::Key_F6, Qt::ShiftModifier);
         QCOMPARE(m_memo->textCursor().selectedText(), QStringLiteral("[听不清 00:00:00]"));
         press(Qt::Key_F6, Qt::ShiftModifier);
-        QCOMPARE(notes(), QStringLiteral("听不清：2 处 前面没有听不清标记。"));
+        QCOMPARE(notes(), QStringLiteral("听不清：2 处 前面没有听不清标记。 未保存"));
 
         // A double-click on the word of a mark plays from its time.
         m_player->calls.clear();

@@ -55,7 +55,15 @@ void TMainForm1::createAreas(const QString& journalFolder) {
                                                 [this] { return Label9Click(); });
     TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
-    transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
+    // Set aside at once, under the recording loaded now: the next one may open right after.
+    transcriptControls.replacing = [this] {
+        m_journal->textAboutToBeReplaced();
+        m_journal->flush();
+    };
+    transcriptControls.unsaved = [this] { return m_journal->textIsUnsaved(); };
+    transcriptControls.showUnsaved = [this](const QString& note) {
+        WindowsMediaPlayer1->setNote("unsaved", note, 2);
+    };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
     m_delivery = std::make_unique<DeliveryCommands>(DeliveryControls{
