@@ -68,8 +68,9 @@ QString TranscriptCommands::leaveUnsavedQuestion() {
 }
 
 bool TranscriptCommands::replacesRecording(const QString& path) const {
-    const QString loaded = m_controls.player->url();
-    return !loaded.isEmpty() && path != loaded;
+    // A recording the player could not open has no text of its own: the text stays for the next.
+    const MediaPlayer* player = m_controls.player;
+    return !player->url().isEmpty() && path != player->url() && player->playState() != MediaPlayer::Undefined;
 }
 
 void TranscriptCommands::openRecording() {

@@ -102,7 +102,8 @@ private:
     QString textAreaText() const;
     // The text was saved to, or loaded from, that file.
     void textStored(const QString& path);
-    // Whether path is a recording other than the one loaded (none loaded: no other).
+    // Whether path is a recording other than the one loaded (none loaded, or one the player could
+    // not open: no other).
     bool replacesRecording(const QString& path) const;
 
     TranscriptControls m_controls;
