@@ -24,7 +24,8 @@ struct Fixture {
     QLineEdit* time = new QLineEdit(QStringLiteral("00:00:00"), &window);
     QLineEdit* keyword = new QLineEdit(&window);
     QStringList notices;
-    QStringList jumps; // the time field's text at each jump
+    QStringList jumps;    // the time field's text at each jump
+    bool jumpGoes = true; // whether playback goes to the time
     std::unique_ptr<EditorCommands> commands;
 
     Fixture() {
@@ -35,7 +36,10 @@ struct Fixture {
         time->setMaxLength(8);
         commands = std::make_unique<EditorCommands>(
             EditorControls{text, position, time, keyword}, [this](const QString& t) { notices << t; },
-            [this] { jumps << time->text(); });
+            [this] {
+                jumps << time->text();
+                return jumpGoes;
+            });
         window.resize(600, 400);
         window.show();
         window.activateWindow();
@@ -126,19 +130,27 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
         QTest::addColumn<QString>("passed");
-        QTest::newRow("a time mark's clock") << "听-01:23:54-清" << 2 << 10 << "01:23:54";
-        QTest::newRow("a word that is no time") << "听不清楚" << 0 << 2 << "听不";
-        QTest::newRow("longer than the field's limit") << "01:23:54:99" << 0 << 11 << "01:23:54:99";
+        QTest::addColumn<bool>("goes");
+        QTest::addColumn<int>("caret"); // after the jump, nothing selected; -1: the selection stays
+        QTest::newRow("a time mark's clock") << "听-01:23:54-清" << 2 << 10 << "01:23:54" << true << 11;
+        QTest::newRow("a clock without dashes") << "01:23:54 清" << 0 << 8 << "01:23:54" << true << 8;
+        QTest::newRow("a word that is no time") << "听不清楚" << 0 << 2 << "听不" << false << -1;
+        QTest::newRow("longer than the field's limit")
+            << "01:23:54:99" << 0 << 11 << "01:23:54:99" << false << -1;
     }
     void jumpToATime() {
         QFETCH(QString, text);
         QFETCH(int, start);
         QFETCH(int, end);
         QFETCH(QString, passed);
+        QFETCH(bool, goes);
+        QFETCH(int, caret);
         Fixture f;
+        f.jumpGoes = goes;
         f.text->setPlainText(text);
         f.select(start, end);
         f.commands->jumpToClickedTime();
+        QCOMPARE(f.selection(), caret < 0 ? qMakePair(start, end) : qMakePair(caret, caret));
         QCOMPARE(clipboard().text(), passed);
         QCOMPARE(f.jumps, QStringList{passed}); // the field held the text whole at the jump
         QCOMPARE(f.time->text(), passed);       // and still holds it

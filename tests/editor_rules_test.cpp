@@ -378,6 +378,22 @@ private slots:
         QCOMPARE(*span, (TextSpan{start, end}));
     }
 
+    void timeMarkEnds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("clockEnd");
+        QTest::addColumn<int>("end");
+        QTest::newRow("after the closing dash") << "-00:01:23-答：" << 9 << 10;
+        QTest::newRow("a clock without dashes") << "00:01:23 答：" << 8 << 8;
+        QTest::newRow("at the text's end") << "-00:01:23" << 9 << 9;
+        QTest::newRow("a dash at the text's end") << "-00:01:23-" << 9 << 10;
+    }
+    void timeMarkEnds() {
+        QFETCH(QString, text);
+        QFETCH(int, clockEnd);
+        QFETCH(int, end);
+        QCOMPARE(timeMarkEnd(text, clockEnd), qsizetype(end));
+    }
+
     void pasteOutcomes_data() {
         QTest::addColumn<bool>("promised");
         QTest::addColumn<QString>("text");

@@ -449,27 +449,50 @@ private slots:
         QCOMPARE(m_memo->toPlainText(), QString("听不清楚"));
     }
 
+    // The double-clicked time goes through the clipboard, the time field and the clock; after
+    // the jump the caret stands after the mark with nothing selected, so that the next key
+    // typed goes in beside the mark instead of replacing it.
+    void doubleClickOnATimeMarkJumps_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a mark in a line") << "听不清-01:23:54-这里" << 6 << 13 << "听不清-01:23:54-嗯这里";
+        QTest::newRow("a mark before a label") << "-01:23:54-答：" << 3 << 10 << "-01:23:54-嗯答：";
+        QTest::newRow("a mark at the end") << "答：-01:23:54-" << 5 << 12 << "答：-01:23:54-嗯";
+        QTest::newRow("a time without dashes") << "01:23:54 这里" << 3 << 8 << "01:23:54嗯 这里";
+    }
     void doubleClickOnATimeMarkJumps() {
+        QFETCH(QString, text);
+        QFETCH(int, clicked);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
         loadRecording();
-        typeChinese("听不清-01:23:54-这里");
-        QTest::mouseDClick(m_memo->viewport(), Qt::LeftButton, {}, pointAt(6));
-        QCOMPARE(m_memo->textCursor().selectedText(), QString("01:23:54"));
+        typeChinese(text);
+        QTest::mouseDClick(m_memo->viewport(), Qt::LeftButton, {}, pointAt(clicked));
+        QCOMPARE(selection(), Selection(caret, caret));
         QCOMPARE(clipboard().text(), QString("01:23:54"));
         QCOMPARE(child<QLineEdit>("Edit3")->text(), QString("01:23:54"));
         QCOMPARE(child<QLabel>("Label1")->text(), QString("01:23:54"));
         QCOMPARE(commandCalls(), (QStringList{"seek 5034", "play"}));
+        // The toggle key pauses, and what is typed next goes in after the mark.
+        press(Qt::Key_Space);
+        QCOMPARE(m_player->state, int(MediaPlayer::Paused));
+        typeChinese("嗯");
+        QCOMPARE(m_memo->toPlainText(), typed);
     }
 
     void toggleKeyKeepsTheSelectedText() {
         loadRecording();
-        // A double-clicked time mark plays from there with the time selected; Space pauses.
+        // A selected time mark plays on with Space and stays selected.
         typeChinese("听不清-01:23:54-这里");
-        QTest::mouseDClick(m_memo->viewport(), Qt::LeftButton, {}, pointAt(6));
+        select(4, 12);
+        press(Qt::Key_Space);
         QCOMPARE(m_player->state, int(MediaPlayer::Playing));
         press(Qt::Key_Space);
         QCOMPARE(m_player->state, int(MediaPlayer::Paused));
         QCOMPARE(m_memo->toPlainText(), QString("听不清-01:23:54-这里"));
-        QCOMPARE(m_memo->textCursor().selectedText(), QString("01:23:54"));
+        QCOMPARE(selection(), Selection(4, 12));
         // A word found with 第一个 is selected; Enter in Enter mode plays on and keeps it.
         child<QRadioButton>("RadioButton2")->setChecked(true);
         child<QLineEdit>("Edit4")->setText("这里");

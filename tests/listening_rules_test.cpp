@@ -1,6 +1,7 @@
 // The listening aids' rules: the player's filter chain for each choice, in its order with the
 // pitch-keeping tempo filter, and the section "听音" of the settings file.
 #include "listening/listening_aids.h"
+#include "listening/listening_note.h"
 #include "settings/step_settings.h"
 #include "transcripts/text_codec.h"
 
@@ -155,6 +156,27 @@ private slots:
         QVERIFY(read.aids == chosen);
         QVERIFY(read.problems.isEmpty());
         QCOMPARE(readStepSetting(files, "shijian2"), QString("3"));
+    }
+
+    // The strip's note names the aids in use as the window does, compactly; none with every aid off.
+    void theNoteNamesTheAidsInUse_data() {
+        QTest::addColumn<ListeningAids>("chosen");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("every aid off") << ListeningAids{} << QString();
+        QTest::newRow("left channel, boosted")
+            << aids(12, 0, false, false, Channels::Left) << "听音：左声道 +12 dB";
+        QTest::newRow("right channel") << aids(0, 0, false, false, Channels::Right) << "听音：右声道";
+        QTest::newRow("mono") << aids(0, 0, false, false, Channels::Mono) << "听音：单声道";
+        QTest::newRow("weak noise reduction") << aids(0, 1, false, false, Channels::Stereo) << "听音：降噪弱";
+        QTest::newRow("every aid") << aids(18, 2, true, true, Channels::Mono)
+                                   << "听音：单声道 +18 dB 降噪强 人声滤波 音量均衡";
+        QTest::newRow("voice filter, even levels")
+            << aids(0, 0, true, true, Channels::Stereo) << "听音：人声滤波 音量均衡";
+    }
+    void theNoteNamesTheAidsInUse() {
+        QFETCH(ListeningAids, chosen);
+        QFETCH(QString, note);
+        QCOMPARE(listeningAidsNote(chosen), note);
     }
 };
 

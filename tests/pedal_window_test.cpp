@@ -144,6 +144,23 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>("Memo1")->toPlainText(), QString());
     }
 
+    // Letting go of the hold pedal inside the replay loop pauses there: the loop ends, and does
+    // not start playback again.
+    void letGoInsideTheLoopPauses() {
+        auto* strip = child<PlayerStrip>("WindowsMediaPlayer1");
+        m_player->state = MediaPlayer::Playing;
+        QTest::keyClick(child<QPlainTextEdit>("Memo1"), Qt::Key_F2);
+        QCOMPARE(strip->noteText(), QStringLiteral("重听 00:00:25–00:00:30"));
+        m_pedal->report(0x02);
+        m_pedal->report(0x00);
+        QCOMPARE(m_player->state, int(MediaPlayer::Paused));
+        QCOMPARE(strip->noteText(), QString());
+        m_player->calls.clear();
+        QTest::qWait(400);
+        QCOMPARE(playbackCalls(), QStringList{});
+        QCOMPARE(m_player->state, int(MediaPlayer::Paused));
+    }
+
     void stepsRepeatWhileHeld() {
         m_pedal->report(0x01); // left: back by shijian2 at once ...
         QCOMPARE(playbackCalls(), (QStringList{"seek 27", "play"}));

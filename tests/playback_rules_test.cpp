@@ -165,6 +165,33 @@ private slots:
         QCOMPARE(endedEarlyNote(endedAt, announced).value_or(QString()), note);
     }
 
+    // The name whole whenever it fits beside the start of the notes; the notes give way first.
+    void lineWidths_data() {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("notesWidth");
+        QTest::addColumn<int>("nameShown");
+        QTest::addColumn<int>("notesShown");
+        // The notes' shortest elided form is 40 wide, the spacing 12.
+        QTest::newRow("room for both") << 900 << 200 << 300 << 200 << 688;
+        QTest::newRow("no notes") << 900 << 200 << 0 << 200 << 0;
+        QTest::newRow("long notes give way") << 900 << 200 << 2000 << 200 << 688;
+        QTest::newRow("the name fits only beside the notes' start") << 300 << 240 << 2000 << 240 << 48;
+        QTest::newRow("a name wider than the line") << 300 << 600 << 2000 << 248 << 40;
+        QTest::newRow("a name wider than the line, no notes") << 300 << 600 << 0 << 300 << 0;
+        QTest::newRow("short notes keep their whole width") << 300 << 600 << 20 << 268 << 20;
+        QTest::newRow("no room at all") << 0 << 200 << 300 << 0 << 0;
+    }
+    void lineWidths() {
+        QFETCH(int, available);
+        QFETCH(int, nameWidth);
+        QFETCH(int, notesWidth);
+        QFETCH(int, nameShown);
+        QFETCH(int, notesShown);
+        QCOMPARE(stripLineWidths(available, nameWidth, notesWidth, 40, 12),
+                 (LineWidths{nameShown, notesShown}));
+    }
+
     void lengthGoneBy_data() {
         QTest::addColumn<double>("announced");
         QTest::addColumn<double>("measured"); // below 0: not measured (yet)

@@ -154,6 +154,28 @@ private slots:
         QVERIFY(loopHasEnded(loop, end));
     }
 
+    // Playback inside the loop stopped or paused: the typist's doing, the loop ends. At or past
+    // its end (also stopped there, the recording over): back to its start.
+    void loopTurns_data() {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("turn");
+        QTest::newRow("playing inside") << true << 80.0 << int(LoopTurn::Wait);
+        QTest::newRow("playing at the end") << true << 83.0 << int(LoopTurn::Restart);
+        QTest::newRow("playing past the end") << true << 83.2 << int(LoopTurn::Restart);
+        QTest::newRow("paused inside") << false << 80.0 << int(LoopTurn::End);
+        QTest::newRow("paused at the start") << false << 78.0 << int(LoopTurn::End);
+        QTest::newRow("stopped at the recording's start") << false << 0.0 << int(LoopTurn::End);
+        QTest::newRow("stopped at the recording's end, the loop's end")
+            << false << 83.0 << int(LoopTurn::Restart);
+    }
+    void loopTurns() {
+        QFETCH(bool, playing);
+        QFETCH(double, position);
+        QFETCH(int, turn);
+        QCOMPARE(int(loopTurn({78.0, 83.0}, playing, position)), turn);
+    }
+
     void loopNote() { QCOMPARE(replayLoopNote({78.4, 83.9}), QStringLiteral("重听 00:01:18–00:01:23")); }
 
     void slowSpeedAndBack() {

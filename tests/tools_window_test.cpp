@@ -7,6 +7,7 @@
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"
 #include "transcripts/text_codec.h"
+#include "transcripts/transcript_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -125,7 +127,8 @@ private slots:
         loadRecording(85.9);
         press(Qt::Key_F6);
         QCOMPARE(text(), QStringLiteral("[听不清 00:00:00][听不清 00:01:23]"));
-        QTRY_COMPARE(notes(), QStringLiteral("听不清：2 处"));
+        // The count stands before the lasting note that the text is not saved.
+        QTRY_COMPARE(notes(), QStringLiteral("听不清：2 处 未保存"));
 
         // Ctrl+F6 from the start: each mark selected in turn, played from its time.
         m_memo->moveCursor(QTextCursor::Start);
@@ -136,13 +139,13 @@ private slots:
         QCOMPARE(m_memo->textCursor().selectedText(), QStringLiteral("[听不清 00:01:23]"));
         QCOMPARE(playerCalls(), (QStringList{"seek 0", "play", "seek 83", "play"}));
         press(Qt::Key_F6, Qt::ControlModifier);
-        QCOMPARE(notes(), QStringLiteral("听不清：2 处 后面没有听不清标记。"));
-        QTRY_COMPARE_WITH_TIMEOUT(notes(), QStringLiteral("听不清：2 处"), 5000);
+        QCOMPARE(notes(), QStringLiteral("听不清：2 处 后面没有听不清标记。 未保存"));
+        QTRY_COMPARE_WITH_TIMEOUT(notes(), QStringLiteral("听不清：2 处 未保存"), 5000);
         // Shift+F6 goes back.
         press(Qt::Key_F6, Qt::ShiftModifier);
         QCOMPARE(m_memo->textCursor().selectedText(), QStringLiteral("[听不清 00:00:00]"));
         press(Qt::Key_F6, Qt::ShiftModifier);
-        QCOMPARE(notes(), QStringLiteral("听不清：2 处 前面没有听不清标记。"));
+        QCOMPARE(notes(), QStringLiteral("听不清：2 处 前面没有听不清标记。 未保存"));
 
         // A double-click on the word of a mark plays from its time.
         m_player->calls.clear();
@@ -151,6 +154,9 @@ private slots:
         const QPoint at = m_memo->cursorRect(word).center();
         QTest::mouseDClick(m_memo->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(playerCalls().mid(playerCalls().size() - 2), (QStringList{"seek 83", "play"}));
+        // The caret after the mark, nothing selected: the next key typed keeps the mark.
+        QCOMPARE(m_memo->textCursor().selectionStart(), 28);
+        QCOMPARE(m_memo->textCursor().selectionEnd(), 28);
 
         m_memo->clear();
         QTRY_COMPARE(notes(), QString());
@@ -192,6 +198,46 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(notes(), QString());
         QCOMPARE(playerCalls(), QStringList{"pause"});
+    }
+
+    // Playback stopped or paused inside the loop by the strip's buttons stays so, and a recording
+    // opened while the loop runs plays on its own: the loop ends each time.
+    void whatEndsTheLoop_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the strip's pause") << "暂停";
+        QTest::newRow("the strip's stop") << "停止";
+        QTest::newRow("another recording opened") << "打开";
+    }
+    void whatEndsTheLoop() {
+        QFETCH(QString, how);
+        loadRecording(83.0);
+        press(Qt::Key_F2);
+        QCOMPARE(notes(), QStringLiteral("重听 00:01:18–00:01:23"));
+        m_player->position = 80;
+        if (how == "打开") {
+            const QString other = m_dir.filePath("other.wav");
+            writeFile(other, "RIFF");
+            m_form->transcripts().setFileChooser([other](OpenDialog) { return other; });
+            MessageBoxWatcher loaded;
+            m_form->findChild<QAction*>("N8")->trigger();
+            QCOMPARE(loaded.seen.size(), 1);
+            QCOMPARE(m_player->url(), other);
+        } else {
+            auto* strip = m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+            for (QToolButton* button : strip->findChildren<QToolButton*>())
+                if (button->toolTip() == how)
+                    button->click();
+        }
+        const int state = m_player->state;
+        m_player->calls.clear();
+        QTest::qWait(400);
+        QCOMPARE(playerCalls(), QStringList{});
+        QCOMPARE(m_player->state, state);
+        QCOMPARE(notes(), QString());
+        // Past the old loop's end nothing brings playback back either.
+        m_player->position = 84;
+        QTest::qWait(200);
+        QCOMPARE(playerCalls(), QStringList{});
     }
 
     void theSlowSpeedAndBack() {

@@ -1,5 +1,6 @@
 // Recordings and transcripts through the main window: its menus, button and list, the real
 // notices and general reports, and once each the real file dialogs.
+#include "journal/journal_store.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,6 +139,130 @@ private slots:
         QVERIFY(child<QTimer>("Timer1")->isActive());
         QVERIFY(QFileInfo(folder()).isDir());
         QCOMPARE(m_form->focusWidget(), memo());
+    }
+
+    // Another recording opened over the text of the one before: a saved text gives way to the
+    // new recording's newest transcript, or to an empty text area when it has none; over an
+    // unsaved text the typist is asked first, and 否 changes nothing. Opening the same recording
+    // again asks nothing and keeps the text.
+    void openingAnotherRecording_data() {
+        QTest::addColumn<QString>("opened"); // "other" or "same"
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("otherHasTranscript");
+        QTest::addColumn<int>("answer"); // to the question, when there is one
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        QTest::newRow("saved, none there") << "other" << true << false << yes << false << ""
+                                           << "other";
+        QTest::newRow("saved, one there") << "other" << true << true << yes << false << "另一段"
+                                          << "other";
+        QTest::newRow("unsaved, 是") << "other" << false << false << yes << true << ""
+                                     << "other";
+        QTest::newRow("unsaved, 是, one there") << "other" << false << true << yes << true << "另一段"
+                                                << "other";
+        QTest::newRow("unsaved, 否") << "other" << false << true << no << true << "第一段访谈"
+                                     << "talk";
+        QTest::newRow("the same again") << "same" << false << false << yes << false << "第一段访谈"
+                                        << "talk";
+    }
+    void openingAnotherRecording() {
+        QFETCH(QString, opened);
+        QFETCH(bool, saved);
+        QFETCH(bool, otherHasTranscript);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        const QString other = m_dir->filePath("rec/other.wav");
+        writeFile(other, "RIFF");
+        if (otherHasTranscript)
+            writeFile(m_dir->filePath("rec/other/20260101080000.txt"), toGb18030("另一段"));
+        openRecording();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("第一段访谈"));
+        QApplication::sendEvent(memo(), &typed);
+        if (saved)
+            m_form->BitBtn10Click();
+
+        MessageBoxWatcher watcher{QMessageBox::StandardButton(answer)};
+        m_chosen = opened == "other" ? other : recording();
+        child<QAction>("N8")->trigger();
+        QCOMPARE(memo()->toPlainText(), text);
+        QCOMPARE(m_form->player().url(), url == "other" ? other : recording());
+        QStringList seen;
+        for (const SeenBox& box : watcher.seen)
+            seen << box.text;
+        QStringList expected;
+        if (asked)
+            expected << TranscriptCommands::leaveUnsavedQuestion();
+        if (!asked || answer == QMessageBox::Yes)
+            expected << kLoaded;
+        QCOMPARE(seen, expected);
+        if (asked) {
+            QCOMPARE(watcher.seen.first().text,
+                     QStringLiteral("文本区中的文字尚未保存。打开新录音后，这些文字可在 更多功能 → "
+                                    "恢复未保存的文稿 中找回。仍要打开吗？"));
+            QCOMPARE(watcher.seen.first().title, QString("提示"));
+            QCOMPARE(watcher.seen.first().buttons, (QStringList{"Yes", "No"}));
+        }
+        // Saving now files what the text area shows under the recording loaded.
+        if (!text.isEmpty() && url == "other") {
+            m_form->BitBtn10Click();
+            QCOMPARE(QDir(m_dir->filePath("rec/other")).entryList({"*.txt"}).size(), 2);
+        }
+    }
+
+    // The text left for another recording after 是 is in the list of unsaved texts, under the
+    // recording it was typed to, and comes back with it.
+    void anUnsavedTextLeftBehindIsInTheListOfUnsavedTexts() {
+        m_form->closeWithoutAsking();
+        m_form = std::make_unique<TMainForm1>(std::make_unique<FakePlayer>(),
+                                              m_programDir.filePath("tavrilo"), m_dir->filePath("journal"));
+        m_form->transcripts().setFileChooser([this](OpenDialog) { return m_chosen; });
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QString other = m_dir->filePath("rec/other.wav");
+        writeFile(other, "RIFF");
+        openRecording();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("第一段访谈"));
+        QApplication::sendEvent(memo(), &typed);
+        {
+            MessageBoxWatcher yes(QMessageBox::Yes);
+            m_chosen = other;
+            child<QAction>("N8")->trigger();
+            QCOMPARE(yes.seen.size(), 2);
+        }
+        QCOMPARE(memo()->toPlainText(), QString());
+        // Written beside the typing, on a thread of its own.
+        const auto setAside = [this] {
+            for (const StoredJournal& journal : readIdleJournals(m_dir->filePath("journal")))
+                if (journal.unsaved)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(setAside());
+        QStringList listed;
+        QString previewed;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* texts = dialog->findChild<QListWidget*>("unsavedTextsList");
+            for (int row = 0; row < texts->count(); ++row)
+                listed << texts->item(row)->text();
+            texts->setCurrentRow(0);
+            previewed = dialog->findChild<QPlainTextEdit*>("unsavedTextPreview")->toPlainText();
+            dialog->findChild<QPushButton*>("restoreButton")->click();
+        });
+        child<QAction>("UnsavedTextsItem")->trigger();
+        QCOMPARE(listed.size(), 1);
+        QVERIFY2(listed.first().contains(QStringLiteral("talk.mp3")), qPrintable(listed.first()));
+        QCOMPARE(previewed, QStringLiteral("第一段访谈"));
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("第一段访谈"));
+        QCOMPARE(m_form->player().url(), recording());
     }
 
     void saveButtonShowsTheSavedLabelAndListsTheFile() {

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -23,7 +24,7 @@ QClipboard& clipboard() {
 
 } // namespace
 
-EditorCommands::EditorCommands(const EditorControls& controls, Notice notice, Command goToTime)
+EditorCommands::EditorCommands(const EditorControls& controls, Notice notice, GoToTime goToTime)
     : m_controls(controls)
     , m_notice(std::move(notice))
     , m_goToTime(std::move(goToTime))
@@ -52,10 +53,20 @@ void EditorCommands::jumpToClickedTime() {
         if (text.size() > m_controls.timeField->maxLength())
             m_controls.timeField->setMaxLength(int(text.size()));
         m_controls.timeField->setText(text);
-        m_goToTime();
+        if (m_goToTime() && !selected.isEmpty())
+            leaveTimeMark();
     } catch (...) {
         m_notice(QStringLiteral("时间格式有误，请查正！"));
     }
+}
+
+void EditorCommands::leaveTimeMark() {
+    TranscriptEdit* area = m_controls.textArea;
+    QTextCursor cursor = area->textCursor();
+    const QTextBlock block = area->document()->findBlock(cursor.selectionEnd());
+    const qsizetype end = timeMarkEnd(block.text(), cursor.selectionEnd() - block.position());
+    cursor.setPosition(block.position() + int(end));
+    area->setTextCursor(cursor);
 }
 
 void EditorCommands::findFirst() {

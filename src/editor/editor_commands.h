@@ -21,14 +21,17 @@ struct EditorControls {
 class EditorCommands {
 public:
     using Notice = std::function<void(const QString&)>;
-    using Command = std::function<void()>;
+    // Goes to the time in the time field, reports its own failures and tells whether playback
+    // went there.
+    using GoToTime = std::function<bool()>;
 
-    // goToTime goes to the time in the time field and reports its own failures.
-    EditorCommands(const EditorControls& controls, Notice notice, Command goToTime);
+    EditorCommands(const EditorControls& controls, Notice notice, GoToTime goToTime);
 
     // "-" + the position clock's text + "-" in place of the selection; the focus stays.
     void insertTimeMark();
     // The double-clicked word goes through the clipboard into the time field, then goToTime.
+    // After the jump the caret stands after the time mark, nothing selected, so that the next
+    // key typed does not replace the mark.
     void jumpToClickedTime();
     // The keyword as typed, from the start; a miss is reported.
     void findFirst();
@@ -47,10 +50,12 @@ public:
     void reportFailedPaste();
 
 private:
+    // The caret after the time mark that holds the selection, nothing selected.
+    void leaveTimeMark();
     void selectBytes(const QByteArray& text, qsizetype start, qsizetype length);
 
     EditorControls m_controls;
     Notice m_notice;
-    Command m_goToTime;
+    GoToTime m_goToTime;
     int m_timeFieldLimit; // the time field's limit for typing
 };

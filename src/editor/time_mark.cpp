@@ -27,3 +27,9 @@ std::optional<TextSpan> clockWordAt(const QString& text, qsizetype position) {
     }
     return std::nullopt;
 }
+
+qsizetype timeMarkEnd(const QString& text, qsizetype clockEnd) {
+    if (clockEnd >= 0 && clockEnd < text.size() && text[clockEnd] == QLatin1Char('-'))
+        return clockEnd + 1;
+    return clockEnd;
+}

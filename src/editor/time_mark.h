@@ -19,3 +19,7 @@ struct TextSpan {
 // touching the caret position is one word ("01:23:54" whole, without the dashes of a time mark).
 // Empty when the position touches no such run; the text area's own word rule applies then.
 std::optional<TextSpan> clockWordAt(const QString& text, qsizetype position);
+
+// Where the time mark whose clock text ends at clockEnd ends: after its closing dash where it
+// has one, else at clockEnd.
+qsizetype timeMarkEnd(const QString& text, qsizetype clockEnd);

@@ -48,6 +48,8 @@ public:
     void textStored(const QString& transcriptPath);
     // The text area's text is about to be replaced whole: an unsaved text is set aside first.
     void textAboutToBeReplaced();
+    // The text area holds text that differs from the text last saved or loaded.
+    bool textIsUnsaved() const;
     // The run ends cleanly (the close confirmed, the desktop session ending).
     void endRun();
     // Before the window closes: true when nothing unsaved would be lost, or the typist agrees to
@@ -70,7 +72,6 @@ public:
 private:
     void queue(JournalOp op);
     QString currentText() const;
-    bool textIsUnsaved() const;
     // Puts a text of an earlier run into the text area, with its recording when that still
     // exists; its journal goes once this one holds the text.
     void restore(const StoredJournal& journal, const JournalState& state);

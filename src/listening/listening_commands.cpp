@@ -54,4 +54,5 @@ void ListeningCommands::choose(const ListeningAids& aids) {
 void ListeningCommands::apply(const ListeningAids& aids) {
     m_controls.player->setAudioFilters(audioFilterChain(aids));
     m_current = aids;
+    emit applied(aids);
 }

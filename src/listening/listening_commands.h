@@ -47,6 +47,10 @@ public:
     // The window once opened; null before.
     ListeningAidsWindow* window() const;
 
+signals:
+    // The player has these aids now.
+    void applied(const ListeningAids& aids);
+
 private:
     void apply(const ListeningAids& aids);
 

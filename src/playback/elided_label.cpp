@@ -1,9 +1,20 @@
 #include "playback/elided_label.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The whole pixels a text takes: Qt elides a text whose width in fractions of a pixel exceeds
+// the room, so the width rounded down would cut every name short that asks for just its width.
+int widthOf(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+} // namespace
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent)
     : QLabel(parent)
@@ -23,17 +34,15 @@ void ElidedLabel::setFullText(const QString& text) {
 
 QSize ElidedLabel::minimumSizeHint() const {
     // Room for an ellipsis and a few characters; the rest of the line decides the window's width.
-    const QFontMetrics metrics(font());
-    return {
-        std::min(metrics.horizontalAdvance(m_fullText), metrics.horizontalAdvance(QStringLiteral("中…中"))),
-        QLabel::minimumSizeHint().height()};
+    const QMargins margins = contentsMargins();
+    return {std::min(widthOf(font(), m_fullText), widthOf(font(), QStringLiteral("中…中"))) + margins.left() +
+                margins.right(),
+            QLabel::minimumSizeHint().height()};
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
-    return {metrics.horizontalAdvance(m_fullText) + margins.left() + margins.right(),
-            QLabel::sizeHint().height()};
+    return {widthOf(font(), m_fullText) + margins.left() + margins.right(), QLabel::sizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

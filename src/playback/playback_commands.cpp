@@ -108,7 +108,7 @@ void PlaybackCommands::stepBy(const QString& key, int direction) {
     m_player.play();
 }
 
-void PlaybackCommands::goToTime() {
+bool PlaybackCommands::goToTime() {
     const QString text = m_controls.timeField->text();
     // The label shows the typed text until the next clock tick, also when it is no time.
     m_controls.positionLabel->setText(text);
@@ -118,9 +118,11 @@ void PlaybackCommands::goToTime() {
             throw std::runtime_error("not a time of day");
         m_player.setCurrentPosition(*seconds);
         m_player.play();
+        return true;
     } catch (...) {
         m_notice(
             QStringLiteral("请查验时间是否输入正确。只能输入形如 01:23:54 小时分钟秒数这种格式的时间。"));
+        return false;
     }
 }
 

@@ -49,8 +49,9 @@ public:
     // then plays. A stored value that is no whole number fails with the general report's text.
     void stepBack();
     void stepForward();
-    // Goes to the time in the time field and plays; every failure is one notice.
-    void goToTime();
+    // Goes to the time in the time field and plays; every failure is one notice. True when
+    // playback went there.
+    bool goToTime();
     // The speed field changed: the player follows. Failures are not caught.
     void applySpeed();
     // Moves the speed field by delta and sets the player's rate to what it shows; failures dropped.

@@ -2,6 +2,7 @@
 
 #include "playback/elided_label.h"
 #include "playback/media_player.h"
+#include "playback/strip_line.h"
 #include "playback/strip_texts.h"
 #include "playback/waveform_scan.h"
 #include "playback/waveform_seek_bar.h"
@@ -38,9 +39,9 @@ QToolButton* transportButton(QStyle::StandardPixmap icon, const QString& tip, QW
 PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     : QWidget(parent)
     , m_player(player)
-    // A name keeps its start and its extension; a note its start.
-    , m_status(new ElidedLabel(Qt::ElideMiddle, this))
-    , m_note(new ElidedLabel(Qt::ElideRight, this))
+    , m_line(new StripLine(this))
+    , m_status(m_line->name())
+    , m_note(m_line->notes())
     , m_seek(new WaveformSeekBar(this))
     , m_scan(new WaveformScan(this))
     , m_play(transportButton(QStyle::SP_MediaPlay, QStringLiteral("播放"), this))
@@ -69,17 +70,13 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     buttons->addWidget(m_volume);
 
     // The line under the buttons: the name, and the notes beside it.
-    auto* line = new QHBoxLayout;
-    line->setSpacing(12);
-    line->addWidget(m_status);
-    line->addWidget(m_note, 1);
     m_note->setStyleSheet(QStringLiteral("color: #c00000;"));
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, kClockLineHeight + 2, 6, 1);
     rows->setSpacing(1);
     rows->addLayout(buttons);
-    rows->addLayout(line);
+    rows->addWidget(m_line);
 
     connect(m_play, &QToolButton::clicked, this, [this] {
         act([this] {
@@ -189,23 +186,27 @@ void PlayerStrip::showNotes() {
         notes << QStringLiteral("没有可用的声音设备，录音将无声播放。");
     if (!m_endedEarly.isEmpty())
         notes << m_endedEarly;
-    for (const auto& [source, note] : m_notes)
-        notes << note;
+    for (const Note& note : m_notes)
+        notes << note.text;
     m_note->setFullText(notes.join(QLatin1Char(' ')));
+    m_line->arrange();
 }
 
-void PlayerStrip::setNote(const QString& source, const QString& note) {
+void PlayerStrip::setNote(const QString& source, const QString& note, int place) {
     const auto at = std::find_if(m_notes.begin(), m_notes.end(),
-                                 [&](const auto& entry) { return entry.first == source; });
-    if (at != m_notes.end() && at->second == note)
+                                 [&](const Note& entry) { return entry.source == source; });
+    if (at != m_notes.end() && at->text == note)
         return;
     if (note.isEmpty()) {
         if (at != m_notes.end())
             m_notes.erase(at);
     } else if (at != m_notes.end()) {
-        at->second = note;
+        at->text = note;
     } else {
-        m_notes.append({source, note});
+        // After the notes of its place, before those of a higher one.
+        const auto before = std::find_if(m_notes.begin(), m_notes.end(),
+                                         [&](const Note& entry) { return entry.place > place; });
+        m_notes.insert(before, {source, note, place});
     }
     showNotes();
 }

@@ -6,6 +6,7 @@
 
 class ElidedLabel;
 class MediaPlayer;
+class StripLine;
 class QSlider;
 class WaveformScan;
 class WaveformSeekBar;
@@ -15,7 +16,8 @@ class QToolButton;
 // The transport bar under the button strip: play, pause, stop, a seek bar, volume and mute,
 // and under them a line that names the recording (or says why it could not be opened) with the
 // player's notes beside the name: no sound device, a recording that ended before its length.
-// However long a name or a note, it never widens the window: it is elided, whole in its tooltip.
+// However long a name or a note, it never widens the window: it is elided, whole in its tooltip;
+// the name only when it does not fit the line.
 // It drives the same player as the window's commands and never takes the keyboard focus.
 class PlayerStrip : public QWidget {
     Q_OBJECT
@@ -29,8 +31,9 @@ public:
     // Each source (the journal, the pedal) has a note of its own; the first one set shows.
     void setStandingNote(const QString& note, const QString& source = {});
     // A note of the notes' line beside the name, by its source (the replay loop, the count of
-    // unclear marks ...), after the player's own notes; an empty text clears it.
-    void setNote(const QString& source, const QString& note);
+    // unclear marks ...), after the player's own notes; an empty text clears it. Notes of a
+    // higher place stand further right: the lasting states after the passing notes.
+    void setNote(const QString& source, const QString& note, int place = 0);
     // What the play button does; by default the player plays.
     void setPlayAction(std::function<void()> play) { m_playAction = std::move(play); }
 
@@ -45,6 +48,7 @@ private:
     void act(const std::function<void()>& call);
 
     MediaPlayer& m_player;
+    StripLine* m_line;
     ElidedLabel* m_status;
     ElidedLabel* m_note;
     WaveformSeekBar* m_seek;
@@ -61,6 +65,11 @@ private:
     QString m_said; // what the player last said, shown again when the standing note goes
     bool m_saidProblem = false;
     QList<std::pair<QString, QString>> m_standingNotes; // source, note
-    QList<std::pair<QString, QString>> m_notes;         // source, note
+    struct Note {
+        QString source;
+        QString text;
+        int place = 0;
+    };
+    QList<Note> m_notes;
     std::function<void()> m_playAction;
 };

@@ -2,6 +2,7 @@
 
 #include "playback/clock_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString playerFailureReason(const QString& playerReason, RecordingFileFacts facts) {
@@ -23,4 +24,13 @@ std::optional<QString> endedEarlyNote(double endedAtSeconds, double announcedSec
         return std::nullopt;
     return QStringLiteral("录音文件在 %1 处已结束，文件可能不完整。")
         .arg(widenedClockText(playerTimeText(std::floor(endedAtSeconds))));
+}
+
+LineWidths stripLineWidths(int available, int nameWidth, int notesWidth, int notesMinimum, int spacing) {
+    available = std::max(0, available);
+    if (notesWidth <= 0)
+        return {std::min(nameWidth, available), 0};
+    const int notesKept = std::min(notesWidth, notesMinimum) + spacing;
+    const int name = std::clamp(nameWidth, 0, std::max(0, available - notesKept));
+    return {name, std::max(0, available - name - spacing)};
 }

@@ -18,3 +18,15 @@ QString playerFailureReason(const QString& playerReason, RecordingFileFacts fact
 // A recording that stopped well before its announced length: the note that says where it
 // ended; nothing when it ended at its length, or when nothing was played.
 std::optional<QString> endedEarlyNote(double endedAtSeconds, double announcedSeconds);
+
+// How the line under the transport buttons shares its width (pixels) between the recording's
+// name and the notes after it: the name whole whenever it fits beside the notes' shortest
+// elided form (notesMinimum), or the whole notes when they are shorter; the notes take the rest.
+// Only a name that does not fit so is cut short.
+struct LineWidths {
+    int name = 0;
+    int notes = 0;
+
+    bool operator==(const LineWidths&) const = default;
+};
+LineWidths stripLineWidths(int available, int nameWidth, int notesWidth, int notesMinimum, int spacing);

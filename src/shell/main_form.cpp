@@ -283,9 +283,9 @@ void TMainForm1::BitBtn2Click() {
     m_playback->stepForward();
 }
 
-void TMainForm1::Label9Click() {
+bool TMainForm1::Label9Click() {
     m_tools->endLoop();
-    m_playback->goToTime();
+    return m_playback->goToTime();
 }
 
 void TMainForm1::RzSpinEdit1Change() {

@@ -102,7 +102,8 @@ public:
     void BitBtn4Click();
     void BitBtn7Click();
     void BitBtn2Click();
-    void Label9Click();
+    // True when playback went to the time.
+    bool Label9Click();
     void RzSpinEdit1Change();
     void Memo1KeyDown(QKeyEvent* event);
     void Memo1ContextPopup(QContextMenuEvent* event);

@@ -9,6 +9,7 @@
 #include "keys/key_commands.h"
 #include "listening/listening_aids.h"
 #include "listening/listening_commands.h"
+#include "listening/listening_note.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_watcher.h"
@@ -43,14 +44,26 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this] { return ReadListeningSettings().rewindSeconds; });
     m_pedals = std::make_unique<PedalCommands>(
         PedalHooks{[this] { return ReadListeningSettings(); }, [this] { m_playback->resume(); },
-                   [this] { m_playback->pause(); }, [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); },
-                   [this] { BitBtn2Click(); }, [this](double delta) { StepSpeed(delta); }});
+                   [this] {
+                       m_tools->endLoop();
+                       m_playback->pause();
+                   },
+                   [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); }, [this] { BitBtn2Click(); },
+                   [this](double delta) { StepSpeed(delta); }});
     m_pedalWatcher = new PedalWatcher({}, this);
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
-                                                [this] { Label9Click(); });
+                                                [this] { return Label9Click(); });
     TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
-    transcriptControls.replacing = [this] { m_journal->textAboutToBeReplaced(); };
+    // Set aside at once, under the recording loaded now: the next one may open right after.
+    transcriptControls.replacing = [this] {
+        m_journal->textAboutToBeReplaced();
+        m_journal->flush();
+    };
+    transcriptControls.unsaved = [this] { return m_journal->textIsUnsaved(); };
+    transcriptControls.showUnsaved = [this](const QString& note) {
+        WindowsMediaPlayer1->setNote("unsaved", note, 2);
+    };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
     m_delivery = std::make_unique<DeliveryCommands>(DeliveryControls{
@@ -99,6 +112,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
                           [this](QKeyEvent* event) { typeIntoText(event); },
                           [this](const QKeyEvent& event) { return isCommandKey(event); },
                           [this](QWidget* window) { placeBesideTheText(window); }});
+    connect(m_listening.get(), &ListeningCommands::applied, this, [this](const ListeningAids& aids) {
+        WindowsMediaPlayer1->setNote("listening", listeningAidsNote(aids), 1);
+    });
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
 }

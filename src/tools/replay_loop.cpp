@@ -26,6 +26,12 @@ bool loopHasEnded(const LoopBounds& loop, double position) {
     return position >= loop.end;
 }
 
+LoopTurn loopTurn(const LoopBounds& loop, bool playing, double position) {
+    if (loopHasEnded(loop, position))
+        return LoopTurn::Restart;
+    return playing ? LoopTurn::Wait : LoopTurn::End;
+}
+
 QString replayLoopNote(const LoopBounds& loop) {
     return QStringLiteral("重听 %1–%2").arg(clockText(loop.start), clockText(loop.end));
 }

@@ -15,6 +15,12 @@ struct LoopBounds {
 LoopBounds replayLoopBounds(double position, int seconds);
 // Where playback goes next: back to the start once it has reached the end.
 bool loopHasEnded(const LoopBounds& loop, double position);
+
+// What the loop does at a look at the player: goes back to its start once its end is reached
+// (also when the recording ended there, which stops the player), waits while playback is inside
+// it, and ends when playback stopped or paused inside it: that pause was the typist's.
+enum class LoopTurn { Wait, Restart, End };
+LoopTurn loopTurn(const LoopBounds& loop, bool playing, double position);
 // The strip's note while the loop runs: "重听 00:01:18–00:01:23".
 QString replayLoopNote(const LoopBounds& loop);
 

@@ -33,6 +33,8 @@ ToolCommands::ToolCommands(ToolControls controls, QObject* parent)
     , m_controls(std::move(controls)) {
     m_loopTimer.setInterval(kLoopCheckMs);
     connect(&m_loopTimer, &QTimer::timeout, this, [this] { keepLooping(); });
+    // The loop's times belong to the recording it was made in.
+    connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this] { endLoop(); });
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(kCountDelayMs);
     connect(&m_countTimer, &QTimer::timeout, this, [this] { showCount(); });
@@ -158,6 +160,12 @@ bool ToolCommands::playClickedUnclearMark() {
     if (!mark)
         return false;
     playFrom(mark->seconds);
+    // As after the jump to a time mark: the next key typed goes in after the mark, not over it.
+    if (!m_controls.player->url().isEmpty()) {
+        QTextCursor cursor = m_controls.textArea->textCursor();
+        cursor.setPosition(int(mark->start + mark->length));
+        m_controls.textArea->setTextCursor(cursor);
+    }
     return true;
 }
 
@@ -188,10 +196,18 @@ void ToolCommands::keepLooping() {
     if (!m_loop)
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const bool ended = m_controls.player->playState() != MediaPlayer::Playing;
-    if (now - m_loopSeekedAt < kSeekSettleMs ||
-        !(ended || loopHasEnded(*m_loop, m_controls.player->currentPosition())))
+    if (now - m_loopSeekedAt < kSeekSettleMs)
         return;
+    const bool playing = m_controls.player->playState() == MediaPlayer::Playing;
+    switch (loopTurn(*m_loop, playing, m_controls.player->currentPosition())) {
+    case LoopTurn::Wait:
+        return;
+    case LoopTurn::End:
+        endLoop();
+        return;
+    case LoopTurn::Restart:
+        break;
+    }
     m_controls.player->setCurrentPosition(m_loop->start);
     m_controls.player->play();
     m_loopSeekedAt = now;

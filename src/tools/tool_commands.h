@@ -49,9 +49,11 @@ public:
     // A line break was typed (F1 in the Enter mode): with the setting on, the new paragraph
     // begins with its time mark.
     void lineBreakTyped();
-    // A double-click: on an unclear mark, plays from its time. False elsewhere.
+    // A double-click: on an unclear mark, plays from its time, the caret after the mark. False
+    // elsewhere.
     bool playClickedUnclearMark();
     // The toggle key, a step, go-to or a double-click on a mark ends the loop; playback goes on.
+    // A pause or a stop inside the loop, and opening a recording, end it too.
     void endLoop();
     bool loopRuns() const { return m_loop.has_value(); }
 

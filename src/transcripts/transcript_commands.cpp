@@ -1,9 +1,11 @@
 #include "transcripts/transcript_commands.h"
 
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "transcripts/new_file.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_listing.h"
+#include "transcripts/unsaved_mark.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -43,6 +45,7 @@ TranscriptCommands::TranscriptCommands(TranscriptControls controls)
         m_dialogs = std::make_unique<FileDialogs>(m_controls.memo, m_controls.dialogFolderSettings);
         m_controls.chooseFile = [this](OpenDialog which) { return m_dialogs->choose(which); };
     }
+    m_unsavedMark = std::make_unique<UnsavedMark>(m_controls.memo, m_controls.showUnsaved);
 }
 
 TranscriptCommands::~TranscriptCommands() = default;
@@ -59,9 +62,22 @@ QString TranscriptCommands::textAreaText() const {
     return textOfDocument(m_controls.memo->document()->toRawText());
 }
 
+QString TranscriptCommands::leaveUnsavedQuestion() {
+    return QStringLiteral("文本区中的文字尚未保存。打开新录音后，这些文字可在 更多功能 → "
+                          "恢复未保存的文稿 中找回。仍要打开吗？");
+}
+
+bool TranscriptCommands::replacesRecording(const QString& path) const {
+    // A recording the player could not open has no text of its own: the text stays for the next.
+    const MediaPlayer* player = m_controls.player;
+    return !player->url().isEmpty() && path != player->url() && player->playState() != MediaPlayer::Undefined;
+}
+
 void TranscriptCommands::openRecording() {
     const QString path = m_controls.chooseFile(OpenDialog::Media);
-    if (!path.isEmpty())
+    const bool asked =
+        !path.isEmpty() && replacesRecording(path) && m_controls.unsaved && m_controls.unsaved();
+    if (!path.isEmpty() && (!asked || askYesNo(m_controls.memo->window(), leaveUnsavedQuestion())))
         openRecordingFile(path, true);
     m_controls.memo->setFocus();
 }
@@ -89,6 +105,10 @@ bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
             if (changed != path)
                 waiting.quit();
         });
+        // The text of the recording before is set aside while it still belongs to that one.
+        const bool replacing = replacesRecording(path);
+        if (replacing && m_controls.replacing)
+            m_controls.replacing();
         player->setUrl(path);
         player->stop();
         if (!m_controls.clockTimer->isActive())
@@ -109,6 +129,9 @@ bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
         if (announce)
             m_controls.notice(kLoaded);
         makeFolder(TranscriptFolderPath());
+        // The text of the recording before is no text of this one: it would be saved under it.
+        if (replacing)
+            m_controls.memo->clear();
         refresh();
         return true;
     } catch (...) {
@@ -142,8 +165,7 @@ void TranscriptCommands::save() {
                 folder, [&](int seconds) { return transcriptFileNameAfter(stamp, seconds); }, kNamesTried,
                 encodeTranscript(textAreaText()));
             if (written.ok()) {
-                if (m_controls.stored)
-                    m_controls.stored(pathInFolder(folder, written.name, m_controls.pathRules));
+                textStored(pathInFolder(folder, written.name, m_controls.pathRules));
                 m_controls.savedLabel->setText(kSaved);
                 m_controls.savedLabel->show();
                 saved = true;
@@ -170,8 +192,7 @@ void TranscriptCommands::saveAs() {
         try {
             writeTranscriptFile(path, encodeTranscript(textAreaText()));
             written = true;
-            if (m_controls.stored)
-                m_controls.stored(path);
+            textStored(path);
         } catch (...) {
         }
         m_controls.notice(written ? kSavedAs : kSaveAsFailed);
@@ -230,6 +251,11 @@ void TranscriptCommands::loadText(const QString& path, Links links) {
         // The caret goes to the start, and the text shows from its first line.
         m_controls.memo->setPlainText(text);
     }
+    textStored(path);
+}
+
+void TranscriptCommands::textStored(const QString& path) {
     if (m_controls.stored)
         m_controls.stored(path);
+    m_unsavedMark->stored();
 }

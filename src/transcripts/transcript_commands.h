@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QTimer;
+class UnsavedMark;
 
 // What the transcripts commands work with.
 struct TranscriptControls {
@@ -44,8 +45,13 @@ struct TranscriptControls {
     PathRules pathRules = PathRules::platform();
     // Told after the text area's text was saved to, or loaded from, a transcript file.
     std::function<void(const QString& path)> stored;
-    // Told just before a load replaces the text area's text whole.
+    // Told just before a load replaces the text area's text whole, and before another recording
+    // opens: an unsaved text is set aside then, under the recording it was typed to.
     std::function<void()> replacing;
+    // Whether the text area's text differs from the text last saved or loaded.
+    std::function<bool()> unsaved;
+    // Shows the note that the text changed since it was last saved or loaded; empty clears it.
+    std::function<void(const QString&)> showUnsaved;
 };
 
 // Recordings and transcript files: opening a recording, saving the text area as a new stamped
@@ -55,14 +61,18 @@ public:
     explicit TranscriptCommands(TranscriptControls controls);
     ~TranscriptCommands();
 
-    // Open a recording (N8Click). Failures of its own steps end in a notice.
+    // Open a recording (N8Click). Failures of its own steps end in a notice. Before another
+    // recording than the one loaded opens over an unsaved text, the typist is asked; No changes
+    // nothing.
     void openRecording();
     // Opens that recording as openRecording() does and returns once the player has accepted it
     // (true) or refused it, or has not answered in time (false); the window answers meanwhile.
     // Only an accepted recording gets its transcript folder and the refresh. announce: the
     // outcome is told in a notice, the success or "加载音视频文件失败！"; without it the caller
-    // tells it.
+    // tells it. When it replaces another recording, the text area then shows the new one's
+    // newest transcript, or nothing when it has none; an unsaved text was set aside first.
     bool openRecordingFile(const QString& path, bool announce);
+    static QString leaveUnsavedQuestion();
     // Load any chosen file into the text area (N9Click). Failures escape to the caller.
     void loadChosenFile();
     // Save the text area as a new transcript file and refresh the list (BitBtn10Click).
@@ -90,7 +100,13 @@ private:
     void refreshList(bool loadFirstEntry);
     void loadText(const QString& path, Links links);
     QString textAreaText() const;
+    // The text was saved to, or loaded from, that file.
+    void textStored(const QString& path);
+    // Whether path is a recording other than the one loaded (none loaded, or one the player could
+    // not open: no other).
+    bool replacesRecording(const QString& path) const;
 
     TranscriptControls m_controls;
     std::unique_ptr<FileDialogs> m_dialogs;
+    std::unique_ptr<UnsavedMark> m_unsavedMark;
 };

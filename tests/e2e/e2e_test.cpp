@@ -125,13 +125,27 @@ private:
 
     // Opens a recording through the menu and the file dialog, and answers the notice.
     void openRecording(const QString& window, const QString& path) {
+        chooseRecording(window, path);
+        QVERIFY(answerNotice() > 0);
+    }
+    // Chooses a recording through the menu and the file dialog.
+    void chooseRecording(const QString& window, const QString& path) {
         m_desktop->clickAt(window, 20, 10); // 打开
         m_desktop->clickAt(window, 50, 35); // 加载音视频
         const QString dialog = m_desktop->waitForWindow("请选择录音文件");
         QVERIFY(!dialog.isEmpty());
         m_desktop->type(dialog, path);
         m_desktop->key(dialog, "Return");
-        QVERIFY(answerNotice() > 0);
+    }
+    // Answers the question asked before another recording opens over an unsaved text: "y" or "n".
+    void answerUnsavedQuestion(const QString& answer) {
+        const QString box = m_desktop->waitForWindow("提示");
+        QVERIFY(!box.isEmpty());
+        m_desktop->key(box, answer);
+        QVERIFY(m_desktop->waitUntilGone("提示"));
+    }
+    static QString transcriptText(const QString& path) {
+        return QStringDecoder("GB18030").decode(fileBytes(path));
     }
 
     // The program started with the recording 会议.wav (5 s) open in recordings, and "abc", a time
@@ -453,6 +467,71 @@ private slots:
         QVERIFY(!saved.isEmpty());
         QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
                  QStringLiteral("hello\r\n问：abc\r\n答：def\r\n问：[听不清 00:00:00]"));
+    }
+
+    // A double-click on a time mark plays from there; the toggle key pauses, and what is typed
+    // next goes in after the mark instead of replacing its time.
+    void aDoubleClickedMarkStaysWhenTypingOn() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("interview.wav");
+        QVERIFY(makeRecording(recording, 10));
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "F8");
+        m_desktop->type(window, "abc");
+        // On the time of the mark at the start of the first line.
+        m_desktop->clickAt(window, 60, 70, 1, 2);
+        m_desktop->key(window, "space");
+        m_desktop->type(window, "xyz");
+        const QString saved = save(window, recordings.filePath("interview"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(transcriptText(saved), QStringLiteral("-00:00:00-xyzabc"));
+    }
+
+    // Another recording opened over a saved text starts from its own transcripts; over an unsaved
+    // text the typist is asked first: No changes nothing, Yes sets the text aside where
+    // 恢复未保存的文稿 finds it.
+    void anotherRecordingStartsFromItsOwnText() {
+        QTemporaryDir recordings;
+        const QString first = recordings.filePath("会议.wav");
+        const QString second = recordings.filePath("访谈.wav");
+        QVERIFY(makeRecording(first, 5));
+        QVERIFY(makeRecording(second, 5));
+        QTemporaryDir home;
+        start(true, home.path());
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, first);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "abc");
+        QVERIFY(!save(window, recordings.filePath("会议")).isEmpty());
+
+        // Saved: the second recording has no transcript yet, and its text starts empty.
+        openRecording(window, second);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->type(window, "def");
+        const QString own = save(window, recordings.filePath("访谈"));
+        QVERIFY(!own.isEmpty());
+        QCOMPARE(transcriptText(own), QStringLiteral("def"));
+
+        // Unsaved: No keeps the recording and the text.
+        m_desktop->type(window, "ghi");
+        chooseRecording(window, first);
+        answerUnsavedQuestion("n");
+        QVERIFY(m_desktop->waitForWindow("Tavrilo", 1000).isEmpty());
+        // Yes: the first recording's newest transcript; the unsaved text is kept aside.
+        chooseRecording(window, first);
+        answerUnsavedQuestion("y");
+        QVERIFY(answerNotice() > 0);
+        m_desktop->clickAt(window, 400, 300);
+        const QString reopened = save(window, recordings.filePath("会议"));
+        QVERIFY(!reopened.isEmpty());
+        QCOMPARE(transcriptText(reopened), QStringLiteral("abc"));
+        QCOMPARE(transcripts(recordings.filePath("访谈")).size(), 1);
+        QTRY_VERIFY(journaledTexts(home.path()).contains(QStringLiteral("defghi")));
     }
 
     // The global keys steer playback while another program has the focus, and the time mark

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class ElidedLabel;
+
+// The line under the transport buttons: the recording's name (or why it could not be opened),
+// and the notes after it. The name stays whole whenever the line has room for it beside the
+// start of the notes; the notes give way first. However long either text, the line asks for no
+// more width than a few characters: it never widens the window.
+class StripLine : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StripLine(QWidget* parent = nullptr);
+
+    ElidedLabel* name() const { return m_name; }
+    ElidedLabel* notes() const { return m_notes; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Shares the width out again once a text changed.
+    void arrange();
+
+    static constexpr int kSpacing = 12;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ElidedLabel* m_name;
+    ElidedLabel* m_notes;
+};
