@@ -2,6 +2,7 @@
 #include "notices/notices.h"
 #include "playback/mpv_player.h"
 #include "shell/application.h"
+#include "shell/heap_settings.h"
 #include "shell/main_form.h"
 #include "shell/step_durations_dialog.h"
 
@@ -13,6 +14,7 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    setUpHeap();
 #ifdef Q_OS_UNIX
     // A file-size limit makes a write fail (and the journal say so) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
