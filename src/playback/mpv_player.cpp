@@ -273,6 +273,13 @@ void MpvPlayer::setAudioFilters(const QString& chain) {
         throw mpvFailure("af", rc);
 }
 
+QString MpvPlayer::audioFiltersInUse() const {
+    char* text = mpv_get_property_string(m_mpv.get(), "af");
+    const QString chain = QString::fromUtf8(text ? text : "");
+    mpv_free(text);
+    return chain;
+}
+
 int MpvPlayer::volume() const {
     const double value = number("volume");
     return std::isfinite(value) ? static_cast<int>(std::lround(value)) : 0;
