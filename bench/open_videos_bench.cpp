@@ -77,8 +77,8 @@ int threadCount() {
 // The heap's figures tell a leak (more in use) from memory freed but kept by the allocator.
 void printMemory(const QString& when) {
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("%-40s RSS %7.1f MB   anonymous %7.1f MB   heap used %7.1f free %7.1f MB  threads %3d\n",
-                qPrintable(when), residentMb(), anonymousMb(), heap.uordblks / 1048576.0,
+    std::printf("%s RSS %7.1f MB   anonymous %7.1f MB   heap used %7.1f free %7.1f MB  threads %3d\n",
+                qPrintable(when.leftJustified(32)), residentMb(), anonymousMb(), heap.uordblks / 1048576.0,
                 heap.fordblks / 1048576.0, threadCount());
     std::fflush(stdout);
 }
@@ -88,14 +88,14 @@ struct VideoKind {
     QStringList codecs;
 };
 
-// The sound, and 20 distinct videos: four containers and codecs, five picture sizes, three
-// lengths.
+// The sound, and 20 distinct files: four containers and codecs, five picture sizes and three
+// lengths, each video of another kind but the twentieth, made as the first is (with another
+// sound), so that the first and the last ask the same of the player.
 bool makeRecordings(const QDir& dir) {
     const VideoKind kinds[] = {
         {"mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "30", "-c:a", "aac", "-b:a", "128k"}},
-        {"mp4", {"-c:v", "libx264", "-preset", "veryfast", "-crf", "28", "-c:a", "aac", "-b:a", "96k"}},
-        {"webm",
-         {"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "1M", "-c:a", "libopus"}},
+        {"mp4", {"-c:v", "libx264", "-preset", "superfast", "-crf", "28", "-c:a", "aac", "-b:a", "96k"}},
+        {"mpg", {"-c:v", "mpeg2video", "-q:v", "4", "-c:a", "mp2", "-b:a", "192k"}},
         {"avi", {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "libmp3lame", "-b:a", "128k"}},
     };
     const char* sizes[] = {"640x360", "1280x720", "854x480", "320x240", "960x540"};
@@ -103,19 +103,22 @@ bool makeRecordings(const QDir& dir) {
                  dir.filePath("录音.mka")}))
         return false;
     for (int i = 0; i < kVideos; ++i) {
-        const VideoKind& kind = kinds[i % 4];
-        const int seconds = 12 + 8 * (i % 3);
+        const int k = i % (kVideos - 1);
+        const VideoKind& kind = kinds[k % 4];
+        const char* size = sizes[k % 5];
+        const int seconds = 10 + 4 * (k % 3);
         const QString path = dir.filePath(QStringLiteral("录像%1.%2").arg(i + 1).arg(kind.suffix));
         if (!ffmpeg(QStringList{"-f", "lavfi", "-i",
-                                QStringLiteral("testsrc2=s=%1:r=25:d=%2").arg(sizes[i % 5]).arg(seconds),
-                                "-f", "lavfi", "-i",
+                                QStringLiteral("testsrc2=s=%1:r=25:d=%2").arg(size).arg(seconds), "-f",
+                                "lavfi", "-i",
                                 QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2")
                                     .arg(200 + 20 * i)
                                     .arg(seconds),
                                 "-pix_fmt", "yuv420p"} +
                     kind.codecs + QStringList{path}))
             return false;
-        std::printf("  %s: %s, %d s\n", qPrintable(QFileInfo(path).fileName()), sizes[i % 5], seconds);
+        std::printf("  %s: %s, %d s\n", qPrintable(QFileInfo(path).fileName()), size, seconds);
+        std::fflush(stdout);
     }
     return true;
 }
