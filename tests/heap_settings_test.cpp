@@ -1,5 +1,5 @@
 // The allocator's settings for the player's threads: memory the decoders free is shared by the
-// threads that come after them, and a picture's block goes back to the system when it is freed.
+// threads that come after them.
 #include "shell/heap_settings.h"
 
 #include <QTest>
@@ -47,25 +47,6 @@ private slots:
         for (std::thread& thread : threads)
             thread.join();
         QVERIFY2(arenas >= 1 && arenas <= 2, qPrintable(QStringLiteral("%1 arenas").arg(arenas)));
-    }
-
-    void freedPictureGoesBackToTheSystem_data() {
-        QTest::addColumn<int>("kilobytes");
-        QTest::newRow("a small picture's plane") << 130;
-        QTest::newRow("a 1280 x 720 picture") << 1350;
-        QTest::newRow("a 1920 x 1080 picture") << 3040;
-    }
-
-    void freedPictureGoesBackToTheSystem() {
-        QFETCH(int, kilobytes);
-        // A block as large freed before it would make glibc keep the next one in its arena.
-        std::free(std::malloc(size_t(kilobytes) * 1024));
-        const size_t mappedBefore = mallinfo2().hblkhd;
-        void* picture = std::malloc(size_t(kilobytes) * 1024);
-        const size_t mapped = mallinfo2().hblkhd - mappedBefore;
-        std::free(picture);
-        QVERIFY2(mapped >= size_t(kilobytes) * 1024, "the block was kept in an arena, not mapped on its own");
-        QCOMPARE(mallinfo2().hblkhd, mappedBefore);
     }
 #endif
 

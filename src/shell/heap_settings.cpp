@@ -8,18 +8,15 @@
 
 namespace {
 
-// Two arenas: the decoders' many short-lived threads share what earlier ones freed.
+// Two arenas: the decoders' short-lived threads reuse what earlier ones freed. Blocks are not
+// mapped on their own from a fixed size instead: a typed key in a long paragraph would then map
+// and fault in its layout's buffers anew each time (forty times the page faults).
 constexpr int kArenas = 2;
-// Blocks from 128 KB up (a picture, a decoder's buffers) are mapped on their own and go back
-// to the system when freed, however large the blocks freed before: glibc would otherwise raise
-// this bound to the largest block freed so far and keep such blocks in its arenas.
-constexpr int kMappedFrom = 128 * 1024;
 
 } // namespace
 
 void setUpHeap() {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, kArenas);
-    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
 #endif
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // How the C library's allocator keeps memory freed by the player: each recording opened starts
-// new decoder threads, and without these settings every new thread got an allocator arena of its
-// own (up to eight a core) whose freed pictures no later thread reused, so the process grew with
-// every video opened. Call before the first thread starts. Does nothing outside glibc.
+// new decoder threads, and every new thread got an allocator arena of its own (up to eight a
+// core), whose freed pictures the next recording's threads, in other arenas, did not reuse; so
+// the process grew with every video opened. Call before the first thread starts. Does nothing
+// outside glibc.
 void setUpHeap();
