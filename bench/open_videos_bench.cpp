@@ -12,10 +12,10 @@
 // A run that cannot make or open a recording, show its picture or play it says so and fails.
 #include "bench_media.h"
 #include "bench_util.h"
+#include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
 #include "playback/waveform_scan.h"
 #include "shell/application.h"
-#include "shell/heap_settings.h"
 #include "shell/main_form.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"

@@ -1,8 +1,8 @@
 // Tavrilo: type the transcript of a recording while it plays, driven from the keyboard.
 #include "notices/notices.h"
+#include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
 #include "shell/application.h"
-#include "shell/heap_settings.h"
 #include "shell/main_form.h"
 #include "shell/step_durations_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "shell/heap_settings.h"
+#include "playback/heap_settings.h"
 
 #include <cstdlib> // defines __GLIBC__ where it is glibc
 
@@ -18,5 +18,11 @@ constexpr int kArenas = 2;
 void setUpHeap() {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, kArenas);
+#endif
+}
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }

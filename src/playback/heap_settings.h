@@ -6,3 +6,7 @@
 // the process grew with every video opened. Call before the first thread starts. Does nothing
 // outside glibc.
 void setUpHeap();
+
+// Gives the pages of memory freed and left within the allocator's arenas back to the system: a
+// recording let go leaves its pictures there, as large as the largest video played so far.
+void returnFreedMemory();
