@@ -253,7 +253,7 @@ std::optional<double> measureApart(const char* way, const QString& media) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the program's entry does; TAVRILO_BENCH_HEAP=0 measures without it.
+    // Two arenas, as the program's entry sets; TAVRILO_BENCH_HEAP=0 measures without them.
     if (qgetenv("TAVRILO_BENCH_HEAP") != "0")
         setUpHeap();
     QApplication app(argc, argv);
