@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -42,4 +43,38 @@ inline std::vector<double> timeRuns(int runs, const std::function<void()>& work)
         millis.push_back(clock.nsecsElapsed() / 1e6);
     }
     return millis;
+}
+
+// The processor time the whole process has taken so far (every thread), in seconds.
+inline double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The wall time and the processor time of each run, in milliseconds. On a machine shared with
+// other work the wall time waits for the processor; the processor time is the work itself.
+struct RunTimes {
+    std::vector<double> wall;
+    std::vector<double> processor;
+};
+
+inline RunTimes timeRunsWithProcessor(int runs, const std::function<void()>& work) {
+    RunTimes times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        const double processorBefore = processorSeconds();
+        clock.start();
+        work();
+        times.wall.push_back(clock.nsecsElapsed() / 1e6);
+        times.processor.push_back((processorSeconds() - processorBefore) * 1000);
+    }
+    return times;
+}
+
+// Prints "name: median wall X ms, processor Y ms (n runs)".
+inline void printRunTimes(const char* name, const RunTimes& times) {
+    std::printf("%-48s median wall %9.1f ms   processor %9.1f ms   (%zu runs)\n", name,
+                figuresOf(times.wall).median, figuresOf(times.processor).median, times.wall.size());
+    std::fflush(stdout);
 }

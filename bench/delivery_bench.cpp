@@ -1,6 +1,8 @@
 // Exporting a 10 MB transcript as each kind of document, written whole to a file: with the
 // default choices, and with every rule at work (marks and fillers removed, full-width
 // punctuation, traditional characters). Goals: .txt well under a second, .docx a few seconds.
+// Each figure is the median of kRuns runs, as wall time and as the processor time the process
+// took meanwhile: on a machine shared with other work the first waits, the second does not.
 #include "bench_util.h"
 #include "delivery/delivery_document.h"
 #include "delivery/document_files.h"
@@ -31,6 +33,8 @@ QString transcriptOf(int megabytes) {
     return text;
 }
 
+constexpr int kRuns = 5;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,14 +54,14 @@ int main(int argc, char** argv) {
          {std::pair{"default choices", DeliveryChoices{}}, std::pair{"every rule", everything}}) {
         for (const DeliveryFormat format : {DeliveryFormat::Txt, DeliveryFormat::Docx, DeliveryFormat::Odt}) {
             const QString path = dir.filePath(QStringLiteral("稿.") + deliverySuffix(format));
-            const auto millis = timeRuns(3, [&] {
+            const RunTimes times = timeRunsWithProcessor(kRuns, [&] {
                 const DeliveryDocument document = deliveryDocument(text, QStringLiteral("/录音/访谈.mp3"),
                                                                    3600, choices, fillers, convertScript);
                 written = written && writeExportFile(path, documentBytes(document, format)).isNull();
             });
             const QByteArray label =
                 QStringLiteral("10 MB as .%1, %2").arg(deliverySuffix(format), name).toUtf8();
-            printFigures(label.constData(), millis);
+            printRunTimes(label.constData(), times);
         }
     }
     // Each rule alone on the text, to tell where the time of "every rule" goes.
@@ -69,12 +73,12 @@ int main(int argc, char** argv) {
     for (const auto& [name, choices] :
          {std::pair{"marks removed", noMarks}, std::pair{"fillers removed", noFillers},
           std::pair{"full-width punctuation", fullWidth}, std::pair{"traditional characters", traditional}}) {
-        const auto millis = timeRuns(3, [&] {
+        const RunTimes times = timeRunsWithProcessor(kRuns, [&] {
             const DeliveryDocument document = deliveryDocument(text, QStringLiteral("/录音/访谈.mp3"), 3600,
                                                                choices, fillers, convertScript);
             written = written && !document.paragraphs.isEmpty();
         });
-        printFigures(QStringLiteral("10 MB, the document only: %1").arg(name).toUtf8().constData(), millis);
+        printRunTimes(QStringLiteral("10 MB, the document only: %1").arg(name).toUtf8().constData(), times);
     }
     if (!written) {
         std::printf("a document could not be written: nothing was measured\n");

@@ -9,24 +9,19 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
 constexpr int kRuns = 3;
 constexpr double kSeconds = 8.0;
-
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
 
 // The share of one core taken while playing kSeconds at the speed; negative when the recording
 // did not play on.
@@ -47,6 +42,15 @@ double coreShare(MpvPlayer& player, double speed) {
     if (played < wall * speed * 0.8)
         return -1;
     return processor / wall;
+}
+
+// Whether the player's chain holds each of the filters (by name) and none of those left out.
+bool chainHolds(const QString& chain, const QStringList& present, const QStringList& absent) {
+    const auto has = [&](const QString& name) {
+        return chain.contains(QRegularExpression(QStringLiteral("(^|[\\[,])%1(=|,|\\]|$)").arg(name)));
+    };
+    return std::all_of(present.begin(), present.end(), has) &&
+           std::none_of(absent.begin(), absent.end(), has);
 }
 
 } // namespace
@@ -89,6 +93,17 @@ int main(int argc, char** argv) {
         double shares[2] = {0, 0};
         for (const bool aids : {false, true}) {
             player.setAudioFilters(audioFilterChain(aids ? everything : ListeningAids{}));
+            // The aids are measured only where the player really holds them in its chain.
+            const QStringList aidFilters{"pan", "highpass", "lowpass", "afwtdn", "speechnorm", "alimiter"};
+            const QString inUse = player.audioFiltersInUse();
+            if (!chainHolds(inUse, aids ? aidFilters : QStringList{}, aids ? QStringList{} : aidFilters) ||
+                !chainHolds(inUse, {"scaletempo2"}, {})) {
+                std::printf("listening_bench: the player's chain is not the one set: %s\n",
+                            qPrintable(inUse));
+                return 1;
+            }
+            if (speed == 1.0)
+                std::printf("the player's chain: %s\n", qPrintable(inUse));
             std::vector<double> runs;
             for (int run = 0; run < kRuns; ++run) {
                 const double share = coreShare(player, speed);

@@ -80,14 +80,6 @@ void printResident(const char* name, const Resident& r) {
     std::printf("%-52s %8.1f MB   (anonymous %.1f MB, files %.1f MB)\n", name, r.total, r.anonymous, r.files);
 }
 
-// Seconds of processor time used by all of the process's threads so far.
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 bool ffmpeg(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("ffmpeg"), QStringList{"-loglevel", "error", "-y"} + arguments);

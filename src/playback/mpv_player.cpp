@@ -1,5 +1,6 @@
 #include "playback/mpv_player.h"
 
+#include "playback/heap_settings.h"
 #include "playback/mpv_video_output.h"
 #include "playback/picture_track.h"
 #include "playback/recording_length.h"
@@ -112,6 +113,8 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         m_currentEntry = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
+        // The previous recording's decoders are gone by now, their pictures freed.
+        returnFreedMemory();
         m_loaded = true;
         readPicture();
         if (m_videoOutput && m_videoOutput->isDrawing())
@@ -271,6 +274,13 @@ void MpvPlayer::setAudioFilters(const QString& chain) {
     const QByteArray text = chain.toUtf8();
     if (const int rc = mpv_set_property_string(m_mpv.get(), "af", text.constData()); rc < 0)
         throw mpvFailure("af", rc);
+}
+
+QString MpvPlayer::audioFiltersInUse() const {
+    char* text = mpv_get_property_string(m_mpv.get(), "af");
+    const QString chain = QString::fromUtf8(text ? text : "");
+    mpv_free(text);
+    return chain;
 }
 
 int MpvPlayer::volume() const {

@@ -39,6 +39,8 @@ public:
     double endPosition() const override;
     void setRate(double rate) override;
     void setAudioFilters(const QString& chain) override;
+    // The filter chain mpv holds, as it reads it back: what a chain set was made into.
+    QString audioFiltersInUse() const;
     int volume() const override;
     void setVolume(int volume) override;
     bool isMuted() const override;

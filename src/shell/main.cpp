@@ -1,5 +1,6 @@
 // Tavrilo: type the transcript of a recording while it plays, driven from the keyboard.
 #include "notices/notices.h"
+#include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -13,6 +14,7 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    setUpHeap();
 #ifdef Q_OS_UNIX
     // A file-size limit makes a write fail (and the journal say so) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
