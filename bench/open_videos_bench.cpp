@@ -11,6 +11,7 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -n 5 -s "-screen 0 1280x1024x24 -nolisten tcp" bench/open_videos_bench
 // A run that cannot make or open a recording, show its picture or play it says so and fails.
 #include "bench_media.h"
+#include "bench_opening.h"
 #include "bench_util.h"
 #include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
@@ -162,18 +163,7 @@ int measure(PictureDrawing drawing, const QDir& media) {
 
     const auto open = [&](const QString& path) {
         chosen = path;
-        auto* scan = form.findChild<WaveformScan*>();
-        if (!scan)
-            return false;
-        QSignalSpy loaded(&form.player(), &MediaPlayer::loaded);
-        QSignalSpy scanned(scan, &WaveformScan::finished);
-        {
-            MessageBoxWatcher watcher;
-            form.findChild<QAction*>("N8")->trigger();
-            if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20'000))
-                return false;
-        }
-        return QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 60'000);
+        return openThroughTheMenu(form, 60'000);
     };
     const auto play = [&] {
         const double from = form.player().currentPosition();

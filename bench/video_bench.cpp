@@ -10,6 +10,7 @@
 // or finds no mpv to compare with, says so and fails. Xvfb's display number below 10 lets mpv
 // (the program's and the one compared with) use shared memory, as on a desktop's :0.
 #include "bench_media.h"
+#include "bench_opening.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "playback/software_renderer.h"
@@ -289,19 +290,8 @@ int main(int argc, char** argv) {
     // Opened as the user does: the menu item, the file chooser, the notice answered.
     const auto open = [&](const QString& path) {
         chosen = path;
-        auto* scan = form.findChild<WaveformScan*>();
-        if (!scan)
-            return false;
-        QSignalSpy loaded(&form.player(), &MediaPlayer::loaded);
-        QSignalSpy scanned(scan, &WaveformScan::finished);
-        {
-            MessageBoxWatcher watcher;
-            form.findChild<QAction*>("N8")->trigger();
-            if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20'000))
-                return false;
-        }
         // The waveform of the sound is scanned too; the figures are taken after it.
-        if (!QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 120'000))
+        if (!openThroughTheMenu(form, 120'000))
             return false;
         if (memo->document()->characterCount() < 100'000)
             typeInto(); // the transcript list took the text away
