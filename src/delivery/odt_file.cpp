@@ -1,8 +1,5 @@
 #include "delivery/document_files.h"
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
+#include "delivery/zip_parts.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -67,45 +64,27 @@ QByteArray withAsianProperties(QByteArray content) {
 
 // The package again with its content changed; the mimetype stays first and uncompressed.
 QByteArray withContent(const QByteArray& package, const QByteArray& content) {
-    QByteArray source = package;
-    QBuffer input(&source);
-    QuaZip in(&input);
-    QBuffer output;
-    output.open(QIODevice::ReadWrite);
-    QuaZip out(&output);
-    if (!in.open(QuaZip::mdUnzip) || !out.open(QuaZip::mdCreate))
+    std::optional<QList<ZipPart>> parts = zipParts(package);
+    if (!parts)
         throw std::runtime_error("无法生成 OpenDocument 文本");
-    for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
-        const QString name = in.getCurrentFileName();
-        QuaZipFile part(&in);
-        if (!part.open(QIODevice::ReadOnly))
-            throw std::runtime_error("无法生成 OpenDocument 文本");
-        const QByteArray bytes = name == QLatin1String("content.xml") ? content : part.readAll();
-        part.close();
-        QuaZipFile written(&out);
-        const bool stored = name == QLatin1String("mimetype");
-        if (!written.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
-                          stored ? 0 : Z_DEFAULT_COMPRESSION) ||
-            written.write(bytes) != bytes.size())
-            throw std::runtime_error("无法生成 OpenDocument 文本");
-        written.close();
+    for (ZipPart& part : *parts) {
+        if (part.name == QLatin1String("content.xml"))
+            part.bytes = content;
+        part.stored = part.name == QLatin1String("mimetype");
     }
-    out.close();
-    if (out.getZipError() != 0)
+    const std::optional<QByteArray> changed = zipOf(*parts);
+    if (!changed)
         throw std::runtime_error("无法生成 OpenDocument 文本");
-    return output.data();
+    return *changed;
 }
 
 QByteArray contentOf(const QByteArray& package) {
-    QByteArray source = package;
-    QBuffer input(&source);
-    QuaZip in(&input);
-    if (!in.open(QuaZip::mdUnzip) || !in.setCurrentFile(QStringLiteral("content.xml")))
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    QuaZipFile part(&in);
-    if (!part.open(QIODevice::ReadOnly))
-        throw std::runtime_error("无法生成 OpenDocument 文本");
-    return part.readAll();
+    const std::optional<QList<ZipPart>> parts = zipParts(package);
+    if (parts)
+        for (const ZipPart& part : *parts)
+            if (part.name == QLatin1String("content.xml"))
+                return part.bytes;
+    throw std::runtime_error("无法生成 OpenDocument 文本");
 }
 
 } // namespace
