@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
