@@ -2,8 +2,9 @@
 """The real tavrilo.exe of the Windows delivery under Wine, on an X server of its own (run it under
 xvfb-run): it refuses to start without its settings file beside it; with it, its window shows with
 its captions; a recording is opened through the menu and the file dialog and plays (no sound
-device under Wine: the player falls back to no sound); Chinese typed and saved is a GB18030 file
-with CR LF beside the recording; the desktop shortcut is a shell link to the executable.
+device under Wine: the player falls back to no sound); Chinese entered (pasted: Wine takes no
+keys of characters missing from the keyboard) and saved is a GB18030 file with CR LF beside the
+recording; the desktop shortcut is a shell link to the executable.
 
 Usage: smoke-test.py <program folder> [linux program]   Prints the start-up times (a window shown
 after launching) and, given the Linux program, their ratio."""
@@ -30,7 +31,8 @@ def check(condition, what):
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True,
+                          env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.strip()
 
 
 def find_window(name, timeout):
@@ -61,6 +63,19 @@ def key(window, keys):
 def type_text(window, text):
     xdotool("windowactivate", "--sync", window)
     xdotool("type", "--delay", "60", text)
+
+
+def paste_text(window, text):
+    """Chinese reaches a program under Wine through the clipboard: Wine takes no keys of characters
+    missing from the keyboard, as an input method's would be."""
+    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=subprocess.PIPE)
+    clipboard.communicate(text.encode("utf-8"))
+    time.sleep(0.5)
+    key(window, "ctrl+v")
+    try:
+        clipboard.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        clipboard.kill()
 
 
 def click(window, x, y):
@@ -171,11 +186,11 @@ def main():
         time.sleep(0.2)
     check(os.path.isdir(transcripts), "the recording opens (its transcripts' folder is made beside it)")
 
-    # Chinese typed; Space plays and pauses, F8 marks the time reached; Ctrl+S saves.
+    # Chinese entered; Space plays and pauses, F8 marks the time reached; Ctrl+S saves.
     click(window, 400, 300)
-    type_text(window, "你好")
+    paste_text(window, "你好")
     key(window, "Return")
-    type_text(window, "世界")
+    paste_text(window, "世界")
     key(window, "space")
     time.sleep(3)
     key(window, "space")
