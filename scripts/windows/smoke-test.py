@@ -170,8 +170,9 @@ def main():
     check(xdotool("getwindowname", window).startswith(MAIN_WINDOW), "the window's caption")
 
     # A recording through the menu and Qt's file dialog.
+    # The menu 打开 by a click, its first item 加载音视频 by the keyboard: no font's widths matter.
     click(window, 20, 10)
-    click(window, 50, 35)
+    key(window, "Down Return")
     dialog = find_window("请选择录音文件", 30)
     if check(dialog is not None, "the recording's file dialog opens"):
         type_text(dialog, wine_path(recording))
@@ -211,10 +212,11 @@ def main():
         check(text.encode("gb18030") == data, "the transcript's bytes are GB18030")
 
     # The desktop shortcut, through the menu: a shell link to the executable.
-    key(window, "Escape")
-    click(window, 175, 10)
+    # 打开, two menus to the right 更多功能, its third item 创建桌面快捷方式.
+    click(window, 20, 10)
+    key(window, "Right Right")
     screenshot(os.path.join(shots, "windows-more-menu.png"))
-    key(window, "Up Up Up Return")
+    key(window, "Down Down Down Return")
     notice = find_window(NOTICE, 20)
     if notice:
         key(notice, "Return")
