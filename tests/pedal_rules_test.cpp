@@ -72,6 +72,29 @@ private slots:
         QCOMPARE(pedalsDown(family, report), down);
     }
 
+    void windowsReports_data() {
+        QTest::addColumn<QByteArray>("windowsReport");
+        QTest::addColumn<PedalFamily>("family");
+        QTest::addColumn<std::optional<quint8>>("down");
+        const auto infinity = PedalFamily::Infinity;
+        const auto philips = PedalFamily::Philips;
+        QTest::newRow("Infinity: report number 0 first")
+            << QByteArray("\x00\x01\x00", 3) << infinity << std::optional<quint8>(1);
+        QTest::newRow("Infinity: right")
+            << QByteArray("\x00\x04\x00", 3) << infinity << std::optional<quint8>(4);
+        QTest::newRow("Philips: play") << QByteArray("\x00\x02", 2) << philips << std::optional<quint8>(2);
+        // A device that numbers its reports keeps the number, as hidraw gives it.
+        QTest::newRow("numbered report kept whole")
+            << QByteArray("\x01\x02", 2) << philips << std::optional<quint8>(1);
+        QTest::newRow("nothing read") << QByteArray() << philips << std::optional<quint8>();
+    }
+    void windowsReports() {
+        QFETCH(QByteArray, windowsReport);
+        QFETCH(PedalFamily, family);
+        QFETCH(std::optional<quint8>, down);
+        QCOMPARE(pedalsDown(family, reportAsHidraw(windowsReport)), down);
+    }
+
     void hidIds() {
         QCOMPARE(parseHidId("0003:000005F3:000000FF")->vendor, quint16(0x05f3));
         QCOMPARE(parseHidId("0003:000005F3:000000FF")->product, quint16(0x00ff));

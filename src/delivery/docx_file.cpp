@@ -1,10 +1,6 @@
 #include "delivery/document_files.h"
+#include "delivery/zip_parts.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
-#include <QBuffer>
 #include <QXmlStreamWriter>
 
 #include <stdexcept>
@@ -226,36 +222,25 @@ QByteArray contentTypesXml() {
     return bytes;
 }
 
-void addPart(QuaZip& zip, const QString& name, const QByteArray& bytes) {
-    QuaZipFile part(&zip);
-    if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || part.write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("无法生成 Word 文档的“%1”").arg(name).toStdString());
-    part.close();
-    if (part.getZipError() != 0)
-        throw std::runtime_error(QStringLiteral("无法生成 Word 文档的“%1”").arg(name).toStdString());
-}
-
 } // namespace
 
 QByteArray docxBytes(const DeliveryDocument& document) {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        QuaZip zip(&buffer);
-        if (!zip.open(QuaZip::mdCreate))
-            throw std::runtime_error("无法生成 Word 文档");
-        addPart(zip, QStringLiteral("[Content_Types].xml"), contentTypesXml());
-        addPart(zip, QStringLiteral("_rels/.rels"),
-                relationshipsXml({{QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")}}));
-        addPart(zip, QStringLiteral("word/_rels/document.xml.rels"),
-                relationshipsXml({{QStringLiteral("styles"), QStringLiteral("styles.xml")},
-                                  {QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}}));
-        addPart(zip, QStringLiteral("word/document.xml"), documentXml(document));
-        addPart(zip, QStringLiteral("word/styles.xml"), stylesXml(document.language));
-        addPart(zip, QStringLiteral("word/fontTable.xml"), fontTableXml(document.language));
-        zip.close();
-        if (zip.getZipError() != 0)
-            throw std::runtime_error("无法生成 Word 文档");
-    }
-    return buffer.data();
+    const QList<ZipPart> parts = {
+        {QStringLiteral("[Content_Types].xml"), contentTypesXml()},
+        {QStringLiteral("_rels/.rels"),
+         relationshipsXml({{QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")}})},
+        {QStringLiteral("word/_rels/document.xml.rels"),
+         relationshipsXml({{QStringLiteral("styles"), QStringLiteral("styles.xml")},
+                           {QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}})},
+        {QStringLiteral("word/document.xml"), documentXml(document)},
+        {QStringLiteral("word/styles.xml"), stylesXml(document.language)},
+        {QStringLiteral("word/fontTable.xml"), fontTableXml(document.language)},
+    };
+    QString failedPart;
+    const std::optional<QByteArray> package = zipOf(parts, &failedPart);
+    if (!package && !failedPart.isEmpty())
+        throw std::runtime_error(QStringLiteral("无法生成 Word 文档的“%1”").arg(failedPart).toStdString());
+    if (!package)
+        throw std::runtime_error("无法生成 Word 文档");
+    return *package;
 }

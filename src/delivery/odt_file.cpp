@@ -1,10 +1,6 @@
 #include "delivery/document_files.h"
+#include "delivery/zip_parts.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
-#include <QBuffer>
 #include <QXmlStreamWriter>
 
 #include <stdexcept>
@@ -220,36 +216,24 @@ QByteArray manifestXml() {
 }
 
 // A part of the package; the mimetype comes first and uncompressed, as readers look for it.
-void addPart(QuaZip& zip, const QString& name, const QByteArray& bytes) {
-    const bool stored = name == QLatin1String("mimetype");
-    QuaZipFile part(&zip);
-    if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
-                   stored ? 0 : Z_DEFAULT_COMPRESSION) ||
-        part.write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("无法生成 OpenDocument 文本的“%1”").arg(name).toStdString());
-    part.close();
-    if (part.getZipError() != 0)
-        throw std::runtime_error(QStringLiteral("无法生成 OpenDocument 文本的“%1”").arg(name).toStdString());
-}
-
 } // namespace
 
 QByteArray odtBytes(const DeliveryDocument& document) {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        QuaZip zip(&buffer);
-        if (!zip.open(QuaZip::mdCreate))
-            throw std::runtime_error("无法生成 OpenDocument 文本");
-        addPart(zip, QStringLiteral("mimetype"), kMediaType.toUtf8());
-        addPart(zip, QStringLiteral("META-INF/manifest.xml"), manifestXml());
-        addPart(zip, QStringLiteral("content.xml"), contentXml(document));
-        addPart(zip, QStringLiteral("styles.xml"), stylesXml(document.language));
-        zip.close();
-        if (zip.getZipError() != 0)
-            throw std::runtime_error("无法生成 OpenDocument 文本");
-    }
-    return buffer.data();
+    // The mimetype first and uncompressed, as readers look for it.
+    const QList<ZipPart> parts = {
+        {QStringLiteral("mimetype"), kMediaType.toUtf8(), true},
+        {QStringLiteral("META-INF/manifest.xml"), manifestXml()},
+        {QStringLiteral("content.xml"), contentXml(document)},
+        {QStringLiteral("styles.xml"), stylesXml(document.language)},
+    };
+    QString failedPart;
+    const std::optional<QByteArray> package = zipOf(parts, &failedPart);
+    if (!package && !failedPart.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("无法生成 OpenDocument 文本的“%1”").arg(failedPart).toStdString());
+    if (!package)
+        throw std::runtime_error("无法生成 OpenDocument 文本");
+    return *package;
 }
 
 QByteArray txtBytes(const DeliveryDocument& document) {

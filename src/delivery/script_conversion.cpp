@@ -1,5 +1,7 @@
 #include "delivery/script_conversion.h"
 
+#include "delivery/opencc_config.h"
+
 #include <opencc/SimpleConverter.hpp>
 
 #include <array>
@@ -30,7 +32,7 @@ const opencc::SimpleConverter& converterFor(ScriptConversion conversion) {
     if (!converter) {
         const char* config = configurationOf(conversion);
         try {
-            converter = std::make_unique<opencc::SimpleConverter>(config);
+            converter = std::make_unique<opencc::SimpleConverter>(openccConfigPath(config));
         } catch (const std::exception& failure) {
             throw std::runtime_error(
                 QStringLiteral("无法载入繁简转换（OpenCC %1）：%2")

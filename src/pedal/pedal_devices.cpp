@@ -33,6 +33,12 @@ std::optional<quint8> pedalsDown(PedalFamily family, QByteArrayView report) {
     return std::nullopt;
 }
 
+QByteArrayView reportAsHidraw(QByteArrayView windowsReport) {
+    if (!windowsReport.isEmpty() && windowsReport[0] == '\0')
+        return windowsReport.sliced(1);
+    return windowsReport;
+}
+
 std::optional<HidId> parseHidId(const QString& property) {
     const QStringList parts = property.split(QLatin1Char(':'));
     if (parts.size() != 3)

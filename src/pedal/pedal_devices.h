@@ -25,6 +25,11 @@ std::optional<PedalModel> supportedPedal(quint16 vendor, quint16 product);
 // them; nothing for a report that is not one of the family's.
 std::optional<quint8> pedalsDown(PedalFamily family, QByteArrayView report);
 
+// A report as Windows reads it, always led by its report number (0 for a device that numbers
+// none), cut to what Linux's hidraw gives and pedalsDown reads: the number only where the device
+// numbers its reports.
+QByteArrayView reportAsHidraw(QByteArrayView windowsReport);
+
 struct HidId {
     quint16 vendor = 0;
     quint16 product = 0;

@@ -11,10 +11,6 @@
 
 #include <stdexcept>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 const QString kStepSection = QStringLiteral("时间");
@@ -81,15 +77,6 @@ void writeStepSetting(const QString& settingsPath, const QString& key, const QSt
 QString userSettingsFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/tavrilo/Time.ini");
-}
-
-bool userMayWrite(const QString& path) {
-#ifdef Q_OS_UNIX
-    // The system's own answer: rights, access lists and read-only mounts alike.
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-#else
-    return QFileInfo(path).isWritable();
-#endif
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>

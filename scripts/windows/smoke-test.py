@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""The real tavrilo.exe of the Windows delivery under Wine, on an X server of its own (run it under
+xvfb-run): it refuses to start without its settings file beside it; with it, its window shows with
+its captions; a recording is opened through the menu and the file dialog and plays (no sound
+device under Wine: the player falls back to no sound); Chinese entered (pasted: Wine takes no
+keys of characters missing from the keyboard) and saved is a GB18030 file with CR LF beside the
+recording; the desktop shortcut is a shell link to the executable.
+
+Usage: smoke-test.py <program folder> [linux program]   Prints the start-up times (a window shown
+after launching) and, given the Linux program, their ratio."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINE_RUN = os.path.join(HERE, "wine-run")
+MAIN_WINDOW = "Tavrilo速记助手V7.0"
+NOTICE = "提示"
+failures = []
+passes = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    (passes if condition else failures).append(what)
+    return condition
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True,
+                          env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.strip()
+
+
+def find_window(name, timeout):
+    """The X window whose name is name (a regular expression), within timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = xdotool("search", "--onlyvisible", "--name", name).split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def gone(name, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if not xdotool("search", "--onlyvisible", "--name", name):
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def key(window, keys):
+    xdotool("windowactivate", "--sync", window)
+    xdotool("key", "--window", window, "--delay", "80", *keys.split())
+
+
+def type_text(window, text):
+    xdotool("windowactivate", "--sync", window)
+    xdotool("type", "--delay", "60", text)
+
+
+def paste_text(window, text):
+    """Chinese reaches a program under Wine through the clipboard: Wine takes no keys of characters
+    missing from the keyboard, as an input method's would be."""
+    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=subprocess.PIPE)
+    clipboard.communicate(text.encode("utf-8"))
+    time.sleep(0.5)
+    key(window, "ctrl+v")
+    try:
+        clipboard.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        clipboard.kill()
+
+
+def click(window, x, y):
+    xdotool("windowactivate", "--sync", window)
+    xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def screenshot(path):
+    subprocess.run(["import", "-window", "root", path], capture_output=True)
+
+
+def wine_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def start(folder, environment):
+    return subprocess.Popen([WINE_RUN, os.path.join(folder, "tavrilo.exe")], cwd=folder, env=environment,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop(process, environment):
+    subprocess.run(["wineserver", "-k"], env=environment)
+    process.wait(timeout=30)
+
+
+def startup_seconds(command, environment, name):
+    began = time.monotonic()
+    process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shown = find_window(name, 120)
+    seconds = time.monotonic() - began
+    process.kill()
+    process.wait()
+    return seconds if shown else None
+
+
+def main():
+    stage, linux_program = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
+    work = tempfile.mkdtemp(prefix="tavrilo-windows-")
+    shots = os.environ.get("TAVRILO_SCREENSHOTS", work)
+    os.makedirs(shots, exist_ok=True)
+    # The program where a typist unpacks it: a folder with a blank and Chinese in its name.
+    folder = os.path.join(work, "听打 软件", "Tavrilo")
+    shutil.copytree(stage, folder)
+    recordings = os.path.join(work, "recordings")
+    os.makedirs(recordings)
+    recording = os.path.join(recordings, "meeting 1.wav")
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", recording, "synth", "12", "sine", "440",
+                    "vol", "0.3"], check=True)
+
+    environment = dict(os.environ)
+    environment["LANG"] = "zh_CN.UTF-8"
+    # No sound device: the player goes on without sound, as it does on a machine without one.
+    environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv="
+    environment.pop("QT_QPA_PLATFORM", None)
+    environment.pop("QT_PLUGIN_PATH", None)
+    subprocess.run([WINE_RUN, "cmd", "/c", "exit"], env=environment, capture_output=True)
+    prefix = environment.get("WINEPREFIX") or os.path.join(
+        os.environ.get("TAVRILO_WINDOWS_CACHE", "/var/cache/tavrilo-windows"), "wineprefix")
+    desktops = [os.path.join(prefix, "drive_c", "users", user, "Desktop")
+                for user in os.listdir(os.path.join(prefix, "drive_c", "users"))]
+    for desktop in desktops:
+        link = os.path.join(desktop, "Tavrilo软件.lnk")
+        if os.path.lexists(link):
+            os.remove(link)
+
+    # Without its settings file, a notice and no window.
+    settings = os.path.join(folder, "Time.ini")
+    kept = settings + ".kept"
+    os.rename(settings, kept)
+    process = start(folder, environment)
+    notice = find_window(NOTICE, 120)
+    check(notice is not None, "without Time.ini a notice shows")
+    check(find_window(MAIN_WINDOW, 1) is None, "without Time.ini no main window")
+    if notice:
+        key(notice, "Return")
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        pass
+    stop(process, environment)
+    os.rename(kept, settings)
+
+    # With it, the window and its captions.
+    process = start(folder, environment)
+    window = find_window(MAIN_WINDOW, 120)
+    if not check(window is not None, "the main window shows"):
+        screenshot(os.path.join(shots, "windows-no-window.png"))
+        stop(process, environment)
+        return
+    xdotool("windowmove", "--sync", window, "0", "0")
+    time.sleep(2)
+    check(xdotool("getwindowname", window).startswith(MAIN_WINDOW), "the window's caption")
+
+    # A recording through the menu and Qt's file dialog.
+    # The menu 打开 by a click, its first item 加载音视频 by the keyboard: no font's widths matter.
+    click(window, 20, 10)
+    key(window, "Down Return")
+    dialog = find_window("请选择录音文件", 30)
+    if check(dialog is not None, "the recording's file dialog opens"):
+        type_text(dialog, wine_path(recording))
+        key(dialog, "Return")
+        notice = find_window(NOTICE, 30)
+        if notice:
+            key(notice, "Return")
+            gone(NOTICE, 10)
+    transcripts = os.path.join(recordings, "meeting 1")
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and not os.path.isdir(transcripts):
+        time.sleep(0.2)
+    check(os.path.isdir(transcripts), "the recording opens (its transcripts' folder is made beside it)")
+
+    # Chinese entered; Space plays and pauses, F8 marks the time reached; Ctrl+S saves.
+    click(window, 400, 300)
+    paste_text(window, "你好")
+    key(window, "Return")
+    paste_text(window, "世界")
+    key(window, "space")
+    time.sleep(3)
+    key(window, "space")
+    key(window, "F8")
+    key(window, "ctrl+s")
+    deadline = time.monotonic() + 20
+    saved = []
+    while time.monotonic() < deadline and not saved:
+        saved = sorted(name for name in os.listdir(transcripts) if re.fullmatch(r"\d{14}\.txt", name)) \
+            if os.path.isdir(transcripts) else []
+        time.sleep(0.2)
+    screenshot(os.path.join(shots, "windows-main-window.png"))
+    if check(len(saved) == 1, "Ctrl+S saves a transcript beside the recording"):
+        data = open(os.path.join(transcripts, saved[0]), "rb").read()
+        text = data.decode("gb18030", errors="replace")
+        check(re.fullmatch(r"你好\r\n世界-00:00:0[1-9]-", text) is not None,
+              "the transcript is GB18030 with CR LF, marked after playing: %r" % text)
+        check(text.encode("gb18030") == data, "the transcript's bytes are GB18030")
+
+    # The desktop shortcut, through the menu: a shell link to the executable.
+    # 打开, two menus to the right 更多功能, its third item 创建桌面快捷方式.
+    click(window, 20, 10)
+    key(window, "Right Right")
+    screenshot(os.path.join(shots, "windows-more-menu.png"))
+    key(window, "Down Down Down Return")
+    notice = find_window(NOTICE, 20)
+    if notice:
+        key(notice, "Return")
+    links = [os.path.join(d, "Tavrilo软件.lnk") for d in desktops if os.path.isfile(os.path.join(d, "Tavrilo软件.lnk"))]
+    if check(len(links) == 1, "the desktop shortcut is made"):
+        link = open(links[0], "rb").read()
+        check(link[:4] == b"L\0\0\0", "it is a shell link")
+        target = wine_path(os.path.join(folder, "tavrilo.exe"))
+        check(target.encode("utf-16-le") in link or target.lower().encode("utf-16-le") in link.lower()
+              or "tavrilo.exe".encode("utf-16-le") in link, "it points at the executable")
+    stop(process, environment)
+
+    # Start-up: launching to a window shown, Wine against the Linux build on this machine.
+    windows_seconds = startup_seconds([WINE_RUN, os.path.join(folder, "tavrilo.exe")], environment, MAIN_WINDOW)
+    subprocess.run(["wineserver", "-k"], env=environment)
+    print("start-up under Wine: %.2f s" % windows_seconds if windows_seconds else "start-up under Wine: no window")
+    if linux_program and windows_seconds:
+        linux_folder = os.path.join(work, "linux")
+        os.makedirs(linux_folder)
+        shutil.copy(linux_program, linux_folder)
+        shutil.copy(settings, linux_folder)
+        linux_environment = dict(environment, QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=os.path.join(work, "data"))
+        linux_seconds = startup_seconds([os.path.join(linux_folder, os.path.basename(linux_program))],
+                                        linux_environment, MAIN_WINDOW)
+        if linux_seconds:
+            print("start-up on Linux: %.2f s; Wine / Linux = %.1f" % (linux_seconds, windows_seconds / linux_seconds))
+    shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
+    print("smoke: %d passed, %d failed" % (len(passes), len(failures)))
+    sys.exit(1 if failures or not passes else 0)
