@@ -261,6 +261,24 @@ private slots:
         QCOMPARE(memo()->toPlainText(), QStringLiteral("abc"));
     }
 
+    // Another recording opened part of the way stops the recognition; its text gets nothing.
+    void anotherRecordingStopsIt() {
+        startWindow(true, m_long);
+        RecognitionDialog* dialog = openDialog();
+        QSignalSpy progressed(&m_form->recognition().job(), &RecognitionJob::progressed);
+        dialog->startButton()->click();
+        QVERIFY(progressed.wait(120000));
+        m_player->setUrl(m_digits);
+        QVERIFY(!m_form->recognition().running());
+        QVERIFY(dialog->startButton()->isVisibleTo(dialog));
+        QVERIFY2(note().contains(QStringLiteral("已打开另一录音，语音识别已停止")), qPrintable(note()));
+        memo()->setPlainText(QStringLiteral("新录音的文稿"));
+        QTest::qWait(200);
+        m_form->recognition().job().waitForThreads();
+        QCoreApplication::processEvents();
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("新录音的文稿"));
+    }
+
     void noRecordingIsTold() {
         startWindow(true, QString());
         RecognitionDialog* dialog = openDialog();

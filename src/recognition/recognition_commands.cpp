@@ -31,6 +31,16 @@ RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* 
             m_dialog->showProgress(done, total, elapsed);
     });
     connect(m_job, &RecognitionJob::finished, this, &RecognitionCommands::finished);
+    // The draft belongs to the recording it was heard in: another one opened stops it, and the
+    // new recording's text gets none of it.
+    connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this](const QString& path) {
+        if (!running() || path == m_recording)
+            return;
+        m_job->cancel();
+        if (m_dialog)
+            m_dialog->setRunning(false);
+        m_controls.note(QStringLiteral("已打开另一录音，语音识别已停止"));
+    });
 }
 
 RecognitionCommands::~RecognitionCommands() = default;
@@ -96,6 +106,7 @@ void RecognitionCommands::start() {
     }
     m_dialog->showProgress(0, 0, 0);
     m_dialog->setRunning(true);
+    m_recording = recording;
     m_job->start(recording, folder, m_settings.threads);
 }
 

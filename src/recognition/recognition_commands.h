@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -58,4 +59,5 @@ private:
     QPointer<RecognitionDialog> m_dialog;
     RecognitionJob* m_job;
     RecognitionSettings m_settings;
+    QString m_recording; // the one being recognised
 };
