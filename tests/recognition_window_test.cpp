@@ -261,6 +261,22 @@ private slots:
         QCOMPARE(memo()->toPlainText(), QStringLiteral("abc"));
     }
 
+    // 取消 part of the way: what was recognised goes in, and the strip says it was cancelled.
+    void cancellingKeepsWhatWasRecognised() {
+        startWindow(true, m_long);
+        RecognitionDialog* dialog = openDialog();
+        dialog->startButton()->click();
+        const RecognitionJob& job = m_form->recognition().job();
+        QTRY_VERIFY_WITH_TIMEOUT(job.paragraphs().size() >= 2, 120000);
+        dialog->cancelButton()->click();
+        QVERIFY(!m_form->recognition().running());
+        QVERIFY(dialog->startButton()->isVisibleTo(dialog));
+        const QStringList paragraphs = job.paragraphs();
+        QCOMPARE(memo()->toPlainText(), draft(paragraphs));
+        QVERIFY2(note().contains(QStringLiteral("识别已取消：%1 段，用时 ").arg(paragraphs.size())),
+                 qPrintable(note()));
+    }
+
     // Another recording opened part of the way stops the recognition; its text gets nothing.
     void anotherRecordingStopsIt() {
         startWindow(true, m_long);
