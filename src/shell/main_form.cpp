@@ -17,6 +17,7 @@
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
 #include "playback/speed_spin_box.h"
+#include "recognition/recognition_commands.h"
 #include "settings/settings_path.h"
 #include "settings/step_settings.h"
 #include "shell/clock_panel.h"
@@ -84,6 +85,7 @@ TMainForm1::~TMainForm1() {
     m_keys.reset();
     m_tools.reset();
     m_listening.reset();
+    m_recognition.reset();
     m_video.reset();
     delete PageControl1;
 }
@@ -154,6 +156,7 @@ void TMainForm1::wireEvents() {
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
     connect(KeysSettingsItem, &QAction::triggered, this, guarded([this] { KeysSettingsItemClick(); }));
     connect(ListeningAidsItem, &QAction::triggered, this, guarded([this] { ListeningAidsItemClick(); }));
+    connect(RecognitionItem, &QAction::triggered, this, guarded([this] { RecognitionItemClick(); }));
     connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
             [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
     connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
@@ -255,7 +258,7 @@ void TMainForm1::FormResize() {
 }
 
 bool TMainForm1::FormClose() {
-    return confirmClose(this) && m_journal->mayClose();
+    return confirmClose(this) && m_recognition->mayClose() && m_journal->mayClose();
 }
 
 void TMainForm1::Timer2Timer() {
@@ -512,6 +515,10 @@ void TMainForm1::runGlobalKey(GlobalCommand command) {
 
 void TMainForm1::ListeningAidsItemClick() {
     m_listening->openWindow();
+}
+
+void TMainForm1::RecognitionItemClick() {
+    m_recognition->openDialog();
 }
 
 void TMainForm1::OfferRecoveredText() {

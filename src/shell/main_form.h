@@ -13,6 +13,7 @@ struct DeliverySettings;
 struct SettingsFiles;
 class JournalCommands;
 class ListeningCommands;
+class RecognitionCommands;
 struct ListeningAids;
 class LinkLabel;
 class PlaybackCommands;
@@ -70,6 +71,7 @@ public:
     DeliveryCommands& delivery() { return *m_delivery; }
     VideoCommands& video() { return *m_video; }
     ListeningCommands& listening() { return *m_listening; }
+    RecognitionCommands& recognition() { return *m_recognition; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -135,6 +137,7 @@ public:
     // another program is active.
     void runGlobalKey(GlobalCommand command);
     void ListeningAidsItemClick();
+    void RecognitionItemClick();
     void VideoAreaDblClick();
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<ToolCommands> m_tools;
     std::unique_ptr<KeyCommands> m_keys;
     std::unique_ptr<ListeningCommands> m_listening;
+    std::unique_ptr<RecognitionCommands> m_recognition;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -253,6 +257,7 @@ private:
     QAction* ToolsSettingsItem = nullptr;
     QAction* KeysSettingsItem = nullptr;
     QAction* ListeningAidsItem = nullptr;
+    QAction* RecognitionItem = nullptr;
     QAction* Action1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

@@ -17,6 +17,7 @@
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
 #include "playback/speed_spin_box.h"
+#include "recognition/recognition_commands.h"
 #include "settings/step_settings.h"
 #include "subtitles/subtitle_commands.h"
 #include "tools/tool_commands.h"
@@ -26,9 +27,12 @@
 #include "video/video_layout.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+
+#include <thread>
 
 void TMainForm1::createAreas(const QString& journalFolder) {
     m_journal = std::make_unique<JournalCommands>(
@@ -117,6 +121,21 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     });
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
+    m_recognition = std::make_unique<RecognitionCommands>(RecognitionControls{
+        Memo1, m_player.get(), this,
+        [this] {
+            const RecognitionSettingsRead read =
+                readRecognitionSettings(settingsFiles(), int(std::thread::hardware_concurrency()));
+            reportSettingsProblems(read.problems);
+            return read.settings;
+        },
+        [this](const RecognitionSettings& chosen) { writeRecognitionSettings(settingsFiles(), chosen); },
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("recognition"), note); },
+        showNotice,
+        [this](const QString& start) {
+            return QFileDialog::getExistingDirectory(this, QStringLiteral("选择识别模型所在的文件夹"), start);
+        },
+        [this](const QString& question) { return askYesNo(this, question); }});
 }
 
 void TMainForm1::typeIntoText(QKeyEvent* event) {

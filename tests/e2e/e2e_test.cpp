@@ -635,9 +635,9 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
         openRecording(window, recording);
-        // 更多功能, its third item from the end (before 导出字幕 and 导出文稿).
+        // 更多功能, its fourth item from the end (before 导出字幕, 导出文稿 and 语音识别草稿).
         m_desktop->clickAt(window, 115, 10);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("恢复未保存的文稿");
@@ -653,11 +653,11 @@ private slots:
     void subtitlesAreExported() {
         QTemporaryDir recordings;
         const QString window = startWithAMarkedLine(recordings);
-        // 更多功能, its last item but one; the suggested name is taken as it is. The cue lasts to
-        // the recording's end (speech and 5 s of silence).
+        // 更多功能, its third item from the end; the suggested name is taken as it is. The cue
+        // lasts to the recording's end (speech and 5 s of silence).
         m_desktop->clickAt(window, 115, 10);
-        m_desktop->key(window, "Up");
-        m_desktop->key(window, "Up");
+        for (int i = 0; i < 3; ++i)
+            m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("导出字幕");
         QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
@@ -676,7 +676,9 @@ private slots:
     void aTranscriptIsDelivered() {
         QTemporaryDir recordings;
         const QString window = startWithAMarkedLine(recordings);
+        // 更多功能, its last item but one.
         m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
         m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("导出文稿");

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The families of recognition models that the program runs, each as sherpa-onnx's published
+// models ship them: one model file (model.int8.onnx preferred over model.onnx) and tokens.txt.
+enum class ModelFamily { None, SenseVoice, Paraformer, NemoCtc };
+
+// What a model folder holds: the family and its files, or the reason it cannot be used.
+struct ModelFolder {
+    ModelFamily family = ModelFamily::None;
+    QString model;  // full path of the model file
+    QString tokens; // full path of tokens.txt
+    QString vad;    // full path of silero_vad.onnx, empty without one
+    QString reason; // why the folder cannot be used; empty when it can
+
+    bool usable() const { return family != ModelFamily::None; }
+    bool operator==(const ModelFolder&) const = default;
+};
+
+// The model file among a folder's file names: model.int8.onnx, else model.onnx; empty without.
+QString modelFileName(const QStringList& files);
+
+// The family that a model's own metadata names (SenseVoice: its language and text-norm ids;
+// Paraformer: its LFR window and feature mean without those; NeMo CTC: its subsampling factor and
+// feature normalisation); where the model carries none, the folder's name as the published
+// archives are named ("sense-voice", "paraformer", "nemo"). None when neither tells.
+ModelFamily familyOf(const QMap<QString, QString>& metadata, const QString& folderName);
+
+// The family's name as the dialog shows it.
+QString familyName(ModelFamily family);
+
+// The folder's files (names only) and the chosen model's metadata, as a folder was found.
+struct FolderFacts {
+    bool exists = false;
+    bool isFolder = false;
+    QStringList files;
+    QMap<QString, QString> metadata;
+};
+
+// The rule: the family and files, or the reason in the words the dialog shows.
+ModelFolder modelFolderOf(const QString& path, const FolderFacts& facts);
+
+// The folder as it is on the disk now.
+ModelFolder inspectModelFolder(const QString& path);
+
+// The line under the folder: which family was found, or why the folder cannot be used.
+QString modelFolderLine(const ModelFolder& folder);

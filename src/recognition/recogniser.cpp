@@ -1,0 +1,127 @@
+#include "recognition/recogniser.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef TAVRILO_RECOGNITION
+#include "recognition/sherpa_onnx_api.h"
+
+#include <cstring>
+#endif
+
+#ifdef TAVRILO_RECOGNITION
+
+struct Recogniser::Impl {
+    const SherpaOnnxOfflineRecognizer* recogniser = nullptr;
+    ~Impl() {
+        if (recogniser)
+            SherpaOnnxDestroyOfflineRecognizer(recogniser);
+    }
+};
+
+std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int threads, QString* failure) {
+    const auto fail = [failure](const QString& why) {
+        if (failure)
+            *failure = why;
+        return nullptr;
+    };
+    if (!folder.usable())
+        return fail(folder.reason);
+    for (const QString& file : {folder.model, folder.tokens})
+        if (!QFileInfo(file).isFile())
+            return fail(QStringLiteral("模型文件“%1”已不存在。").arg(QFileInfo(file).fileName()));
+    const QByteArray model = QFile::encodeName(folder.model);
+    const QByteArray tokens = QFile::encodeName(folder.tokens);
+    SherpaOnnxOfflineRecognizerConfig config;
+    std::memset(&config, 0, sizeof config);
+    config.feat_config.sample_rate = 16000;
+    config.feat_config.feature_dim = 80;
+    config.model_config.tokens = tokens.constData();
+    config.model_config.num_threads = std::max(1, threads);
+    config.model_config.provider = "cpu";
+    switch (folder.family) {
+    case ModelFamily::SenseVoice:
+        config.model_config.sense_voice.model = model.constData();
+        config.model_config.sense_voice.language = "auto";
+        config.model_config.sense_voice.use_itn = 1;
+        break;
+    case ModelFamily::Paraformer:
+        config.model_config.paraformer.model = model.constData();
+        break;
+    case ModelFamily::NemoCtc:
+        config.model_config.nemo_ctc.model = model.constData();
+        break;
+    case ModelFamily::None:
+        return fail(folder.reason);
+    }
+    const SherpaOnnxOfflineRecognizer* made = nullptr;
+    try {
+        made = SherpaOnnxCreateOfflineRecognizer(&config);
+    } catch (...) {
+        made = nullptr;
+    }
+    if (!made)
+        return fail(QStringLiteral("无法加载识别模型“%1”：文件可能已损坏，或不是 %2 模型。")
+                        .arg(QFileInfo(folder.model).fileName(), familyName(folder.family)));
+    auto impl = std::make_unique<Impl>();
+    impl->recogniser = made;
+    return std::unique_ptr<Recogniser>(new Recogniser(std::move(impl)));
+}
+
+QString Recogniser::recognise(const float* samples, int count) {
+    QString text;
+    const SherpaOnnxOfflineStream* stream = nullptr;
+    try {
+        stream = SherpaOnnxCreateOfflineStream(m_impl->recogniser);
+        if (!stream)
+            return text;
+        SherpaOnnxAcceptWaveformOffline(stream, 16000, samples, count);
+        SherpaOnnxDecodeOfflineStream(m_impl->recogniser, stream);
+        if (const SherpaOnnxOfflineRecognizerResult* result = SherpaOnnxGetOfflineStreamResult(stream)) {
+            text = QString::fromUtf8(result->text ? result->text : "");
+            SherpaOnnxDestroyOfflineRecognizerResult(result);
+        }
+    } catch (...) {
+        text.clear();
+    }
+    if (stream)
+        SherpaOnnxDestroyOfflineStream(stream);
+    return text;
+}
+
+bool recognitionAvailable() {
+    return true;
+}
+
+QString recognitionMissingReason() {
+    return {};
+}
+
+#else
+
+struct Recogniser::Impl {};
+
+std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder&, int, QString* failure) {
+    if (failure)
+        *failure = recognitionMissingReason();
+    return nullptr;
+}
+
+QString Recogniser::recognise(const float*, int) {
+    return {};
+}
+
+bool recognitionAvailable() {
+    return false;
+}
+
+QString recognitionMissingReason() {
+    return QStringLiteral(TAVRILO_RECOGNITION_MISSING);
+}
+
+#endif
+
+Recogniser::Recogniser(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl)) {}
+
+Recogniser::~Recogniser() = default;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "recognition/model_folder.h"
+
+#include <QString>
+
+#include <memory>
+
+// A loaded recognition model: words from 16 kHz mono sound, one segment at a time. Built on
+// sherpa-onnx's offline recogniser where the program was built with it.
+class Recogniser {
+public:
+    ~Recogniser();
+    Recogniser(const Recogniser&) = delete;
+    Recogniser& operator=(const Recogniser&) = delete;
+
+    // The model of the folder, on so many threads; null with the reason in `failure`.
+    static std::unique_ptr<Recogniser> load(const ModelFolder& folder, int threads, QString* failure);
+
+    // The words heard in the samples; empty when none (or when the model failed on them).
+    QString recognise(const float* samples, int count);
+
+private:
+    struct Impl;
+    explicit Recogniser(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Whether this build recognises speech at all, and why not where it does not (the menu item says it).
+bool recognitionAvailable();
+QString recognitionMissingReason();

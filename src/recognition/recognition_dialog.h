@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+// The dialog "语音识别草稿": the model folder and what was found in it, the threads, the progress,
+// and 开始识别 / 取消 / 关闭. It shows; the recognition's commands decide.
+class RecognitionDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RecognitionDialog(QWidget* parent = nullptr);
+
+    void showFolder(const QString& folder, const QString& line, bool usable);
+    void setThreads(int threads);
+    int threads() const;
+    // Under way: 开始识别 gives way to 取消, and the progress shows.
+    void setRunning(bool running);
+    void showProgress(double done, double total, double elapsed);
+
+    QLineEdit* folderEdit() const { return m_folder; }
+    QLabel* folderLine() const { return m_line; }
+    QSpinBox* threadsBox() const { return m_threads; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QLabel* progressLine() const { return m_progressLine; }
+    QPushButton* chooseButton() const { return m_choose; }
+    QPushButton* startButton() const { return m_start; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* closeButton() const { return m_close; }
+
+signals:
+    void chooseRequested();
+    void startRequested();
+    void cancelRequested();
+
+private:
+    QLineEdit* m_folder;
+    QLabel* m_line;
+    QSpinBox* m_threads;
+    QProgressBar* m_progress;
+    QLabel* m_progressLine;
+    QPushButton* m_choose;
+    QPushButton* m_start;
+    QPushButton* m_cancel;
+    QPushButton* m_close;
+};

@@ -1,0 +1,53 @@
+#include "recognition/recognition_settings.h"
+
+#include "playback/whole_number.h"
+#include "settings/quoted_value.h"
+#include "settings/settings_section.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kSection = QStringLiteral("识别");
+
+const SettingKey<StoredRecognitionValues> kKeys[] = {
+    {QStringLiteral("moxing"), &StoredRecognitionValues::modelFolder},
+    {QStringLiteral("xiancheng"), &StoredRecognitionValues::threads},
+};
+
+} // namespace
+
+int defaultThreads(int cores) {
+    return std::clamp(cores - 1, 1, kMostThreads);
+}
+
+RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& values, int cores) {
+    RecognitionSettingsRead read;
+    read.settings.threads = defaultThreads(cores);
+    if (values.modelFolder)
+        read.settings.modelFolder = values.modelFolder->trimmed();
+    if (values.threads) {
+        const auto number = wholeNumber(*values.threads);
+        if (!number)
+            read.problems << notAWholeNumberText(quotedValue(*values.threads));
+        else if (*number < 1 || *number > kMostThreads)
+            read.problems << QStringLiteral("识别线程数“%1”不在 1 到 %2 之间")
+                                 .arg(quotedValue(*values.threads))
+                                 .arg(kMostThreads);
+        else
+            read.settings.threads = int(*number);
+    }
+    return read;
+}
+
+StoredRecognitionValues storedValuesOf(const RecognitionSettings& settings) {
+    return {settings.modelFolder, QString::number(settings.threads)};
+}
+
+RecognitionSettingsRead readRecognitionSettings(const SettingsFiles& files, int cores) {
+    return recognitionSettingsOf(readSettingsSection<StoredRecognitionValues>(files, kSection, kKeys), cores);
+}
+
+void writeRecognitionSettings(const SettingsFiles& files, const RecognitionSettings& settings) {
+    writeSettingsSection<StoredRecognitionValues>(files, kSection, kKeys, storedValuesOf(settings));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The recognition's choices, in the settings file's section "识别": the model folder ("moxing")
+// and the recogniser's threads ("xiancheng").
+struct RecognitionSettings {
+    QString modelFolder;
+    int threads = 1;
+
+    bool operator==(const RecognitionSettings&) const = default;
+};
+
+inline constexpr int kMostThreads = 64;
+
+// All cores but one, at least one.
+int defaultThreads(int cores);
+
+struct StoredRecognitionValues {
+    std::optional<QString> modelFolder, threads;
+};
+
+struct RecognitionSettingsRead {
+    RecognitionSettings settings;
+    QStringList problems; // one text for each stored value that is wrong (it then means its default)
+};
+RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& values, int cores);
+StoredRecognitionValues storedValuesOf(const RecognitionSettings& settings);
+
+struct SettingsFiles;
+
+// "时间" is never touched; writing throws std::runtime_error "Unable to write to <path>".
+RecognitionSettingsRead readRecognitionSettings(const SettingsFiles& files, int cores);
+void writeRecognitionSettings(const SettingsFiles& files, const RecognitionSettings& settings);

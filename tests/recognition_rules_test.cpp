@@ -1,0 +1,357 @@
+// The recognition's rules: which model a folder holds, the ONNX metadata read from a model file,
+// the pause rule that cuts the sound into segments, the draft's paragraphs and where they go, the
+// settings in "识别", and the texts of progress and of bad input.
+#include "recognition/decoded_sound.h"
+#include "recognition/model_folder.h"
+#include "recognition/onnx_metadata.h"
+#include "recognition/pause_cutter.h"
+#include "recognition/recognition_draft.h"
+#include "recognition/recognition_settings.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using Metadata = QMap<QString, QString>;
+using Spans = QList<QPair<double, double>>;               // seconds: where each segment starts and ends
+using Bursts = QList<std::tuple<double, double, double>>; // start, end, level
+
+namespace {
+
+const Metadata kSenseVoice{{"with_itn", "14"}, {"lang_zh", "3"}, {"lfr_window_size", "7"}, {"neg_mean", "1"}};
+const Metadata kParaformer{{"lfr_window_size", "7"}, {"neg_mean", "1,2"}, {"vocab_size", "8404"}};
+const Metadata kNemo{{"vocab_size", "11"}, {"subsampling_factor", "4"}, {"normalize_type", "per_feature"}};
+
+// Sound made of (start, end, level) tone bursts over a background level, 16 kHz.
+std::vector<float> sound(double seconds, const Bursts& bursts, double background = 0) {
+    std::vector<float> samples(size_t(seconds * PauseCutter::kRate));
+    unsigned noise = 1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        samples[i] = float(background * ((noise >> 16) / 32768.0 - 1.0));
+    }
+    for (const auto& [start, end, level] : bursts)
+        for (size_t i = size_t(start * PauseCutter::kRate);
+             i < std::min(samples.size(), size_t(end * PauseCutter::kRate)); ++i)
+            samples[i] += float(level * std::sin(2 * M_PI * 440 * double(i) / PauseCutter::kRate));
+    return samples;
+}
+
+Spans cut(const std::vector<float>& samples, int block) {
+    PauseCutter cutter;
+    std::vector<SoundSegment> segments;
+    for (size_t at = 0; at < samples.size(); at += size_t(block)) {
+        auto done = cutter.feed(samples.data() + at, int64_t(std::min(samples.size() - at, size_t(block))));
+        std::move(done.begin(), done.end(), std::back_inserter(segments));
+    }
+    auto done = cutter.finish();
+    std::move(done.begin(), done.end(), std::back_inserter(segments));
+    Spans spans;
+    for (const SoundSegment& segment : segments)
+        spans << qMakePair(double(segment.start) / PauseCutter::kRate,
+                           double(segment.start + int64_t(segment.samples.size())) / PauseCutter::kRate);
+    return spans;
+}
+
+QByteArray varint(quint64 value) {
+    QByteArray bytes;
+    do {
+        bytes += char((value & 0x7f) | (value > 0x7f ? 0x80 : 0));
+        value >>= 7;
+    } while (value);
+    return bytes;
+}
+
+QByteArray field(int number, const QByteArray& bytes) {
+    return varint(quint64(number) << 3 | 2) + varint(quint64(bytes.size())) + bytes;
+}
+
+} // namespace
+
+class RecognitionRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modelFolders_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("isFolder");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<Metadata>("metadata");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("reason");
+        const QStringList both{"model.int8.onnx", "tokens.txt"};
+        QTest::newRow("SenseVoice by its metadata") << "/m/any" << true << true << both << kSenseVoice
+                                                    << int(ModelFamily::SenseVoice) << "model.int8.onnx"
+                                                    << "";
+        QTest::newRow("Paraformer by its metadata") << "/m/any" << true << true << both << kParaformer
+                                                    << int(ModelFamily::Paraformer) << "model.int8.onnx"
+                                                    << "";
+        QTest::newRow("NeMo CTC by its metadata")
+            << "/m/any" << true << true << QStringList{"model.onnx", "tokens.txt"} << kNemo
+            << int(ModelFamily::NemoCtc) << "model.onnx"
+            << "";
+        QTest::newRow("the int8 model is preferred")
+            << "/m/any" << true << true << QStringList{"model.onnx", "model.int8.onnx", "tokens.txt"} << kNemo
+            << int(ModelFamily::NemoCtc) << "model.int8.onnx"
+            << "";
+        QTest::newRow("a model without metadata: the archive's folder name")
+            << "/m/sherpa-onnx-sense-voice-zh-en-ja-ko-yue-2024-07-17" << true << true << both << Metadata{}
+            << int(ModelFamily::SenseVoice) << "model.int8.onnx"
+            << "";
+        QTest::newRow("the metadata outweighs the name")
+            << "/m/sherpa-onnx-paraformer-zh-2023-09-14" << true << true << both << kSenseVoice
+            << int(ModelFamily::SenseVoice) << "model.int8.onnx"
+            << "";
+        QTest::newRow("missing tokens")
+            << "/m/any" << true << true << QStringList{"model.onnx"} << kNemo << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：缺少 tokens.txt。";
+        QTest::newRow("missing model")
+            << "/m/any" << true << true << QStringList{"tokens.txt", "silero_vad.onnx"} << Metadata{}
+            << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：缺少 model.int8.onnx 或 model.onnx。";
+        QTest::newRow("an empty folder")
+            << "/m/any" << true << true << QStringList{} << Metadata{} << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：缺少 tokens.txt。";
+        QTest::newRow("a model nothing tells apart")
+            << "/m/any" << true << true << both << Metadata{{"producer", "x"}} << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：无法判断 model.int8.onnx 是哪一种模型。";
+        QTest::newRow("a file instead of a folder")
+            << "/m/model.onnx" << true << false << QStringList{} << Metadata{} << int(ModelFamily::None) << ""
+            << "所选的是一个文件，不是文件夹。";
+        QTest::newRow("a folder removed")
+            << "/m/gone" << false << false << QStringList{} << Metadata{} << int(ModelFamily::None) << ""
+            << "所选的模型文件夹不存在。";
+        QTest::newRow("none chosen") << "" << false << false << QStringList{} << Metadata{}
+                                     << int(ModelFamily::None) << ""
+                                     << "尚未选择模型文件夹。";
+    }
+    void modelFolders() {
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        QFETCH(bool, isFolder);
+        QFETCH(QStringList, files);
+        QFETCH(Metadata, metadata);
+        QFETCH(int, family);
+        QFETCH(QString, model);
+        QFETCH(QString, reason);
+        const ModelFolder folder = modelFolderOf(path, {exists, isFolder, files, metadata});
+        QCOMPARE(int(folder.family), family);
+        QCOMPARE(QFileInfo(folder.model).fileName(), model);
+        QCOMPARE(folder.reason, reason);
+        QCOMPARE(folder.usable(), reason.isEmpty());
+        if (folder.usable())
+            QCOMPARE(folder.tokens, QDir(path).filePath("tokens.txt"));
+        QCOMPARE(modelFolderLine(folder),
+                 folder.usable()
+                     ? QStringLiteral("找到 %1 模型（%2）。").arg(familyName(folder.family), model)
+                     : reason);
+    }
+
+    // The folders on the disk: the tiny model made for the tests is told by its own metadata.
+    void foldersOnTheDisk() {
+        const ModelFolder tiny = inspectModelFolder(TAVRILO_RECOGNITION_MODEL_DIR);
+        QCOMPARE(tiny.family, ModelFamily::NemoCtc);
+        QVERIFY(QFileInfo(tiny.model).isFile());
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/识别 模型-XXXXXX"));
+        QVERIFY(dir.isValid());
+        QCOMPARE(inspectModelFolder(dir.path()).reason,
+                 QStringLiteral("所选文件夹中没有可用的识别模型：缺少 tokens.txt。"));
+        QFile file(dir.filePath("model.onnx"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a model");
+        file.close();
+        QCOMPARE(inspectModelFolder(file.fileName()).reason,
+                 QStringLiteral("所选的是一个文件，不是文件夹。"));
+        QFile::copy(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("tokens.txt"), dir.filePath("tokens.txt"));
+        QCOMPARE(inspectModelFolder(dir.path()).reason,
+                 QStringLiteral("所选文件夹中没有可用的识别模型：无法判断 model.onnx 是哪一种模型。"));
+    }
+
+    void metadata_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Metadata>("metadata");
+        const QByteArray entry = field(14, field(1, "vocab_size") + field(2, "11"));
+        const QByteArray graph = field(7, QByteArray(70000, 'g'));
+        QTest::newRow("after a large graph")
+            << varint(1 << 3) + varint(8) + graph + entry << Metadata{{"vocab_size", "11"}};
+        QTest::newRow("two entries") << entry + field(14, field(1, "a") + field(2, "")) + varint(8 << 3) +
+                                            varint(3)
+                                     << Metadata{{"vocab_size", "11"}, {"a", ""}};
+        QTest::newRow("text, not a model") << QByteArray("hello world, this is text") << Metadata{};
+        QTest::newRow("a field longer than the file")
+            << varint(7 << 3 | 2) + varint(1000) + "abc" << Metadata{};
+        QTest::newRow("empty") << QByteArray() << Metadata{};
+    }
+    void metadata() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Metadata, metadata);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(onnxMetadata(buffer), metadata);
+    }
+    void metadataOfTheTinyModel() {
+        const Metadata read = onnxMetadata(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("model.onnx"));
+        QCOMPARE(read.value("vocab_size"), QStringLiteral("11"));
+        QCOMPARE(read.value("normalize_type"), QStringLiteral("per_feature"));
+        QVERIFY(onnxMetadata(QStringLiteral("/nonexistent/model.onnx")).isEmpty());
+    }
+
+    void pauses_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<Bursts>("bursts");
+        QTest::addColumn<double>("background");
+        QTest::addColumn<Spans>("spans");
+        QTest::newRow("silence") << 5.0 << Bursts{} << 0.0 << Spans{};
+        QTest::newRow("three utterances with pauses")
+            << 10.0 << Bursts{{1, 2, 0.3}, {3.5, 4.5, 0.3}, {7, 8.2, 0.3}} << 0.0
+            << Spans{{0.8, 2.2}, {3.3, 4.7}, {6.8, 8.4}};
+        QTest::newRow("a short gap does not cut")
+            << 6.0 << Bursts{{1, 2, 0.3}, {2.3, 3, 0.3}} << 0.0 << Spans{{0.8, 3.2}};
+        QTest::newRow("a click is no speech")
+            << 4.0 << Bursts{{1, 1.05, 0.5}, {2, 3, 0.3}} << 0.0 << Spans{{1.8, 3.2}};
+        QTest::newRow("speech to the very end") << 3.0 << Bursts{{1, 3, 0.3}} << 0.0 << Spans{{0.8, 3.0}};
+        QTest::newRow("over a steady background hum")
+            << 8.0 << Bursts{{2, 3, 0.3}, {5, 6, 0.3}} << 0.05 << Spans{{1.8, 3.2}, {4.8, 6.2}};
+        // Syllables of 0.25 s with 0.1 s between them, a minute long.
+        Bursts talk;
+        for (double at = 0; at < 59.9; at += 0.35)
+            talk << std::make_tuple(at, at + 0.25, 0.3);
+        QTest::newRow("a long stretch without pauses is cut at 25 s")
+            << 60.0 << talk << 0.0 << Spans{{0, 25}, {24.8, 49.8}, {49.6, 60}};
+        QTest::newRow("speech from the very first sample")
+            << 3.0 << Bursts{{0, 1, 0.3}} << 0.0 << Spans{{0, 1.2}};
+    }
+    void pauses() {
+        QFETCH(double, seconds);
+        QFETCH(Bursts, bursts);
+        QFETCH(double, background);
+        QFETCH(Spans, spans);
+        const std::vector<float> samples = sound(seconds, bursts, background);
+        // The same cuts whatever the blocks the decoder hands on.
+        for (const int block : {1, 479, 4096, 16000 * 7}) {
+            const Spans found = cut(samples, block);
+            QCOMPARE(found.size(), spans.size());
+            for (qsizetype i = 0; i < spans.size(); ++i) {
+                QVERIFY2(
+                    std::abs(found[i].first - spans[i].first) < 0.04,
+                    qPrintable(QStringLiteral("start %1 for %2").arg(found[i].first).arg(spans[i].first)));
+                QVERIFY2(
+                    std::abs(found[i].second - spans[i].second) < 0.04,
+                    qPrintable(QStringLiteral("end %1 for %2").arg(found[i].second).arg(spans[i].second)));
+            }
+        }
+    }
+
+    void draft_data() {
+        QTest::addColumn<QList<RecognisedSegment>>("segments");
+        QTest::addColumn<QChar>("before");
+        QTest::addColumn<QChar>("after");
+        QTest::addColumn<QString>("inserted");
+        using Segments = QList<RecognisedSegment>;
+        QTest::newRow("an empty text area") << Segments{{1.2, "三五七"}, {65.9, " 一二 "}} << QChar()
+                                            << QChar() << "-00:00:01-三五七\n-00:01:05-一二";
+        QTest::newRow("segments without words leave nothing")
+            << Segments{{1, ""}, {2, "  "}, {3605, "九"}} << QChar() << QChar() << "-01:00:05-九";
+        QTest::newRow("nothing heard, nothing inserted")
+            << Segments{{1, ""}} << QChar('a') << QChar('b') << "";
+        QTest::newRow("the caret inside a line")
+            << Segments{{0, "零"}} << QChar(u'好') << QChar(u'的') << "\n-00:00:00-零\n";
+        QTest::newRow("the caret at a line's start")
+            << Segments{{0, "零"}} << QChar('\n') << QChar(u'的') << "-00:00:00-零\n";
+        QTest::newRow("the caret at the text's end")
+            << Segments{{0, "零"}} << QChar(u'好') << QChar() << "\n-00:00:00-零";
+    }
+    void draft() {
+        QFETCH(QList<RecognisedSegment>, segments);
+        QFETCH(QChar, before);
+        QFETCH(QChar, after);
+        QFETCH(QString, inserted);
+        QStringList paragraphs;
+        for (const RecognisedSegment& segment : segments)
+            if (const QString paragraph = draftParagraph(segment); !paragraph.isEmpty())
+                paragraphs << paragraph;
+        QCOMPARE(draftInsertion(paragraphs, before, after), inserted);
+    }
+
+    void settings_data() {
+        QTest::addColumn<int>("cores");
+        QTest::addColumn<std::optional<QString>>("folder");
+        QTest::addColumn<std::optional<QString>>("threads");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::addColumn<int>("expectedThreads");
+        QTest::addColumn<QStringList>("problems");
+        using Text = std::optional<QString>;
+        QTest::newRow("nothing stored, 2 cores") << 2 << Text{} << Text{} << "" << 1 << QStringList{};
+        QTest::newRow("nothing stored, 8 cores") << 8 << Text{} << Text{} << "" << 7 << QStringList{};
+        QTest::newRow("one core: still one thread") << 1 << Text{} << Text{} << "" << 1 << QStringList{};
+        QTest::newRow("cores unknown") << 0 << Text{} << Text{} << "" << 1 << QStringList{};
+        QTest::newRow("stored") << 4 << Text{"/模型/sense voice"} << Text{"2"} << "/模型/sense voice" << 2
+                                << QStringList{};
+        QTest::newRow("threads out of range")
+            << 4 << Text{} << Text{"0"} << "" << 3 << QStringList{"识别线程数“0”不在 1 到 64 之间"};
+        QTest::newRow("threads not a number")
+            << 4 << Text{} << Text{"many"} << "" << 3 << QStringList{"'many' is not a valid integer value"};
+    }
+    void settings() {
+        QFETCH(int, cores);
+        QFETCH(std::optional<QString>, folder);
+        QFETCH(std::optional<QString>, threads);
+        QFETCH(QString, expectedFolder);
+        QFETCH(int, expectedThreads);
+        QFETCH(QStringList, problems);
+        const RecognitionSettingsRead read = recognitionSettingsOf({folder, threads}, cores);
+        QCOMPARE(read.settings.modelFolder, expectedFolder);
+        QCOMPARE(read.settings.threads, expectedThreads);
+        QCOMPARE(read.problems, problems);
+        // Stored and read back, the same.
+        QCOMPARE(recognitionSettingsOf(storedValuesOf(read.settings), cores).settings, read.settings);
+    }
+
+    void texts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("progress") << progressText(600, 3600, 30)
+                                  << "已识别 00:10:00 / 01:00:00　用时 00:00:30　约剩 00:02:30";
+        QTest::newRow("progress at the start")
+            << progressText(0, 3600, 2) << "已识别 00:00:00 / 01:00:00　用时 00:00:02";
+        QTest::newRow("finished") << finishedText(12, 65.4) << "识别完成：12 段，用时 00:01:05";
+        QTest::newRow("no sound") << soundProblemText({DecodedSound::End::NoSound, 0, 10}, "a.mp4")
+                                  << "录音“a.mp4”中没有声音，无法识别。";
+        QTest::newRow("damaged") << soundProblemText({DecodedSound::End::Damaged, 754.2, 3600}, "b.mp3")
+                                 << "录音“b.mp3”在 00:12:34 "
+                                    "处无法继续读取（文件可能已损坏），识别停在那里；此前识别的文字已保留。";
+        QTest::newRow("unreadable") << soundProblemText({DecodedSound::End::Unreadable, 0, 0}, "c.wav")
+                                    << "无法读取录音“c.wav”中的声音，未能识别。";
+        QTest::newRow("whole") << soundProblemText({DecodedSound::End::Whole, 10, 10}, "d.wav") << "";
+    }
+    void texts() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
+    void endedEarly_data() {
+        QTest::addColumn<double>("decoded");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<bool>("early");
+        QTest::newRow("whole") << 10.0 << 10.0 << false;
+        QTest::newRow("the container's rounding") << 9.5 << 10.0 << false;
+        QTest::newRow("cut off") << 4.0 << 10.0 << true;
+        QTest::newRow("no length known") << 4.0 << 0.0 << false;
+    }
+    void endedEarly() {
+        QFETCH(double, decoded);
+        QFETCH(double, duration);
+        QFETCH(bool, early);
+        QCOMPARE(::endedEarly(decoded, duration), early);
+    }
+};
+
+QTEST_GUILESS_MAIN(RecognitionRulesTest)
+#include "recognition_rules_test.moc"

@@ -1,0 +1,219 @@
+// The recognition's worker on the real sherpa-onnx library and the tiny digit model of
+// tests/data: recordings of spoken digits become the right digits, one paragraph an utterance with
+// its time mark; any format FFmpeg reads; cancelling keeps what was recognised; bad input is told.
+#include "recognition/model_folder.h"
+#include "recognition/recogniser.h"
+#include "recognition/recognition_job.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Utterance {
+    QString digits;
+    QString voice;
+    double pause; // seconds of silence before it
+};
+
+// The utterances of the fixture and where each starts.
+const QList<Utterance> kUtterances{
+    {"三五七", "cmn", 1.0}, {"一二", "cmn+m3", 1.5}, {"九零八四", "cmn+f2", 1.2}, {"六", "cmn", 1.0}};
+
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+double seconds(const QString& clock) {
+    const QStringList parts = clock.split(':');
+    return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
+}
+
+} // namespace
+
+class RecognitionWorkerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/识别 测试-XXXXXX")};
+    QString m_digits;       // the fixture as 16-bit WAV, 22.05 kHz
+    QList<double> m_starts; // where each utterance starts
+    ModelFolder m_model;
+
+    struct Outcome {
+        QStringList paragraphs;
+        QString problem;
+    };
+    Outcome recognise(const QString& path, const ModelFolder& model) {
+        RecognitionJob job;
+        QSignalSpy finished(&job, &RecognitionJob::finished);
+        job.start(path, model, 1);
+        if (!finished.wait(120000))
+            return {{}, QStringLiteral("(never finished)")};
+        return {job.paragraphs(), finished.first().at(1).toString()};
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(recognitionAvailable());
+        QVERIFY(m_dir.isValid());
+        m_model = inspectModelFolder(TAVRILO_RECOGNITION_MODEL_DIR);
+        QVERIFY(m_model.usable());
+        QStringList parts;
+        double at = 0;
+        for (qsizetype i = 0; i < kUtterances.size(); ++i) {
+            const QString spoken = path(QStringLiteral("u%1.wav").arg(i));
+            const QString padded = path(QStringLiteral("p%1.wav").arg(i));
+            QVERIFY(run("espeak-ng", {"-v", kUtterances[i].voice, "-w", spoken, kUtterances[i].digits}));
+            QVERIFY(run("sox", {spoken, "-c", "1", "-b", "16", padded, "pad",
+                                QString::number(kUtterances[i].pause), "0"}));
+            at += kUtterances[i].pause;
+            m_starts << at;
+            QProcess length;
+            length.start("soxi", {"-D", spoken});
+            QVERIFY(length.waitForFinished());
+            at += length.readAllStandardOutput().trimmed().toDouble();
+            parts << padded;
+        }
+        m_digits = path("数字 录音.wav");
+        QVERIFY(run("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
+    }
+
+    // One paragraph an utterance, its time mark within half a second of where it is spoken.
+    void digits_data() {
+        QTest::addColumn<QStringList>("convert"); // ffmpeg's arguments between input and output
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wav") << QStringList{} << "";
+        QTest::newRow("mp3, stereo 44.1 kHz") << QStringList{"-ac", "2", "-ar", "44100"} << "数字.mp3";
+        QTest::newRow("ogg") << QStringList{"-c:a", "libvorbis"} << "数字.ogg";
+        QTest::newRow("a video's sound")
+            << QStringList{"-f", "lavfi", "-i", "color=c=black:s=64x48:r=5", "-shortest", "-c:v", "mpeg4"}
+            << "数字.mp4";
+    }
+    void digits() {
+        QFETCH(QStringList, convert);
+        QFETCH(QString, name);
+        QString recording = m_digits;
+        if (!name.isEmpty()) {
+            recording = path(name);
+            QStringList arguments{"-y", "-v", "error", "-i", m_digits};
+            if (convert.value(0) == "-f") // a second input: the picture
+                arguments = QStringList{"-y", "-v", "error"} + convert.mid(0, 4) +
+                            QStringList{"-i", m_digits} + convert.mid(4);
+            else
+                arguments += convert;
+            QVERIFY(run("ffmpeg", arguments + QStringList{recording}));
+        }
+        const Outcome outcome = recognise(recording, m_model);
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(outcome.paragraphs.size(), kUtterances.size());
+        static const QRegularExpression mark(QStringLiteral("^-(\\d\\d:\\d\\d:\\d\\d)-(.*)$"));
+        for (qsizetype i = 0; i < kUtterances.size(); ++i) {
+            const auto match = mark.match(outcome.paragraphs[i]);
+            QVERIFY2(match.hasMatch(), qPrintable(outcome.paragraphs[i]));
+            QCOMPARE(match.captured(2), kUtterances[i].digits);
+            // The mark shows whole seconds: within half a second of the start, after rounding down.
+            QVERIFY2(std::abs(seconds(match.captured(1)) + 0.5 - m_starts[i]) <= 1.0,
+                     qPrintable(QStringLiteral("%1 for %2").arg(match.captured(1)).arg(m_starts[i])));
+        }
+    }
+
+    void badInput_data() {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("no sound") << "video"
+                                  << "录音“无声.mp4”中没有声音，无法识别。" << 0;
+        QTest::newRow("not a recording") << "text"
+                                         << "无法读取录音“文字.mp3”中的声音，未能识别。" << 0;
+        // -1: some, each right.
+        QTest::newRow("damaged mid-way: what came before stays") << "cut"
+                                                                 << "录音“截断.flac”在 00:00:" << -1;
+        QTest::newRow("a model that fails to load") << "badmodel"
+                                                    << "无法加载识别模型“model.onnx”" << 0;
+        QTest::newRow("the model folder removed before") << "gone"
+                                                         << "模型文件“model.onnx”已不存在。" << 0;
+    }
+    void badInput() {
+        QFETCH(QString, make);
+        QFETCH(QString, problem);
+        QFETCH(int, paragraphs);
+        QString recording = m_digits;
+        ModelFolder model = m_model;
+        if (make == "video") {
+            recording = path("无声.mp4");
+            QVERIFY(run("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=black:s=64x48:r=5:d=3",
+                                   "-c:v", "mpeg4", recording}));
+        } else if (make == "text") {
+            recording = path("文字.mp3");
+            QFile file(recording);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("这不是录音。").repeated(500));
+        } else if (make == "cut") {
+            // The FLAC's header still tells the whole length; the data ends part of the way.
+            const QString flac = path("whole.flac");
+            QVERIFY(run("sox", {m_digits, flac}));
+            recording = path("截断.flac");
+            QFile whole(flac);
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(recording);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.read(whole.size() * 7 / 10));
+        } else if (make == "badmodel" || make == "gone") {
+            const QString folder = path(make + "-nemo");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(m_model.tokens, folder + "/tokens.txt"));
+            QFile file(folder + "/model.onnx");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("\x08\x07 not a model").repeated(100));
+            file.close();
+            model = inspectModelFolder(folder);
+            QCOMPARE(model.family, ModelFamily::NemoCtc); // told by the folder's name
+            if (make == "gone")
+                QVERIFY(QDir(folder).removeRecursively());
+        }
+        const Outcome outcome = recognise(recording, model);
+        QVERIFY2(outcome.problem.startsWith(problem), qPrintable(outcome.problem));
+        if (paragraphs >= 0)
+            QCOMPARE(outcome.paragraphs.size(), paragraphs);
+        else
+            QVERIFY(!outcome.paragraphs.isEmpty() && outcome.paragraphs.size() < kUtterances.size());
+        // An utterance cut off by the damage may be heard in part.
+        for (qsizetype i = 0; i < outcome.paragraphs.size() - (paragraphs < 0 ? 1 : 0); ++i)
+            QVERIFY(outcome.paragraphs[i].endsWith(kUtterances[i].digits));
+    }
+
+    // A long recording: progress comes, and cancelling answers at once and keeps what was
+    // recognised; the worker, no longer listened to, adds nothing after.
+    void cancelLongRecording() {
+        const QString longer = path("长录音.flac");
+        QVERIFY(run("sox", {m_digits, "-r", "16000", longer, "repeat", "120"}));
+        RecognitionJob job;
+        QSignalSpy progressed(&job, &RecognitionJob::progressed);
+        QSignalSpy finished(&job, &RecognitionJob::finished);
+        job.start(longer, m_model, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(job.paragraphs().size() >= 5 && progressed.size() >= 1, 120000);
+        const double total = progressed.last().at(1).toDouble();
+        QVERIFY2(total > 1000, qPrintable(QString::number(total)));
+        job.cancel();
+        QVERIFY(!job.running());
+        const QStringList kept = job.paragraphs();
+        job.waitForThreads();
+        QCoreApplication::processEvents();
+        QCOMPARE(job.paragraphs(), kept);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(kept.first().endsWith(kUtterances[0].digits));
+    }
+};
+
+QTEST_GUILESS_MAIN(RecognitionWorkerTest)
+#include "recognition_worker_test.moc"
