@@ -14,7 +14,10 @@
 
 #include <windows.h>
 
+// MinGW's hid.dll header declares no C linkage of its own.
+extern "C" {
 #include <hidsdi.h>
+}
 #include <setupapi.h>
 
 namespace {
