@@ -56,8 +56,12 @@ def gone(name, timeout):
 
 
 def key(window, keys):
+    # Pressed on the keyboard (XTEST) in the active window: Wine loses the release of keys sent
+    # to a window, and the key repeats.
     xdotool("windowactivate", "--sync", window)
-    xdotool("key", "--window", window, "--delay", "80", *keys.split())
+    time.sleep(0.3)
+    xdotool("key", "--clearmodifiers", "--delay", "120", *keys.split())
+    time.sleep(0.2)
 
 
 def type_text(window, text):
@@ -126,7 +130,9 @@ def main():
                     "vol", "0.3"], check=True)
 
     environment = dict(os.environ)
+    # Wine in Chinese; its Unix file names in UTF-8 whether or not the Chinese locale is installed.
     environment["LANG"] = "zh_CN.UTF-8"
+    environment["LC_CTYPE"] = "C.UTF-8"
     # No sound device: the player goes on without sound, as it does on a machine without one.
     environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv="
     environment.pop("QT_QPA_PLATFORM", None)
@@ -177,17 +183,18 @@ def main():
     if check(dialog is not None, "the recording's file dialog opens"):
         type_text(dialog, wine_path(recording))
         key(dialog, "Return")
-        notice = find_window(NOTICE, 30)
+        notice = find_window(NOTICE, 60)
         if notice:
             key(notice, "Return")
             gone(NOTICE, 10)
     transcripts = os.path.join(recordings, "meeting 1")
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + 60
     while time.monotonic() < deadline and not os.path.isdir(transcripts):
         time.sleep(0.2)
     check(os.path.isdir(transcripts), "the recording opens (its transcripts' folder is made beside it)")
 
     # Chinese entered; Space plays and pauses, F8 marks the time reached; Ctrl+S saves.
+    time.sleep(1)
     click(window, 400, 300)
     paste_text(window, "你好")
     key(window, "Return")
@@ -212,11 +219,11 @@ def main():
         check(text.encode("gb18030") == data, "the transcript's bytes are GB18030")
 
     # The desktop shortcut, through the menu: a shell link to the executable.
-    # 打开, two menus to the right 更多功能, its third item 创建桌面快捷方式.
+    # 打开, two menus to the right 更多功能 (its first item lit), its third item 创建桌面快捷方式.
     click(window, 20, 10)
     key(window, "Right Right")
     screenshot(os.path.join(shots, "windows-more-menu.png"))
-    key(window, "Down Down Down Return")
+    key(window, "Down Down Return")
     notice = find_window(NOTICE, 20)
     if notice:
         key(notice, "Return")

@@ -28,6 +28,12 @@ std::runtime_error mpvFailure(const char* what, int code) {
     return std::runtime_error(std::string("播放器错误（") + what + "）：" + mpv_error_string(code));
 }
 
+// Scripting's own switches, all set off: an mpv built without scripting (the Windows build's) has
+// none of them, and runs no script anyway.
+bool isScriptingSwitchOff(const QByteArray& name, const QByteArray& value) {
+    return value == "no" && (name == "load-scripts" || name == "ytdl" || name == "osc");
+}
+
 } // namespace
 
 void MpvPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
@@ -75,6 +81,8 @@ MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
         if (name == "ao" && value == "null")
             m_nullOutputChosen = true;
         const int rc = mpv_set_option_string(m_mpv.get(), name.constData(), value.constData());
+        if (rc == MPV_ERROR_OPTION_NOT_FOUND && isScriptingSwitchOff(name, value))
+            continue;
         if (rc < 0)
             throw mpvFailure(name.constData(), rc);
     }
