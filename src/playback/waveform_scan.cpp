@@ -1,13 +1,7 @@
 #include "playback/waveform_scan.h"
 
+#include "playback/sound_conversion.h"
 #include "playback/waveform_peaks.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,77 +21,6 @@ namespace {
 
 constexpr int kDeliverEveryMs = 100;
 
-int interrupted(void* flag) {
-    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
-// The conversion of decoded frames into interleaved floats, for one sound shape: a recording's
-// sound can change its channels, rate or sample format between frames (a stereo MP3 followed by
-// a mono one, television sound going from 5.1 to stereo), and each shape needs its own.
-class Conversion {
-public:
-    // Made anew whenever the frame's shape is not the one it converts; false when it cannot be.
-    bool fits(const AVFrame& frame) {
-        if (m_resampler && frame.format == m_format && frame.sample_rate == m_rate &&
-            av_channel_layout_compare(&frame.ch_layout, &m_layout) == 0)
-            return true;
-        m_resampler.reset();
-        av_channel_layout_uninit(&m_layout);
-        if (frame.sample_rate <= 0 || frame.format < 0 || frame.ch_layout.nb_channels <= 0 ||
-            av_channel_layout_copy(&m_layout, &frame.ch_layout) < 0)
-            return false;
-        m_format = frame.format;
-        m_rate = frame.sample_rate;
-        SwrContext* made = nullptr;
-        if (swr_alloc_set_opts2(&made, &m_layout, AV_SAMPLE_FMT_FLT, m_rate, &m_layout,
-                                AVSampleFormat(m_format), m_rate, 0, nullptr) < 0)
-            return false;
-        m_resampler.reset(made);
-        if (swr_init(m_resampler.get()) < 0) {
-            m_resampler.reset();
-            return false;
-        }
-        return true;
-    }
-    ~Conversion() { av_channel_layout_uninit(&m_layout); }
-
-    int channels() const { return m_layout.nb_channels; }
-    int rate() const { return m_rate; }
-    // Converts the frame into samples; the frames converted (0 on a failure).
-    int convert(const AVFrame& frame, std::vector<float>& samples) {
-        const int room = swr_get_out_samples(m_resampler.get(), frame.nb_samples);
-        if (room <= 0)
-            return 0;
-        samples.resize(size_t(room) * size_t(channels()));
-        auto* out = reinterpret_cast<uint8_t*>(samples.data());
-        const int converted = swr_convert(m_resampler.get(), &out, room,
-                                          const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
-        return std::max(converted, 0);
-    }
-
-private:
-    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
-    AVChannelLayout m_layout{};
-    int m_format = -1;
-    int m_rate = 0;
-};
-
 struct ScanOutcome {
     bool readable = false;
     std::optional<double> seconds; // the sound's length, when it was read to its end
@@ -111,7 +34,7 @@ ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     AVFormatContext* opened = avformat_alloc_context();
     if (!opened)
         return {};
-    opened->interrupt_callback = AVIOInterruptCB{interrupted, &cancelled};
+    opened->interrupt_callback = AVIOInterruptCB{cancelledRead, &cancelled};
     // Only the file itself is read: no playlist or manifest leads it to the network.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -135,7 +58,7 @@ ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
         decoder->ch_layout.nb_channels <= 0)
         return {};
 
-    Conversion conversion;
+    SoundConversion conversion;
     PeakReducer reducer(decoder->sample_rate);
     std::vector<quint8> piece;
     std::vector<float> samples;
@@ -151,7 +74,7 @@ ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     const auto drain = [&]() -> Drained {
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
             const bool fits = conversion.fits(*frame) && givesPeaks(conversion.rate());
-            const int converted = fits ? conversion.convert(*frame, samples) : 0;
+            const int converted = fits ? conversion.convert(frame.get(), samples) : 0;
             av_frame_unref(frame.get());
             if (!fits)
                 return Drained::Stop;

@@ -1,11 +1,6 @@
 #include "recognition/sound_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
+#include "playback/sound_conversion.h"
 
 #include <QFileInfo>
 
@@ -15,75 +10,6 @@ extern "C" {
 namespace {
 
 constexpr int kRate = 16000;
-
-int interrupted(void* flag) {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
-// Any shape of decoded frame to 16 kHz mono floats; made anew when the shape changes.
-class ToMono16k {
-public:
-    bool fits(const AVFrame& frame) {
-        if (m_resampler && frame.format == m_format && frame.sample_rate == m_rate &&
-            av_channel_layout_compare(&frame.ch_layout, &m_layout) == 0)
-            return true;
-        m_resampler.reset();
-        av_channel_layout_uninit(&m_layout);
-        if (frame.sample_rate <= 0 || frame.format < 0 || frame.ch_layout.nb_channels <= 0 ||
-            av_channel_layout_copy(&m_layout, &frame.ch_layout) < 0)
-            return false;
-        m_format = frame.format;
-        m_rate = frame.sample_rate;
-        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        SwrContext* made = nullptr;
-        if (swr_alloc_set_opts2(&made, &mono, AV_SAMPLE_FMT_FLT, kRate, &m_layout, AVSampleFormat(m_format),
-                                m_rate, 0, nullptr) < 0)
-            return false;
-        m_resampler.reset(made);
-        if (swr_init(m_resampler.get()) < 0) {
-            m_resampler.reset();
-            return false;
-        }
-        return true;
-    }
-    ~ToMono16k() { av_channel_layout_uninit(&m_layout); }
-
-    int convert(const AVFrame* frame, std::vector<float>& samples) {
-        const int room = swr_get_out_samples(m_resampler.get(), frame ? frame->nb_samples : 0);
-        if (room <= 0)
-            return 0;
-        samples.resize(size_t(room));
-        auto* out = reinterpret_cast<uint8_t*>(samples.data());
-        const int converted =
-            frame ? swr_convert(m_resampler.get(), &out, room,
-                                const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)
-                  : swr_convert(m_resampler.get(), &out, room, nullptr, 0);
-        return std::max(converted, 0);
-    }
-    bool ready() const { return bool(m_resampler); }
-
-private:
-    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
-    AVChannelLayout m_layout{};
-    int m_format = -1;
-    int m_rate = 0;
-};
 
 } // namespace
 
@@ -97,7 +23,7 @@ DecodedSound decodeSound(const QString& path, const std::atomic<bool>& cancelled
     AVFormatContext* opened = avformat_alloc_context();
     if (!opened)
         return outcome;
-    opened->interrupt_callback = AVIOInterruptCB{interrupted, const_cast<std::atomic<bool>*>(&cancelled)};
+    opened->interrupt_callback = AVIOInterruptCB{cancelledRead, const_cast<std::atomic<bool>*>(&cancelled)};
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const int opening = avformat_open_input(&opened, QFile::encodeName(path).constData(), nullptr, &options);
@@ -123,7 +49,7 @@ DecodedSound decodeSound(const QString& path, const std::atomic<bool>& cancelled
         outcome.duration = double(format->duration) / AV_TIME_BASE;
     started(outcome.duration);
 
-    ToMono16k conversion;
+    SoundConversion conversion(kRate, true);
     std::vector<float> samples;
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
