@@ -11,3 +11,26 @@ set(tavrilo_windows_unit_tests
 foreach(test IN LISTS tavrilo_windows_unit_tests)
     add_tavrilo_test(NAME ${test} SOURCES ${test}.cpp LABELS unit ENVIRONMENT QT_QPA_PLATFORM=minimal)
 endforeach()
+
+# The settings file of a program installed for every user: tried as an ordinary user.
+add_tavrilo_test(NAME settings_copy_windows_test SOURCES settings_copy_windows_test.cpp LABELS unit
+    ENVIRONMENT QT_QPA_PLATFORM=minimal TIMEOUT 300)
+set_target_properties(settings_copy_windows_test PROPERTIES
+    CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/windows/wine-run-as-user)
+
+# Speech recognition through sherpa-onnx's Windows DLLs, on a recording of spoken digits that the
+# build machine makes first.
+if(TARGET SherpaOnnx::CApi)
+    set(recording ${CMAKE_CURRENT_BINARY_DIR}/spoken-digits.wav)
+    add_test(NAME recognition_windows_recording
+        COMMAND sh -c "espeak-ng -v cmn -w \"$1.a\" 三五七 && espeak-ng -v cmn+f2 -w \"$1.b\" 九零八四 && \
+sox \"$1.a\" -c 1 -b 16 \"$1.a.wav\" pad 1 0 && sox \"$1.b\" -c 1 -b 16 \"$1.b.wav\" pad 1.2 1 && \
+sox \"$1.a.wav\" \"$1.b.wav\" \"$1\" && rm \"$1.a\" \"$1.b\" \"$1.a.wav\" \"$1.b.wav\"" make "${recording}")
+    set_tests_properties(recognition_windows_recording PROPERTIES FIXTURES_SETUP spoken_digits LABELS unit)
+    add_tavrilo_test(NAME recognition_windows_test SOURCES recognition_windows_test.cpp LABELS unit
+        ENVIRONMENT QT_QPA_PLATFORM=minimal TIMEOUT 300)
+    set_tests_properties(recognition_windows_test PROPERTIES FIXTURES_REQUIRED spoken_digits)
+    target_compile_definitions(recognition_windows_test PRIVATE
+        TAVRILO_RECOGNITION_MODEL_DIR="Z:${PROJECT_SOURCE_DIR}/tests/data/recognition-digits"
+        TAVRILO_RECOGNITION_RECORDING="Z:${recording}")
+endif()

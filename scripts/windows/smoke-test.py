@@ -71,15 +71,17 @@ def type_text(window, text):
 
 def paste_text(window, text):
     """Chinese reaches a program under Wine through the clipboard: Wine takes no keys of characters
-    missing from the keyboard, as an input method's would be."""
-    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=subprocess.PIPE)
-    clipboard.communicate(text.encode("utf-8"))
+    missing from the keyboard, as an input method's would be. xclip serves the clipboard until it is
+    stopped: Wine asks more than once (the targets, then the text)."""
+    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clipboard.stdin.write(text.encode("utf-8"))
+    clipboard.stdin.close()
     time.sleep(0.5)
     key(window, "ctrl+v")
-    try:
-        clipboard.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        clipboard.kill()
+    time.sleep(1)
+    clipboard.kill()
+    clipboard.wait()
 
 
 def click(window, x, y):
