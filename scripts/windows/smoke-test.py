@@ -93,6 +93,36 @@ def screenshot(path):
     subprocess.run(["import", "-window", "root", path], capture_output=True)
 
 
+def red_pixels(window, x, y, width, height):
+    """How many pixels of that part of the window are plainly red (ImageMagick reads the screen)."""
+    geometry = "%dx%d+%d+%d" % (width, height, x, y)
+    ppm = subprocess.run(["import", "-window", window, "-crop", geometry, "ppm:-"], capture_output=True).stdout
+    # P6, width, height, maximum value, then the pixels.
+    fields = ppm.split(maxsplit=4)
+    if len(fields) < 5 or fields[0] != b"P6":
+        return 0
+    pixels = fields[4]
+    return sum(1 for i in range(0, len(pixels) - 2, 3)
+               if pixels[i] > 180 and pixels[i + 1] < 70 and pixels[i + 2] < 70)
+
+
+def open_recording(window, recording):
+    """Through the menu 打开 (a click) and its first item 加载音视频 (the keyboard: no font's widths
+    matter), Qt's file dialog and the notice that follows."""
+    click(window, 20, 10)
+    key(window, "Down Return")
+    dialog = find_window("请选择录音文件", 30)
+    if not dialog:
+        return False
+    type_text(dialog, wine_path(recording))
+    key(dialog, "Return")
+    notice = find_window(NOTICE, 60)
+    if notice:
+        key(notice, "Return")
+        gone(NOTICE, 10)
+    return True
+
+
 def wine_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -178,17 +208,7 @@ def main():
     check(xdotool("getwindowname", window).startswith(MAIN_WINDOW), "the window's caption")
 
     # A recording through the menu and Qt's file dialog.
-    # The menu 打开 by a click, its first item 加载音视频 by the keyboard: no font's widths matter.
-    click(window, 20, 10)
-    key(window, "Down Return")
-    dialog = find_window("请选择录音文件", 30)
-    if check(dialog is not None, "the recording's file dialog opens"):
-        type_text(dialog, wine_path(recording))
-        key(dialog, "Return")
-        notice = find_window(NOTICE, 60)
-        if notice:
-            key(notice, "Return")
-            gone(NOTICE, 10)
+    check(open_recording(window, recording), "the recording's file dialog opens")
     transcripts = os.path.join(recordings, "meeting 1")
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline and not os.path.isdir(transcripts):
@@ -236,6 +256,21 @@ def main():
         target = wine_path(os.path.join(folder, "tavrilo.exe"))
         check(target.encode("utf-16-le") in link or target.lower().encode("utf-16-le") in link.lower()
               or "tavrilo.exe".encode("utf-16-le") in link, "it points at the executable")
+
+    # A video: its picture beside the text, at the top of the column on the window's right.
+    video = os.path.join(recordings, "meeting 2.mp4")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x180:r=10:d=5",
+                    "-f", "lavfi", "-i", "sine=frequency=440:duration=5", "-pix_fmt", "yuv420p", "-shortest", video],
+                   check=True)
+    if check(open_recording(window, video), "the video's file dialog opens"):
+        width = int(xdotool("getwindowgeometry", "--shell", window).split("WIDTH=")[1].split()[0])
+        deadline = time.monotonic() + 30
+        red = 0
+        while time.monotonic() < deadline and red < 2000:
+            red = red_pixels(window, width - 160, 0, 160, 250)
+            time.sleep(0.5)
+        screenshot(os.path.join(shots, "windows-video.png"))
+        check(red >= 2000, "the video's picture shows (%d red pixels)" % red)
     stop(process, environment)
 
     # Start-up: launching to a window shown, Wine against the Linux build on this machine.
