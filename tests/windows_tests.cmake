@@ -3,7 +3,8 @@
 # out: the rules' tests that make their failures with named pipes (FIFOs) or a file-size limit,
 # which Windows has not, and the tests that drive Linux's own display, sound and processes (the
 # Windows program itself is tried by scripts/test-windows). Qt's minimal platform stands in for the
-# offscreen one, which Qt does not build for Windows.
+# offscreen one, which Qt does not build for Windows; the window of the bad recordings is Qt's
+# windows platform's, under Wine on an X server of its own (scripts/test-windows).
 set(tavrilo_windows_unit_tests
     shell_rules_test playback_rules_test text_codec_test gb18030_codec_test editor_rules_test
     settings_file_test journal_rules_test pedal_rules_test subtitles_rules_test
@@ -21,7 +22,7 @@ set_target_properties(settings_copy_windows_test PROPERTIES
 
 # Speech recognition through sherpa-onnx's Windows DLLs, on a recording of spoken digits that the
 # build machine makes first.
-if(TARGET SherpaOnnx::CApi)
+if(TAVRILO_SHERPA_LIBRARY_DIR)
     set(recording ${CMAKE_CURRENT_BINARY_DIR}/spoken-digits.wav)
     add_test(NAME recognition_windows_recording
         COMMAND sh -c "espeak-ng -v cmn -w \"$1.a\" 三五七 && espeak-ng -v cmn+f2 -w \"$1.b\" 九零八四 && \
@@ -46,6 +47,6 @@ add_test(NAME bad_recordings_media
 \"$1/encoded.mp4\"" make "${encoded}")
 set_tests_properties(bad_recordings_media PROPERTIES FIXTURES_SETUP encoded_media LABELS player)
 add_tavrilo_test(NAME bad_recordings_test SOURCES bad_recordings_test.cpp LABELS player
-    ENVIRONMENT QT_QPA_PLATFORM=minimal TIMEOUT 600)
+    ENVIRONMENT QT_QPA_PLATFORM=windows TIMEOUT 600)
 set_tests_properties(bad_recordings_test PROPERTIES FIXTURES_REQUIRED encoded_media)
 target_compile_definitions(bad_recordings_test PRIVATE TAVRILO_ENCODED_MEDIA="Z:${encoded}")

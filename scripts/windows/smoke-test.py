@@ -106,6 +106,20 @@ def red_pixels(window, x, y, width, height):
                if pixels[i] > 180 and pixels[i + 1] < 70 and pixels[i + 2] < 70)
 
 
+def close_notice(timeout):
+    """Closes the notice box when one shows within timeout seconds. A box just shown under Wine
+    may not take the first key yet: Return is pressed until it is gone."""
+    notice = find_window(NOTICE, timeout)
+    if not notice:
+        return False
+    for _ in range(5):
+        time.sleep(0.5)
+        key(notice, "Return")
+        if gone(NOTICE, 3):
+            return True
+    return False
+
+
 def open_recording(window, recording):
     """Through the menu 打开 (a click) and its first item 加载音视频 (the keyboard: no font's widths
     matter), Qt's file dialog and the notice that follows."""
@@ -116,11 +130,7 @@ def open_recording(window, recording):
         return False
     type_text(dialog, wine_path(recording))
     key(dialog, "Return")
-    notice = find_window(NOTICE, 60)
-    if notice:
-        key(notice, "Return")
-        gone(NOTICE, 10)
-    return True
+    return close_notice(60)
 
 
 def wine_path(path):
@@ -208,7 +218,7 @@ def main():
     check(xdotool("getwindowname", window).startswith(MAIN_WINDOW), "the window's caption")
 
     # A recording through the menu and Qt's file dialog.
-    check(open_recording(window, recording), "the recording's file dialog opens")
+    check(open_recording(window, recording), "a recording is chosen in the file dialog, and the notice closed")
     transcripts = os.path.join(recordings, "meeting 1")
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline and not os.path.isdir(transcripts):
@@ -246,9 +256,7 @@ def main():
     key(window, "Right Right")
     screenshot(os.path.join(shots, "windows-more-menu.png"))
     key(window, "Down Down Return")
-    notice = find_window(NOTICE, 20)
-    if notice:
-        key(notice, "Return")
+    close_notice(20)
     links = [os.path.join(d, "Tavrilo软件.lnk") for d in desktops if os.path.isfile(os.path.join(d, "Tavrilo软件.lnk"))]
     if check(len(links) == 1, "the desktop shortcut is made"):
         link = open(links[0], "rb").read()
@@ -262,7 +270,7 @@ def main():
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x180:r=10:d=5",
                     "-f", "lavfi", "-i", "sine=frequency=440:duration=5", "-pix_fmt", "yuv420p", "-shortest", video],
                    check=True)
-    if check(open_recording(window, video), "the video's file dialog opens"):
+    if check(open_recording(window, video), "a video is chosen in the file dialog, and the notice closed"):
         width = int(xdotool("getwindowgeometry", "--shell", window).split("WIDTH=")[1].split()[0])
         deadline = time.monotonic() + 30
         red = 0
@@ -283,8 +291,10 @@ def main():
         shutil.copy(linux_program, linux_folder)
         shutil.copy(settings, linux_folder)
         linux_environment = dict(environment, QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=os.path.join(work, "data"))
+        # Qt on X11 writes the caption's UTF-8 into WM_NAME as Latin-1, where xdotool looks: the
+        # caption's ASCII parts find it.
         linux_seconds = startup_seconds([os.path.join(linux_folder, os.path.basename(linux_program))],
-                                        linux_environment, MAIN_WINDOW)
+                                        linux_environment, r"^Tavrilo.*V7\.0")
         if linux_seconds:
             print("start-up on Linux: %.2f s; Wine / Linux = %.1f" % (linux_seconds, windows_seconds / linux_seconds))
     shutil.rmtree(work, ignore_errors=True)
