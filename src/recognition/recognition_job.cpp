@@ -22,7 +22,12 @@ constexpr qint64 kProgressEveryMs = 200;
 } // namespace
 
 RecognitionJob::RecognitionJob(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_source(decodeSound) {}
+
+void RecognitionJob::setSoundSource(SoundSource source) {
+    m_source = std::move(source);
+}
 
 RecognitionJob::~RecognitionJob() {
     cancel();
@@ -81,7 +86,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([run, recording, folder, threads, post] {
+    m_thread = QThread::create([run, recording, folder, threads, post, source = m_source] {
         QString failure;
         std::unique_ptr<Recogniser> recogniser = Recogniser::load(folder, threads, &failure);
         if (!recogniser) {
@@ -105,7 +110,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
                 post([run, done](RecognitionJob& job) { job.segment(run, done); });
             }
         };
-        DecodedSound sound = decodeSound(
+        DecodedSound sound = source(
             recording, run->cancelled, [&](double duration) { total = duration; },
             [&](const float* samples, int count) {
                 fed += count;
