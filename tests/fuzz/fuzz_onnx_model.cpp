@@ -29,11 +29,10 @@ template <typename Read> auto readBytes(const QByteArray& bytes, Read read) {
     return read(buffer);
 }
 
-// Whether the text, as read, is made of bytes that stand in the input (texts that are not UTF-8
-// come back changed, and are let be).
+// Whether the text, as read, is made of bytes that stand in the input (bytes that are not UTF-8 are
+// read as replacement characters, and such texts are let be).
 bool standsIn(const QString& text, const QByteArray& input) {
-    const QByteArray bytes = text.toUtf8();
-    return QString::fromUtf8(bytes) != text || input.contains(bytes);
+    return text.contains(QChar::ReplacementCharacter) || input.contains(text.toUtf8());
 }
 
 } // namespace
