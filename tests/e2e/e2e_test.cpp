@@ -208,7 +208,7 @@ private slots:
     void initTestCase() {
         m_desktop = std::make_unique<Desktop>();
         // Every Chinese character the scenarios type.
-        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视");
+        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视数字");
     }
     void cleanupTestCase() { m_desktop.reset(); }
 
@@ -696,6 +696,63 @@ private slots:
         const QString document = QString::fromUtf8(unzip.readAllStandardOutput());
         QVERIFY2(document.contains(QStringLiteral("你好")), qPrintable(document.left(2000)));
         QVERIFY(document.contains(QStringLiteral("会议")));
+    }
+
+    // 更多功能 → 语音识别草稿 with the tiny digit model of tests/data in a folder kept in the
+    // settings: Return starts the recognition of the open recording, and the draft, one time-marked
+    // paragraph an utterance, goes into the text area while the window stays open; it is saved as
+    // typed text is.
+    void aRecordingIsRecognisedIntoADraft() {
+#ifndef TAVRILO_E2E_RECOGNITION
+        QSKIP("this build has no speech recognition (sherpa-onnx's libraries were not found)");
+#endif
+        QTemporaryDir recordings;
+        const QString model = recordings.filePath("数字 模型");
+        QVERIFY(QDir().mkpath(model));
+        for (const QString name : {"model.onnx", "tokens.txt"})
+            QVERIFY(
+                QFile::copy(QStringLiteral(TAVRILO_RECOGNITION_MODEL_DIR "/") + name, model + "/" + name));
+        const QStringList digits{"三五七", "一二", "九零八四"};
+        QStringList parts;
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            const QString spoken = recordings.filePath(QStringLiteral("u%1.wav").arg(i));
+            const QString padded = recordings.filePath(QStringLiteral("p%1.wav").arg(i));
+            QCOMPARE(QProcess::execute("espeak-ng", {"-v", "cmn", "-w", spoken, digits[i]}), 0);
+            QCOMPARE(QProcess::execute("sox", {spoken, "-r", "44100", padded, "pad", "1.5", "0"}), 0);
+            parts << padded;
+        }
+        const QString recording = recordings.filePath("数字 录音.wav");
+        QCOMPARE(QProcess::execute("sox", parts + QStringList{recording, "pad", "0", "1"}), 0);
+        start(true, {}, {},
+              QByteArray(QStringEncoder("GB18030").encode(
+                  QStringLiteral("[识别]\r\nmoxing=%1\r\nxiancheng=1\r\n").arg(model))));
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        // 更多功能, its last item.
+        m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("语音识别草稿");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(dialog, "Return"); // 开始识别
+        QTest::qWait(500);
+        m_desktop->key(dialog, "Escape"); // 关闭: the recognition goes on without the dialog
+        QVERIFY(m_desktop->waitUntilGone("语音识别草稿"));
+        // Saved until the draft is in (a save in the same second takes the next second's name):
+        // the transcript holds its three paragraphs.
+        const QString folder = recordings.filePath("数字 录音");
+        static const QRegularExpression draft(
+            QStringLiteral("^-00:00:0\\d-三五七\r\n-00:00:0\\d-一二\r\n-00:00:\\d\\d-九零八四$"));
+        QString text;
+        for (int tries = 0; tries < 60 && !draft.match(text).hasMatch(); ++tries) {
+            QTest::qWait(500);
+            const QString saved = save(window, folder);
+            QVERIFY(!saved.isEmpty());
+            text = transcriptText(saved);
+        }
+        QVERIFY2(draft.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(m_program->running());
     }
 
     void aVideoShowsItsPicture() {
