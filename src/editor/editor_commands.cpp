@@ -126,7 +126,7 @@ void EditorCommands::setTextSize(int points) {
 }
 
 void EditorCommands::replaceSelection(const QString& text) {
-    m_controls.textArea->insertAsTyped(text);
+    m_controls.textArea->typeText(text);
 }
 
 void EditorCommands::warnAboutSystemKeys() {
