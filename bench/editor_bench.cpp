@@ -257,6 +257,18 @@ int main(int argc, char** argv) {
             std::printf("the index disagrees with a plain scan of the text\n");
             return 1;
         }
+        // What a typed sentence end looks up: the last mark before the caret.
+        printFigures("  the last mark before the caret, at the end", timeRuns(31, [&] {
+                         volatile int last = marks.lastBefore(document.characterCount() - 1).value_or(-1);
+                         (void)last;
+                     }));
+        QTextDocument paragraph;
+        paragraph.setPlainText(transcriptOf(1'000'000, false));
+        TimeMarkIndex none(&paragraph);
+        printFigures("  the same in a 1000 KB paragraph without a mark", timeRuns(31, [&] {
+                         volatile int last = none.lastBefore(paragraph.characterCount() - 1).value_or(-1);
+                         (void)last;
+                     }));
     }
     return 0;
 }
