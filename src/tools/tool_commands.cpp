@@ -1,6 +1,7 @@
 #include "tools/tool_commands.h"
 
 #include "editor/transcript_edit.h"
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "tools/phrases.h"
 #include "tools/unclear_marks.h"
@@ -48,7 +49,7 @@ ToolCommands::ToolCommands(ToolControls controls, QObject* parent)
     connect(m_controls.textArea, &TranscriptEdit::typed, this,
             [this](const QString& text) { m_flow.typed(text, loopRuns()); });
     // Once the window is up: a wrong value is reported then.
-    QTimer::singleShot(0, this, [this] { settingsChanged(); });
+    QTimer::singleShot(0, this, guarded([this] { settingsChanged(); }));
 }
 
 bool ToolCommands::runKey(QKeyEvent* event, const ToolKeyDecision& decision) {
