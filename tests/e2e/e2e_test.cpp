@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <signal.h>
@@ -202,6 +205,31 @@ private:
         m_desktop->key(box, answer);
         QVERIFY(m_desktop->waitUntilGone("提示"));
         QTest::qWait(500); // the window manager gives the focus back
+    }
+
+    // Where the strip's waveform bar stands: its yellow position line against the bar's ends, in
+    // seconds of a recording of that length; a negative number while the bar shows no waveform.
+    double barPosition(const QString& window, double length) {
+        const QImage shot = m_desktop->grab(window);
+        const QColor line(0xff, 0xd0, 0x40);
+        const QColor bar(0x20, 0x20, 0x20);
+        for (int y = std::max(0, shot.height() - 120); y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixelColor(x, y) != line)
+                    continue;
+                // The line's top row: the rest of that row is the bar's own colour to its ends.
+                int left = x;
+                while (left > 0 && shot.pixelColor(left - 1, y) == bar)
+                    --left;
+                int right = x;
+                while (right + 1 < shot.width() && shot.pixelColor(right + 1, y) == bar)
+                    ++right;
+                if (right <= left)
+                    return -1;
+                return length * (x - left) / (right - left);
+            }
+        }
+        return -1;
     }
 
 private slots:
@@ -953,6 +981,52 @@ private slots:
         const int paused = marks.captured(1).toInt();
         const int resumed = marks.captured(2).toInt();
         QVERIFY2(paused >= 6 && resumed <= paused - 3, qPrintable(text));
+    }
+
+    // 听打工具's type-to-pause with a rewind of 1 s: keys typed while the recording plays pause
+    // it at once and keep it paused; a second after the last key it plays on, a second before
+    // where it paused. The position is read off the strip's waveform bar.
+    void typingPausesPlayback() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        const double length = 30;
+        QVERIFY(makeRecording(recording, length));
+        start(true, {}, {},
+              QByteArray(QStringEncoder("GB18030").encode(
+                  QStringLiteral("[听打]\r\nzidonghuitui=1\r\ndazizanting=1\r\n"))));
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "space"); // plays
+        QTRY_VERIFY_WITH_TIMEOUT(barPosition(window, length) > 4, 15000);
+
+        // Eight keys, a quarter of a second apart: paused at the first, and all the while.
+        const double before = barPosition(window, length);
+        m_desktop->xdotool({"type", "--delay", "250", "abcdefgh"}, 20000);
+        QElapsedTimer rest;
+        rest.start();
+        const double paused = barPosition(window, length);
+        QVERIFY2(paused - before < 1.0, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(paused)));
+        QTest::qWait(400);
+        QVERIFY(std::abs(barPosition(window, length) - paused) < 0.2);
+
+        // It plays on about a second after the last key, from a second earlier.
+        double resumed = paused;
+        while (rest.elapsed() < 4000 && std::abs(resumed - paused) < 0.3) {
+            QTest::qWait(50);
+            resumed = barPosition(window, length);
+        }
+        const qint64 restedMs = rest.elapsed();
+        QVERIFY2(restedMs > 700 && restedMs < 2000, qPrintable(QString::number(restedMs)));
+        QVERIFY2(resumed > paused - 1.5 && resumed < paused - 0.4,
+                 qPrintable(QStringLiteral("%1 → %2").arg(paused).arg(resumed)));
+        QTRY_VERIFY_WITH_TIMEOUT(barPosition(window, length) > paused + 0.5, 5000);
+
+        // Nothing typed was lost meanwhile.
+        const QString saved = save(window, recordings.filePath("会议"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(transcriptText(saved), QStringLiteral("abcdefgh"));
     }
 
     // A recording whose sound changes its channels midway (two files joined, television sound):
