@@ -1,7 +1,9 @@
 // Find and replace over a 10 MB transcript with 100,000 matches: the search and its count (the
 // matches, the marks and the matches the marks leave alone), 全部替换 through the window's
 // button with the journal on, and the undo that takes it back. Each figure is the median of
-// several runs, wall time and the processor time the process took.
+// several runs: the wall time, the processor time the process took (the journal's writer
+// included) and, for the window's commands, that of the window's own thread, which is what a key
+// pressed meanwhile waits for on a machine with a core to spare.
 // Run it headless from the build folder: QT_QPA_PLATFORM=offscreen bench/replace_bench
 #include "bench_util.h"
 #include "editor/find_replace_dialog.h"
@@ -21,14 +23,42 @@
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
+
+// The processor time of the calling thread, in seconds: what the window's thread itself spent,
+// whatever the other threads (the journal's writer) and the machine's other work took.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// Wall, process and window-thread times of each run of work, in milliseconds.
+struct ThreeTimes {
+    RunTimes times;
+    std::vector<double> thread;
+
+    void add(const std::function<void()>& work) {
+        const double before = threadSeconds();
+        const RunTimes one = timeRunsWithProcessor(1, work);
+        thread.push_back((threadSeconds() - before) * 1000);
+        times.wall.push_back(one.wall.front());
+        times.processor.push_back(one.processor.front());
+    }
+    void print(const char* name) const {
+        printRunTimes(name, times);
+        std::printf("%-48s median window's thread %9.1f ms\n", "", figuresOf(thread).median);
+    }
+};
 
 constexpr qsizetype kBytes = 10'000'000;
 constexpr qsizetype kMatches = 100'000;
 
-// 100,000 paragraphs of about 100 bytes, each a speaker's label "问：", Chinese sentences, a time
-// mark, and an unclear mark in every tenth; full-width punctuation throughout.
+// 100,000 paragraphs of about 100 bytes: the speakers' labels "问：" and "答：", Chinese
+// sentences, a time mark, and an unclear mark in every tenth; full-width punctuation throughout.
 QString transcript() {
     const QString sentences[] = {
         QStringLiteral("各位代表，今天我们讨论的是关于城市交通规划的几个主要问题。"),
@@ -42,7 +72,8 @@ QString transcript() {
                                   .arg(i / 3600 % 24, 2, 10, QLatin1Char('0'))
                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                                   .arg(i % 60, 2, 10, QLatin1Char('0'));
-        text += QStringLiteral("问：") + sentences[i % 3] + QLatin1Char('-') + clock + QLatin1Char('-');
+        text += QStringLiteral("问：") + sentences[i % 3] + QLatin1Char('-') + clock + QLatin1Char('-') +
+                QStringLiteral("答：是的，情况就是这样。");
         if (i % 10 == 0)
             text += QStringLiteral("[听不清 ") + clock + QLatin1Char(']');
         text += QLatin1Char('\n');
@@ -102,23 +133,23 @@ int main(int argc, char** argv) {
     auto* strip = form.findChild<PlayerStrip*>("WindowsMediaPlayer1");
 
     std::printf("-- 全部替换 in the window, the journal on\n");
-    RunTimes replacing;
-    RunTimes undoing;
+    ThreeTimes replacing;
+    ThreeTimes undoing;
     for (int run = 0; run < 5; ++run) {
         memo->setPlainText(text);
-        QTest::qWait(300); // the journal's snapshot of the new text written meanwhile
-        const RunTimes one = timeRunsWithProcessor(1, [&] {
+        QTest::qWait(500); // the journal's snapshot of the new text written meanwhile
+        replacing.add([&] {
             replaceAll->click();
             QCoreApplication::processEvents();
         });
-        if (strip->noteText() != QStringLiteral("已替换 100000 处。") ||
+        if (!strip->noteText().startsWith(QStringLiteral("已替换 100000 处。")) ||
             memo->document()->characterCount() - 1 != text.size() + kMatches) {
-            std::printf("全部替换 did not replace the 100,000 matches: \"%s\".\n", qPrintable(strip->noteText()));
+            std::printf("全部替换 did not replace the 100,000 matches: \"%s\".\n",
+                        qPrintable(strip->noteText()));
             return 1;
         }
-        replacing.wall.push_back(one.wall.front());
-        replacing.processor.push_back(one.processor.front());
-        const RunTimes back = timeRunsWithProcessor(1, [&] {
+        QTest::qWait(500);
+        undoing.add([&] {
             memo->undo();
             QCoreApplication::processEvents();
         });
@@ -126,10 +157,8 @@ int main(int argc, char** argv) {
             std::printf("One undo did not take 全部替换 back.\n");
             return 1;
         }
-        undoing.wall.push_back(back.wall.front());
-        undoing.processor.push_back(back.processor.front());
     }
-    printRunTimes("  全部替换 (100,000 matches)", replacing);
-    printRunTimes("  one undo of it", undoing);
+    replacing.print("  全部替换 (100,000 matches)");
+    undoing.print("  one undo of it");
     return 0;
 }

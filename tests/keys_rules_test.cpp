@@ -184,7 +184,8 @@ private slots:
 
         // The find window's and the last place's keys move as every other; they consume the key.
         const KeyTable find = movedTable(Shortcut::FindReplace, QStringLiteral("Ctrl+F"));
-        QCOMPARE(decide(find, Qt::Key_F, Qt::ControlModifier).window, (KeyDecision{KeyCommand::FindReplace, true}));
+        QCOMPARE(decide(find, Qt::Key_F, Qt::ControlModifier).window,
+                 (KeyDecision{KeyCommand::FindReplace, true}));
         QCOMPARE(decide(find, Qt::Key_H, Qt::ControlModifier), TableDecision{});
         const KeyTable place = movedTable(Shortcut::LastPlace, QStringLiteral("F11"));
         QCOMPARE(decide(place, Qt::Key_F11).window, (KeyDecision{KeyCommand::LastPlace, true}));

@@ -34,22 +34,18 @@ private slots:
         QTest::addColumn<Starts>("sensitive"); // told apart
         QTest::newRow("a speaker label, twice") << "问：甲\n问：乙"
                                                 << "问：" << Starts{0, 4} << Starts{0, 4};
-        QTest::newRow("full-width letters and digits")
-            << "ＡＢ１ AB1"
-            << "AB1" << Starts{0, 4} << Starts{4};
-        QTest::newRow("a full-width needle finds half-width text")
-            << "AB1 ＡＢ１"
-            << "ＡＢ１" << Starts{0, 4} << Starts{4};
+        QTest::newRow("full-width letters and digits") << "ＡＢ１ AB1"
+                                                       << "AB1" << Starts{0, 4} << Starts{4};
+        QTest::newRow("a full-width needle finds half-width text") << "AB1 ＡＢ１"
+                                                                   << "ＡＢ１" << Starts{0, 4} << Starts{4};
         QTest::newRow("mixed widths in one word") << "Ａb１"
                                                   << "Ab1" << Starts{0} << Starts{};
         QTest::newRow("the comma of either width") << "好，好,好"
                                                    << "," << Starts{1, 3} << Starts{3};
-        QTest::newRow("the ideographic full stop is no form of the dot")
-            << "好。好．好."
-            << "." << Starts{3, 5} << Starts{5};
-        QTest::newRow("the ideographic space and the blank")
-            << "甲　乙 丙"
-            << " " << Starts{1, 3} << Starts{3};
+        QTest::newRow("the ideographic full stop is no form of the dot") << "好。好．好."
+                                                                         << "." << Starts{3, 5} << Starts{5};
+        QTest::newRow("the ideographic space and the blank") << "甲　乙 丙"
+                                                             << " " << Starts{1, 3} << Starts{3};
         QTest::newRow("half-width katakana") << "ｶカ"
                                              << "カ" << Starts{0, 1} << Starts{1};
         QTest::newRow("the yen sign") << "￥5 ¥5"
@@ -79,10 +75,14 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("either");
         QTest::addColumn<bool>("sensitive");
-        QTest::newRow("the same") << "问：" << "问：" << true << true;
-        QTest::newRow("widths differ") << "ＡＢ，" << "AB," << true << false;
-        QTest::newRow("lengths differ") << "AB" << "ABC" << false << false;
-        QTest::newRow("cases differ") << "ab" << "AB" << false << false;
+        QTest::newRow("the same") << "问："
+                                  << "问：" << true << true;
+        QTest::newRow("widths differ") << "ＡＢ，"
+                                       << "AB," << true << false;
+        QTest::newRow("lengths differ") << "AB"
+                                        << "ABC" << false << false;
+        QTest::newRow("cases differ") << "ab"
+                                      << "AB" << false << false;
     }
     void sameText() {
         QFETCH(QString, a);
@@ -117,9 +117,8 @@ private slots:
                                                      << "模糊" << Spans{};
         QTest::newRow("no word, no unclear marks") << "[听不清 00:01:23]"
                                                    << "" << Spans{};
-        QTest::newRow("both kinds, in order")
-            << "[听不清 00:00:01]-00:00:02-[听不清 00:00:03]"
-            << "听不清" << Spans{{0, 14}, {14, 24}, {24, 38}};
+        QTest::newRow("both kinds, in order") << "[听不清 00:00:01]-00:00:02-[听不清 00:00:03]"
+                                              << "听不清" << Spans{{0, 14}, {14, 24}, {24, 38}};
         QTest::newRow("an unfinished mark") << "[听不清 00:00:01-00:00:02-"
                                             << "听不清" << Spans{{13, 23}};
     }
@@ -133,8 +132,8 @@ private slots:
     // The unclear marks are the ones that the time-savers find, and the time marks the ones that
     // subtitles are made of: texts put together from the marks' pieces.
     void marksAreTheOnesTheToolsFind() {
-        const QStringList pieces{"[",  "听不清", " ",  "00", "0",  "123", ":",  "5",  "9",
-                                 "6",  "]",      "-",  "好", "\n", "模糊", "０", "12", ":59"};
+        const QStringList pieces{"[", "听不清", " ", "00", "0",  "123",  ":",  "5",  "9",
+                                 "6", "]",      "-", "好", "\n", "模糊", "０", "12", ":59"};
         QRandomGenerator random(7);
         for (int round = 0; round < 20000; ++round) {
             QString text;
@@ -164,33 +163,40 @@ private slots:
         QTest::addColumn<qsizetype>("skipped");
         QTest::newRow("a speaker renamed") << "问：好\n答：好\n问：再见"
                                            << "问："
-                                           << "记者：" << "记者：好\n答：好\n记者：再见" << qsizetype(0);
+                                           << "记者："
+                                           << "记者：好\n答：好\n记者：再见" << qsizetype(0);
         QTest::newRow("inside a time mark") << "12 -00:00:12-"
                                             << "12"
-                                            << "十二" << "十二 -00:00:12-" << qsizetype(1);
+                                            << "十二"
+                                            << "十二 -00:00:12-" << qsizetype(1);
         QTest::newRow("across a mark's edge") << "-00:00:12-好 -00:00:13-好"
                                               << "-好"
-                                              << "好" << "-00:00:12-好 -00:00:13-好" << qsizetype(2);
+                                              << "好"
+                                              << "-00:00:12-好 -00:00:13-好" << qsizetype(2);
         QTest::newRow("a whole mark") << "甲-00:00:12-乙"
                                       << "-00:00:12-"
-                                      << "" << "甲乙" << qsizetype(0);
+                                      << ""
+                                      << "甲乙" << qsizetype(0);
         QTest::newRow("a whole mark and more") << "甲-00:00:12-乙"
                                                << "甲-00:00:12-"
-                                               << "丙" << "丙乙" << qsizetype(0);
-        QTest::newRow("the word of an unclear mark")
-            << "[听不清 00:00:05] 听不清"
-            << "听不清"
-            << "听不清楚" << "[听不清 00:00:05] 听不清楚" << qsizetype(1);
+                                               << "丙"
+                                               << "丙乙" << qsizetype(0);
+        QTest::newRow("the word of an unclear mark") << "[听不清 00:00:05] 听不清"
+                                                     << "听不清"
+                                                     << "听不清楚"
+                                                     << "[听不清 00:00:05] 听不清楚" << qsizetype(1);
         QTest::newRow("between two marks that touch") << "-00:00:01-[听不清 00:00:02]"
                                                       << "-["
-                                                      << "" << "-00:00:01-[听不清 00:00:02]" << qsizetype(1);
+                                                      << ""
+                                                      << "-00:00:01-[听不清 00:00:02]" << qsizetype(1);
         QTest::newRow("a bracket like a mark's, of another word") << "[模糊 00:00:05]"
                                                                   << "模糊"
-                                                                  << "听不清" << "[听不清 00:00:05]"
-                                                                  << qsizetype(0);
+                                                                  << "听不清"
+                                                                  << "[听不清 00:00:05]" << qsizetype(0);
         QTest::newRow("full-width forms replaced too") << "好，好,好"
                                                        << ","
-                                                       << "，" << "好，好，好" << qsizetype(0);
+                                                       << "，"
+                                                       << "好，好，好" << qsizetype(0);
     }
     void replaceAll() {
         QFETCH(QString, text);
@@ -223,12 +229,18 @@ private slots:
     void replacementLineBreaks_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << "记者：" << "记者：";
-        QTest::newRow("CR LF") << "甲\r\n乙" << "甲\n乙";
-        QTest::newRow("CR") << "甲\r乙" << "甲\n乙";
-        QTest::newRow("LF") << "甲\n\n乙" << "甲\n\n乙";
-        QTest::newRow("the paragraph separator") << QString("甲") + QChar::ParagraphSeparator + "乙" << "甲\n乙";
-        QTest::newRow("the line separator") << QString("甲") + QChar::LineSeparator + "乙" << "甲\n乙";
+        QTest::newRow("none") << "记者："
+                              << "记者：";
+        QTest::newRow("CR LF") << "甲\r\n乙"
+                               << "甲\n乙";
+        QTest::newRow("CR") << "甲\r乙"
+                            << "甲\n乙";
+        QTest::newRow("LF") << "甲\n\n乙"
+                            << "甲\n\n乙";
+        QTest::newRow("the paragraph separator") << QString("甲") + QChar::ParagraphSeparator + "乙"
+                                                 << "甲\n乙";
+        QTest::newRow("the line separator") << QString("甲") + QChar::LineSeparator + "乙"
+                                            << "甲\n乙";
     }
     void replacementLineBreaks() {
         QFETCH(QString, typed);

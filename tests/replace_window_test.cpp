@@ -51,7 +51,9 @@ private:
         m_memo->setFocus();
     }
     FindReplaceDialog* dialog() { return m_form->findChild<FindReplaceDialog*>("FindReplaceDialog"); }
-    template <typename T> T* inDialog(const char* name) { return dialog()->findChild<T*>(QLatin1String(name)); }
+    template <typename T> T* inDialog(const char* name) {
+        return dialog()->findChild<T*>(QLatin1String(name));
+    }
     // Ctrl+H in the text area, and the text to find.
     void openWith(const QString& needle) {
         QTest::keyClick(m_memo, Qt::Key_H, Qt::ControlModifier);
@@ -61,6 +63,7 @@ private:
     }
     void click(const char* button) { inDialog<QPushButton>(button)->click(); }
     QString count() { return inDialog<QLabel>("CountLabel")->text(); }
+    // The strip's notes line, where the unsaved text's note stands too.
     QString stripNotes() { return m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(); }
     QPair<int, int> selection() {
         return {m_memo->textCursor().selectionStart(), m_memo->textCursor().selectionEnd()};
@@ -117,12 +120,17 @@ private slots:
         QTest::addColumn<QString>("needle");
         QTest::addColumn<bool>("sensitive");
         QTest::addColumn<QString>("counted");
-        QTest::newRow("widths alike") << "ＡＢ１，AB1," << "AB1," << false << "共 2 处";
-        QTest::newRow("widths told apart") << "ＡＢ１，AB1," << "AB1," << true << "共 1 处";
+        QTest::newRow("widths alike") << "ＡＢ１，AB1,"
+                                      << "AB1," << false << "共 2 处";
+        QTest::newRow("widths told apart") << "ＡＢ１，AB1,"
+                                           << "AB1," << true << "共 1 处";
         QTest::newRow("one inside a time mark")
-            << "12 -00:00:12-" << "12" << false << "共 2 处（1 处位于时间标记内，替换时跳过）";
-        QTest::newRow("none") << "好" << "坏" << false << "没有找到";
-        QTest::newRow("nothing to find") << "好" << "" << false << "";
+            << "12 -00:00:12-"
+            << "12" << false << "共 2 处（1 处位于时间标记内，替换时跳过）";
+        QTest::newRow("none") << "好"
+                              << "坏" << false << "没有找到";
+        QTest::newRow("nothing to find") << "好"
+                                         << "" << false << "";
     }
     void theCountFollowsTheSearch() {
         QFETCH(QString, text);
@@ -155,7 +163,7 @@ private slots:
         click("ReplaceAllButton");
         const QString replaced = QStringLiteral("记者：甲 -00:00:12-\n记者：乙 12xy");
         QCOMPARE(m_memo->toPlainText(), replaced);
-        QCOMPARE(stripNotes(), QStringLiteral("已替换 2 处。"));
+        QVERIFY2(stripNotes().startsWith(QStringLiteral("已替换 2 处。 ")), qPrintable(stripNotes()));
         QTRY_COMPARE(readJournalFile(m_form->journal().journalPath()).text, replaced);
         // One undo takes the whole replace back, and only it.
         m_memo->undo();
@@ -169,10 +177,11 @@ private slots:
         setReplacement("十二");
         click("ReplaceAllButton");
         QCOMPARE(m_memo->toPlainText(), QStringLiteral("记者：甲 -00:00:12-\n记者：乙 十二xy"));
-        QCOMPARE(stripNotes(), QStringLiteral("已替换 1 处。跳过 1 处（位于时间标记内）"));
-        QCOMPARE(count(), QStringLiteral("共 1 处（1 处位于时间标记内，替换时跳过）"));
+        QVERIFY2(stripNotes().startsWith(QStringLiteral("已替换 1 处。跳过 1 处（位于时间标记内） ")),
+                 qPrintable(stripNotes()));
+        QTRY_COMPARE(count(), QStringLiteral("共 1 处（1 处位于时间标记内，替换时跳过）"));
         // The note goes after a while.
-        QTRY_COMPARE_WITH_TIMEOUT(stripNotes(), QString(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(stripNotes(), QStringLiteral("未保存"), 8000);
     }
 
     void lineBreaksInTheReplacementAreNewParagraphs() {
@@ -203,7 +212,8 @@ private slots:
         QCOMPARE(selection(), qMakePair(9, 11)); // inside the mark: found, but left alone
         click("ReplaceButton");
         QCOMPARE(m_memo->toPlainText(), QStringLiteral("甲 -00:00:12- 12 12"));
-        QCOMPARE(stripNotes(), QStringLiteral("跳过 1 处（位于时间标记内）"));
+        QVERIFY2(stripNotes().startsWith(QStringLiteral("跳过 1 处（位于时间标记内） ")),
+                 qPrintable(stripNotes()));
         QCOMPARE(selection(), qMakePair(13, 15));
         click("ReplaceButton");
         QCOMPARE(m_memo->toPlainText(), QStringLiteral("甲 -00:00:12- 十二 12"));

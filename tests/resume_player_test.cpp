@@ -51,9 +51,11 @@ private slots:
     }
 
     void init() {
-        writeFile(m_dir.filePath("data/recent-recordings.json"),
-                  recentRecordingsBytes({{m_recording, 4.0, 6, QDateTime::currentMSecsSinceEpoch() - 60000}}));
-        auto mpv = std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
+        writeFile(
+            m_dir.filePath("data/recent-recordings.json"),
+            recentRecordingsBytes({{m_recording, 4.0, 6, QDateTime::currentMSecsSinceEpoch() - 60000}}));
+        auto mpv =
+            std::make_unique<MpvPlayer>(MpvPlayer::Options{{"ao", "null"}, {"ao-null-buffer", "0.02"}});
         m_form = std::make_unique<TMainForm1>(std::move(mpv), m_dir.filePath("prog/tavrilo"),
                                               m_dir.filePath("data/journal"));
         m_form->transcripts().setFileChooser([this](OpenDialog) { return m_recording; });

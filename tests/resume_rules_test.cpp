@@ -41,8 +41,8 @@ private slots:
         const auto b = entry("/r/b.mp3", 200);
         const auto c = entry("/r/c.mp3", 50);
         QTest::newRow("newest first") << Recordings{c, b} << Recordings{a1} << Recordings{b, a1, c};
-        QTest::newRow("the later entry of a recording") << Recordings{a2, b} << Recordings{a1}
-                                                        << Recordings{a2, b};
+        QTest::newRow("the later entry of a recording")
+            << Recordings{a2, b} << Recordings{a1} << Recordings{a2, b};
         QTest::newRow("a new place") << Recordings{a1, b} << Recordings{a2} << Recordings{a2, b};
         QTest::newRow("of the same time, the later list's")
             << Recordings{entry("/r/a.mp3", 100, 1)} << Recordings{entry("/r/a.mp3", 100, 2)}
@@ -98,9 +98,9 @@ private slots:
         QTest::newRow("a later version")
             << QByteArray(R"({"kind":"tavrilo-recent-recordings","version":2,"recordings":[]})")
             << QStringList{};
-        QTest::newRow("no list")
-            << QByteArray(R"({"kind":"tavrilo-recent-recordings","version":1,"recordings":{}})")
-            << QStringList{};
+        QTest::newRow("no list") << QByteArray(
+                                        R"({"kind":"tavrilo-recent-recordings","version":1,"recordings":{}})")
+                                 << QStringList{};
         QTest::newRow("entries that make no sense are left out")
             << QByteArray(R"({"kind":"tavrilo-recent-recordings","version":1,"recordings":[)"
                           R"({"path":"","position":1,"caret":0,"time":5},)"
@@ -109,6 +109,8 @@ private slots:
                           R"({"path":"/r/caret.mp3","position":1,"caret":-3,"time":5},)"
                           R"({"path":"/r/big.mp3","position":1,"caret":1e12,"time":5},)"
                           R"({"path":"/r/notime.mp3","position":1,"caret":0},)"
+                          R"({"path":"/r/endless.mp3","position":1e300,"caret":0,"time":5},)"
+                          R"({"path":"/r/never.mp3","position":1,"caret":0,"time":1e300},)"
                           R"(7,)"
                           R"({"path":"/r/old.mp3","position":1,"caret":0,"time":4},)"
                           R"({"path":"/r/good.mp3","position":1,"caret":0,"time":6}]})")
@@ -162,8 +164,10 @@ private slots:
     }
 
     void notes() {
-        QCOMPARE(lastPlaceNote(entry("/r/a.mp3", 1, 138.9), "Ctrl+J"), QStringLiteral("上次听到 00:02:18（Ctrl+J 继续）"));
-        QCOMPARE(lastPlaceNote(entry("/r/a.mp3", 1, 138), "F4"), QStringLiteral("上次听到 00:02:18（F4 继续）"));
+        QCOMPARE(lastPlaceNote(entry("/r/a.mp3", 1, 138.9), "Ctrl+J"),
+                 QStringLiteral("上次听到 00:02:18（Ctrl+J 继续）"));
+        QCOMPARE(lastPlaceNote(entry("/r/a.mp3", 1, 138), "F4"),
+                 QStringLiteral("上次听到 00:02:18（F4 继续）"));
         // Left at the start: nothing to go back to.
         QCOMPARE(lastPlaceNote(entry("/r/a.mp3", 1, 0.4, 20), "Ctrl+J"), QString());
         QCOMPARE(noPlaceNote(), QStringLiteral("没有记下此录音上次听到的位置。"));

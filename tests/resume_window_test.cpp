@@ -29,7 +29,7 @@ const QByteArray kSettings = "[时间]\r\nshijian1=5\r\nshijian2=3\r\nshijian3=3
 const QString kTranscript = QStringLiteral("第一行\n第二行，好");
 
 qint64 minutesAgo(int minutes) {
-    return QDateTime::currentMSecsSinceEpoch() - minutes * 60'000LL;
+    return QDateTime::currentMSecsSinceEpoch() - minutes * 60000LL;
 }
 
 } // namespace
@@ -167,6 +167,9 @@ private slots:
             places.append({recording(QStringLiteral("old%1.wav").arg(i)), 0, 0, minutesAgo(10 + i)});
         writeFile(placesFile(), recentRecordingsBytes(places));
         start();
+        // 打开 → 最近的录音, after the items that were there before.
+        QCOMPARE(recentMenu()->title(), QStringLiteral(" 最近的录音 "));
+        QCOMPARE(m_form->findChild<QMenu*>("N3")->actions().last(), recentMenu()->menuAction());
         const QStringList items = menuItems();
         QCOMPARE(items.size(), kOfferedRecordings);
         QCOMPARE(items[0], QStringLiteral("A.wav\t00:01:15"));
@@ -183,7 +186,9 @@ private slots:
         QCOMPARE(m_player->state, int(MediaPlayer::Paused));
         QCOMPARE(m_player->position, 75.0);
         QCOMPARE(m_memo->textCursor().position(), 3);
-        QVERIFY(m_memo->hasFocus());
+        // The text area has the focus once the window is active again after the notice.
+        m_form->activateWindow();
+        QTRY_VERIFY(m_memo->hasFocus());
         QCOMPARE(note(), QString());
         // It is the newest now; the menu keeps offering ten.
         QCOMPARE(menuItems().size(), kOfferedRecordings);
@@ -210,7 +215,8 @@ private slots:
     }
 
     void aDamagedFileIsReadAsNone() {
-        writeFile(placesFile(), QByteArray(R"({"kind":"tavrilo-recent-recordings","version":1,"recor)"));
+        writeFile(placesFile(),
+                  recentRecordingsBytes({{recording("A.wav"), 9, 0, minutesAgo(5)}}).chopped(20));
         start();
         QCOMPARE(menuItems(), QStringList{"(off) （无）"});
         open(recording("A.wav"));

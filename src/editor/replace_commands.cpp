@@ -10,7 +10,10 @@
 
 namespace {
 
+// The count follows the search text soon, and the text once the typing pauses, as the count of
+// unclear marks does.
 constexpr int kCountDelayMs = 200;
+constexpr int kTextCountDelayMs = 400;
 constexpr int kNoteMs = 5000;
 
 } // namespace
@@ -19,12 +22,11 @@ ReplaceCommands::ReplaceCommands(ReplaceControls controls, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls)) {
     m_countTimer.setSingleShot(true);
-    m_countTimer.setInterval(kCountDelayMs);
     connect(&m_countTimer, &QTimer::timeout, this, [this] { count(); });
     // The text changes under an open window: its count follows.
     connect(m_controls.textArea->document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_window && m_window->isVisible())
-            m_countTimer.start();
+            m_countTimer.start(kTextCountDelayMs);
     });
     m_noteTimer.setSingleShot(true);
     m_noteTimer.setInterval(kNoteMs);
@@ -43,7 +45,8 @@ void ReplaceCommands::openWindow() {
     const bool first = !m_window;
     if (first) {
         m_window = new FindReplaceDialog(m_controls.isCommandKey, m_controls.owner);
-        connect(m_window, &FindReplaceDialog::searchChanged, &m_countTimer, qOverload<>(&QTimer::start));
+        connect(m_window, &FindReplaceDialog::searchChanged, this,
+                [this] { m_countTimer.start(kCountDelayMs); });
         connect(m_window, &FindReplaceDialog::findNextClicked, this, &ReplaceCommands::findNext);
         connect(m_window, &FindReplaceDialog::replaceClicked, this, &ReplaceCommands::replace);
         connect(m_window, &FindReplaceDialog::replaceAllClicked, this, &ReplaceCommands::replaceAll);
@@ -145,8 +148,8 @@ void ReplaceCommands::replaceAll() {
         }
         edit.endEditBlock();
     }
+    // The count follows once the text has settled, as after any change.
     showBriefly(replacedNote(qsizetype(replaceable.starts.size()), replaceable.skipped));
-    count();
 }
 
 void ReplaceCommands::select(qsizetype start, qsizetype length) {

@@ -20,6 +20,9 @@ const QString kKind = QStringLiteral("tavrilo-recent-recordings");
 constexpr int kVersion = 1;
 // Places this close to the start are no place to go back to.
 constexpr double kLeastPlace = 1.0;
+// Beyond any recording (some thirty years) and any clock (some 280,000 years): a damaged value.
+constexpr double kLongestPosition = 1e9;
+constexpr double kLatestTime = 9e15;
 
 } // namespace
 
@@ -81,11 +84,14 @@ QList<RecentRecording> recentRecordingsOf(const QByteArray& bytes) {
         recording.path = entry.value(QStringLiteral("path")).toString();
         recording.position = position.toDouble(-1);
         const double caretValue = caret.toDouble(-1);
-        recording.time = qint64(time.toDouble(0));
-        if (recording.path.isEmpty() || !std::isfinite(recording.position) || recording.position < 0 ||
-            !(caretValue >= 0 && caretValue <= std::numeric_limits<int>::max()) || !time.isDouble())
+        const double timeValue = time.toDouble(kLatestTime + 1);
+        if (recording.path.isEmpty() ||
+            !(recording.position >= 0 && recording.position <= kLongestPosition) ||
+            !(caretValue >= 0 && caretValue <= std::numeric_limits<int>::max()) ||
+            !(std::abs(timeValue) <= kLatestTime))
             continue;
         recording.caret = int(caretValue);
+        recording.time = qint64(timeValue);
         list.append(recording);
     }
     // Written newest first; a file put together by hand is put in order too.
@@ -135,5 +141,6 @@ QString noPlaceNote() {
 QString recentRecordingsPath(const QString& journalFolder) {
     if (journalFolder.isEmpty())
         return {};
-    return QFileInfo(QDir::cleanPath(journalFolder)).absolutePath() + QStringLiteral("/recent-recordings.json");
+    return QFileInfo(QDir::cleanPath(journalFolder)).absolutePath() +
+           QStringLiteral("/recent-recordings.json");
 }

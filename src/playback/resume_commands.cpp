@@ -42,7 +42,8 @@ ResumeCommands::ResumeCommands(ResumeControls controls, QObject* parent)
     });
     m_writeTimer.start();
     MediaPlayer* player = m_controls.player;
-    connect(player, &MediaPlayer::recordingChanged, this, [this](const QString& path) { recordingChanged(path); });
+    connect(player, &MediaPlayer::recordingChanged, this,
+            [this](const QString& path) { recordingChanged(path); });
     // A recording joins the list once the player has opened it: a file it cannot open is none.
     connect(player, &MediaPlayer::loaded, this, [this] {
         if (!m_session)
