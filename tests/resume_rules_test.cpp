@@ -47,6 +47,8 @@ private slots:
         QTest::newRow("of the same time, the later list's")
             << Recordings{entry("/r/a.mp3", 100, 1)} << Recordings{entry("/r/a.mp3", 100, 2)}
             << Recordings{entry("/r/a.mp3", 100, 2)};
+        QTest::newRow("a recording twice in one list")
+            << Recordings{} << Recordings{a1, b, a2} << Recordings{a2, b};
         QTest::newRow("nothing") << Recordings{} << Recordings{} << Recordings{};
     }
     void merging() {

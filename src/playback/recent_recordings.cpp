@@ -28,15 +28,19 @@ constexpr double kLatestTime = 9e15;
 
 QList<RecentRecording> mergedRecordings(const QList<RecentRecording>& earlier,
                                         const QList<RecentRecording>& later) {
-    QList<RecentRecording> merged = later;
-    for (const RecentRecording& entry : earlier) {
+    QList<RecentRecording> merged;
+    const auto take = [&](const RecentRecording& entry) {
         const auto same = std::find_if(merged.begin(), merged.end(),
                                        [&](const RecentRecording& kept) { return kept.path == entry.path; });
         if (same == merged.end())
             merged.append(entry);
         else if (entry.time > same->time)
             *same = entry;
-    }
+    };
+    for (const RecentRecording& entry : later)
+        take(entry);
+    for (const RecentRecording& entry : earlier)
+        take(entry);
     std::stable_sort(merged.begin(), merged.end(),
                      [](const RecentRecording& a, const RecentRecording& b) { return a.time > b.time; });
     if (merged.size() > kKeptRecordings)

@@ -20,8 +20,9 @@ struct RecentRecording {
 inline constexpr int kKeptRecordings = 50;
 inline constexpr int kOfferedRecordings = 10;
 
-// The two lists as one, newest first: a recording in both keeps the later of its two entries; of
-// the same time, the one in `later`. At most kKeptRecordings, the oldest going first.
+// The two lists as one, newest first: a recording found more than once keeps its latest entry; of
+// the same time, the first in `later`, then in `earlier`. At most kKeptRecordings, the oldest
+// going first.
 QList<RecentRecording> mergedRecordings(const QList<RecentRecording>& earlier,
                                         const QList<RecentRecording>& later);
 
