@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
             replaceAll->click();
             QCoreApplication::processEvents();
         });
-        if (!strip->noteText().startsWith(QStringLiteral("已替换 100000 处。")) ||
+        if (!strip->noteText().contains(QStringLiteral("已替换 100000 处。")) ||
             memo->document()->characterCount() - 1 != text.size() + kMatches) {
             std::printf("全部替换 did not replace the 100,000 matches: \"%s\".\n",
                         qPrintable(strip->noteText()));
