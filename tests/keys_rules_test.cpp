@@ -157,6 +157,12 @@ private slots:
         QTest::newRow("Ctrl+Shift+F6 is nothing")
             << int(Qt::Key_F6) << int(Qt::ShiftModifier | Qt::ControlModifier) << 0 << 0;
         QTest::newRow("Ctrl+9") << int(Qt::Key_9) << int(Qt::ControlModifier) << 0 << int(ToolKey::Phrase);
+        QTest::newRow("Ctrl+H finds and replaces")
+            << int(Qt::Key_H) << int(Qt::ControlModifier) << int(KeyCommand::FindReplace) << 0;
+        QTest::newRow("Ctrl+Shift+H does not")
+            << int(Qt::Key_H) << int(Qt::ControlModifier | Qt::ShiftModifier) << int(KeyCommand::None) << 0;
+        QTest::newRow("Ctrl+J goes back to the last place")
+            << int(Qt::Key_J) << int(Qt::ControlModifier) << int(KeyCommand::LastPlace) << 0;
     }
     void specKeys() {
         QFETCH(int, key);
@@ -175,6 +181,15 @@ private slots:
         QCOMPARE(decide(table, Qt::Key_F4, Qt::ShiftModifier), TableDecision{});
         QCOMPARE(decide(table, Qt::Key_F8), TableDecision{});
         QCOMPARE(decide(table, Qt::Key_F8, Qt::ShiftModifier), TableDecision{});
+
+        // The find window's and the last place's keys move as every other; they consume the key.
+        const KeyTable find = movedTable(Shortcut::FindReplace, QStringLiteral("Ctrl+F"));
+        QCOMPARE(decide(find, Qt::Key_F, Qt::ControlModifier).window,
+                 (KeyDecision{KeyCommand::FindReplace, true}));
+        QCOMPARE(decide(find, Qt::Key_H, Qt::ControlModifier), TableDecision{});
+        const KeyTable place = movedTable(Shortcut::LastPlace, QStringLiteral("F11"));
+        QCOMPARE(decide(place, Qt::Key_F11).window, (KeyDecision{KeyCommand::LastPlace, true}));
+        QCOMPARE(decide(place, Qt::Key_J, Qt::ControlModifier), TableDecision{});
 
         const KeyTable phrase = movedTable(Shortcut(int(Shortcut::Phrase1) + 2), QStringLiteral("Ctrl+F5"));
         QCOMPARE(decide(phrase, Qt::Key_F5, Qt::ControlModifier).tool, (ToolKeyDecision{ToolKey::Phrase, 2}));
@@ -307,6 +322,8 @@ private slots:
                                    "xiayigetingbuqing",
                                    "shangyigetingbuqing",
                                    "huanren",
+                                   "chazhaotihuan",
+                                   "shangcitingdao",
                                    "duanyu1",
                                    "duanyu2",
                                    "duanyu3",

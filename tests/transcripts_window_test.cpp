@@ -455,9 +455,10 @@ private slots:
     }
 
     void theRealSaveAsDialog() {
-        // 打开 → 另存为, after the existing items; a name typed without ".txt" gets it.
+        // 打开 → 另存为, after the first version's items (最近的录音 follows it); a name typed
+        // without ".txt" gets it.
         const QList<QAction*> items = child<QMenu>("N3")->actions();
-        QCOMPARE(items.last()->text(), QString(" 另存为 "));
+        QCOMPARE(child<QAction>("SaveAsItem")->text(), QString(" 另存为 "));
         QCOMPARE(items.indexOf(child<QAction>("SaveAsItem")), items.indexOf(child<QAction>("N9")) + 1);
         memo()->setPlainText("另存的文稿\n第二行");
         const QString typed = m_dir->filePath("copy");

@@ -38,6 +38,9 @@ enum class KeyCommand {
     SpeedDown,        // Ctrl+Down, the key consumed
     TypeSpace,        // F1 while the toggle key is Space
     TypeLineBreak,    // F1 while the toggle key is Enter
+    // Keys of the key table beyond the key map's own, the key consumed.
+    FindReplace, // Ctrl+H: the window "查找和替换"
+    LastPlace,   // Ctrl+J: back to where the recording was left
 };
 
 struct KeyDecision {

@@ -30,6 +30,8 @@ const ShortcutRow& rowOf(Shortcut shortcut) {
         {"xiayigetingbuqing", "下一个听不清", Qt::Key_F6, Qt::ControlModifier},
         {"shangyigetingbuqing", "上一个听不清", Qt::Key_F6, Qt::ShiftModifier},
         {"huanren", "换说话人", Qt::Key_F7, {}},
+        {"chazhaotihuan", "查找和替换", Qt::Key_H, Qt::ControlModifier},
+        {"shangcitingdao", "回到上次听到处", Qt::Key_J, Qt::ControlModifier},
     };
     static_assert(std::size(rows) == size_t(Shortcut::Phrase1));
     return rows[size_t(shortcut)];
@@ -259,6 +261,10 @@ TableDecision decideTableKey(const KeyTable& table, int qtKey, Qt::KeyboardModif
         return {{KeyCommand::SpeedDown, true}, {}};
     case Shortcut::Save:
         return {{KeyCommand::Save}, {}};
+    case Shortcut::FindReplace:
+        return {{KeyCommand::FindReplace, true}, {}};
+    case Shortcut::LastPlace:
+        return {{KeyCommand::LastPlace, true}, {}};
     case Shortcut::ReplayLoop:
         return {{}, {ToolKey::ReplayLoop}};
     case Shortcut::SlowSpeed:

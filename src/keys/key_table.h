@@ -41,6 +41,8 @@ enum class Shortcut {
     NextUnclear,
     PreviousUnclear,
     OtherSpeaker,
+    FindReplace,
+    LastPlace,
     Phrase1, // … Phrase9 follow
 };
 inline constexpr int kShortcutCount = int(Shortcut::Phrase1) + 9;

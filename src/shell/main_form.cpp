@@ -3,6 +3,7 @@
 #include "delivery/delivery_commands.h"
 #include "editor/editor_commands.h"
 #include "editor/key_map.h"
+#include "editor/replace_commands.h"
 #include "editor/time_mark.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
@@ -16,6 +17,7 @@
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
+#include "playback/resume_commands.h"
 #include "playback/speed_spin_box.h"
 #include "recognition/recognition_commands.h"
 #include "settings/settings_path.h"
@@ -45,6 +47,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -82,6 +85,8 @@ TMainForm1::~TMainForm1() {
     // The journal reads the text area: it goes before the widgets, which go before the player
     // that the player strip and the commands use.
     m_journal.reset();
+    m_resume.reset();
+    m_replace.reset();
     m_keys.reset();
     m_tools.reset();
     m_listening.reset();
@@ -169,6 +174,10 @@ void TMainForm1::wireEvents() {
     connect(m_player.get(), &MediaPlayer::pictureChanged, this,
             [this](const QSize& size) { m_video->pictureChanged(size); });
     connect(m_video->area(), &VideoArea::doubleClicked, this, guarded([this] { VideoAreaDblClick(); }));
+    // Picking up where the typist stopped: the recent recordings, filled as the menu opens.
+    connect(RecentRecordingsMenu, &QMenu::aboutToShow, this, guarded([this] { RecentRecordingsMenuShow(); }));
+    connect(RecentRecordingsMenu, &QMenu::triggered, this,
+            [this](QAction* item) { runGuarded([this, item] { RecentRecordingClick(item); }); });
 }
 
 // ---- Window events
@@ -208,6 +217,7 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     m_closeConfirmed = true;
     event->accept();
     m_journal->endRun();
+    m_resume->endRun();
     requestTermination();
 }
 
@@ -345,6 +355,12 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
     case KeyCommand::TypeLineBreak:
         m_tools->typeLineBreak();
         break;
+    case KeyCommand::FindReplace:
+        FindReplaceKeyDown();
+        break;
+    case KeyCommand::LastPlace:
+        LastPlaceKeyDown();
+        break;
     }
     // Only reached when the command did not fail: a toggle that fails leaves its character typed.
     if (decision.consumesKey)
@@ -447,6 +463,22 @@ void TMainForm1::PedalSettingsItemClick() {
 
 void TMainForm1::VideoAreaDblClick() {
     m_video->toggleDetached();
+}
+
+void TMainForm1::FindReplaceKeyDown() {
+    m_replace->openWindow();
+}
+
+void TMainForm1::LastPlaceKeyDown() {
+    m_resume->goToLastPlace();
+}
+
+void TMainForm1::RecentRecordingsMenuShow() {
+    m_resume->fillMenu(RecentRecordingsMenu);
+}
+
+void TMainForm1::RecentRecordingClick(QAction* item) {
+    m_resume->openRecent(item->data().toString());
 }
 
 ListeningSettings TMainForm1::ReadListeningSettings() {

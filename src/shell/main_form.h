@@ -17,6 +17,8 @@ class RecognitionCommands;
 struct ListeningAids;
 class LinkLabel;
 class PlaybackCommands;
+class ReplaceCommands;
+class ResumeCommands;
 class MediaPlayer;
 class PlayerStrip;
 class QAction;
@@ -72,6 +74,8 @@ public:
     VideoCommands& video() { return *m_video; }
     ListeningCommands& listening() { return *m_listening; }
     RecognitionCommands& recognition() { return *m_recognition; }
+    ReplaceCommands& replacing() { return *m_replace; }
+    ResumeCommands& resuming() { return *m_resume; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -139,6 +143,13 @@ public:
     void ListeningAidsItemClick();
     void RecognitionItemClick();
     void VideoAreaDblClick();
+    // Ctrl+H: the window "查找和替换".
+    void FindReplaceKeyDown();
+    // Ctrl+J: back to where the recording open now was left.
+    void LastPlaceKeyDown();
+    // 打开 → 最近的录音: the menu filled as it opens, and a recording of it chosen.
+    void RecentRecordingsMenuShow();
+    void RecentRecordingClick(QAction* item);
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.
@@ -184,6 +195,8 @@ private:
     std::unique_ptr<KeyCommands> m_keys;
     std::unique_ptr<ListeningCommands> m_listening;
     std::unique_ptr<RecognitionCommands> m_recognition;
+    std::unique_ptr<ReplaceCommands> m_replace;
+    std::unique_ptr<ResumeCommands> m_resume;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;
@@ -239,6 +252,7 @@ private:
     QMenu* N2 = nullptr;
     QMenu* N12 = nullptr;
     QMenu* N21 = nullptr;
+    QMenu* RecentRecordingsMenu = nullptr;
     QAction* N8 = nullptr;
     QAction* N9 = nullptr;
     QAction* SaveAsItem = nullptr;

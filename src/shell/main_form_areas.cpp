@@ -4,6 +4,7 @@
 
 #include "delivery/delivery_commands.h"
 #include "editor/editor_commands.h"
+#include "editor/replace_commands.h"
 #include "editor/transcript_edit.h"
 #include "journal/journal_commands.h"
 #include "keys/key_commands.h"
@@ -16,6 +17,7 @@
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
+#include "playback/resume_commands.h"
 #include "playback/speed_spin_box.h"
 #include "recognition/recognition_commands.h"
 #include "settings/step_settings.h"
@@ -139,6 +141,22 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             return QFileDialog::getExistingDirectory(this, QStringLiteral("选择识别模型所在的文件夹"), start);
         },
         [this](const QString& question) { return askYesNo(this, question); }});
+    m_replace = std::make_unique<ReplaceCommands>(ReplaceControls{
+        Memo1, this, [this] { return ReadToolSettings().unclearWord; },
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("replace"), note); },
+        [this](QKeyEvent* event) { typeIntoText(event); },
+        [this](const QKeyEvent& event) { return isCommandKey(event); },
+        [this](QWidget* window) { placeBesideTheText(window); }});
+    m_resume = std::make_unique<ResumeCommands>(ResumeControls{
+        Memo1, m_player.get(), recentRecordingsPath(journalFolder),
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("resume"), note); },
+        [this] { return keyText(m_keys->table().keyOf(Shortcut::LastPlace)); },
+        [this](const QString& path) {
+            const bool opened = m_transcripts->openChosenRecording(path);
+            Memo1->setFocus();
+            return opened;
+        },
+        [this] { m_tools->endLoop(); }});
 }
 
 void TMainForm1::typeIntoText(QKeyEvent* event) {

@@ -266,6 +266,7 @@ void TMainForm1::createMenus() {
     N8 = item(N3, "N8", QStringLiteral(" 加载音视频 "));
     N9 = item(N3, "N9", QStringLiteral(" 加载文稿 "));
     SaveAsItem = item(N3, "SaveAsItem", QStringLiteral(" 另存为 "));
+    RecentRecordingsMenu = named(N3->addMenu(QStringLiteral(" 最近的录音 ")), "RecentRecordingsMenu");
     N2 = named(menuBar()->addMenu(QStringLiteral("  设置  ")), "N2");
     N7 = item(N2, "N7", QStringLiteral("前进后退步进时长"));
     PedalSettingsItem = item(N2, "PedalSettingsItem", QStringLiteral(" 脚踏板与自动回退 "));

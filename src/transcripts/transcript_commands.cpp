@@ -75,11 +75,16 @@ bool TranscriptCommands::replacesRecording(const QString& path) const {
 
 void TranscriptCommands::openRecording() {
     const QString path = m_controls.chooseFile(OpenDialog::Media);
-    const bool asked =
-        !path.isEmpty() && replacesRecording(path) && m_controls.unsaved && m_controls.unsaved();
-    if (!path.isEmpty() && (!asked || askYesNo(m_controls.memo->window(), leaveUnsavedQuestion())))
-        openRecordingFile(path, true);
+    if (!path.isEmpty())
+        openChosenRecording(path);
     m_controls.memo->setFocus();
+}
+
+bool TranscriptCommands::openChosenRecording(const QString& path) {
+    const bool asked = replacesRecording(path) && m_controls.unsaved && m_controls.unsaved();
+    if (asked && !askYesNo(m_controls.memo->window(), leaveUnsavedQuestion()))
+        return false;
+    return openRecordingFile(path, true);
 }
 
 bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {

@@ -65,6 +65,9 @@ public:
     // recording than the one loaded opens over an unsaved text, the typist is asked; No changes
     // nothing.
     void openRecording();
+    // Opens that recording as openRecording() does once it is chosen: over an unsaved text the
+    // typist is asked first. True once the recording is open.
+    bool openChosenRecording(const QString& path);
     // Opens that recording as openRecording() does and returns once the player has accepted it
     // (true) or refused it, or has not answered in time (false); the window answers meanwhile.
     // Only an accepted recording gets its transcript folder and the refresh. announce: the

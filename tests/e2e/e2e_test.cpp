@@ -236,7 +236,7 @@ private slots:
     void initTestCase() {
         m_desktop = std::make_unique<Desktop>();
         // Every Chinese character the scenarios type.
-        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视数字");
+        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视数字问记者：");
     }
     void cleanupTestCase() { m_desktop.reset(); }
 
@@ -495,6 +495,40 @@ private slots:
         QVERIFY(!saved.isEmpty());
         QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
                  QStringLiteral("hello\r\n问：abc\r\n答：def\r\n问：[听不清 00:00:00]"));
+    }
+
+    // Ctrl+H: a speaker renamed throughout with 全部替换 in the find window, typed as a typist
+    // types; one Ctrl+Z in the text takes the whole replace back.
+    void aSpeakerIsRenamedThroughout() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("interview.wav");
+        QVERIFY(makeRecording(recording, 10));
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "ctrl+1");
+        m_desktop->type(window, "abc");
+        m_desktop->key(window, "F8");
+        m_desktop->key(window, "ctrl+1");
+        m_desktop->type(window, "def");
+        m_desktop->key(window, "ctrl+h");
+        const QString dialog = m_desktop->waitForWindow("查找和替换");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->type(dialog, "问：");
+        m_desktop->key(dialog, "Tab"); // to 替换为
+        m_desktop->type(dialog, "记者：");
+        m_desktop->key(dialog, "alt+a"); // 全部替换
+        m_desktop->key(dialog, "Escape");
+        QVERIFY(m_desktop->waitUntilGone("查找和替换"));
+        const QString saved = save(window, recordings.filePath("interview"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(transcriptText(saved), QStringLiteral("记者：abc-00:00:00-\r\n记者：def"));
+        m_desktop->key(window, "ctrl+z");
+        const QString undone = save(window, recordings.filePath("interview"));
+        QVERIFY(!undone.isEmpty());
+        QCOMPARE(transcriptText(undone), QStringLiteral("问：abc-00:00:00-\r\n问：def"));
     }
 
     // A double-click on a time mark plays from there; the toggle key pauses, and what is typed

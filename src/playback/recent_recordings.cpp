@@ -1,0 +1,150 @@
+#include "playback/recent_recordings.h"
+
+#include "playback/clock_text.h"
+#include "transcripts/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kKind = QStringLiteral("tavrilo-recent-recordings");
+constexpr int kVersion = 1;
+// Places this close to the start are no place to go back to.
+constexpr double kLeastPlace = 1.0;
+// Beyond any recording (some thirty years) and any clock (some 280,000 years): a damaged value.
+constexpr double kLongestPosition = 1e9;
+constexpr double kLatestTime = 9e15;
+
+} // namespace
+
+QList<RecentRecording> mergedRecordings(const QList<RecentRecording>& earlier,
+                                        const QList<RecentRecording>& later) {
+    QList<RecentRecording> merged;
+    const auto take = [&](const RecentRecording& entry) {
+        const auto same = std::find_if(merged.begin(), merged.end(),
+                                       [&](const RecentRecording& kept) { return kept.path == entry.path; });
+        if (same == merged.end())
+            merged.append(entry);
+        else if (entry.time > same->time)
+            *same = entry;
+    };
+    for (const RecentRecording& entry : later)
+        take(entry);
+    for (const RecentRecording& entry : earlier)
+        take(entry);
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const RecentRecording& a, const RecentRecording& b) { return a.time > b.time; });
+    if (merged.size() > kKeptRecordings)
+        merged.resize(kKeptRecordings);
+    return merged;
+}
+
+RecentRecording recordingIn(const QList<RecentRecording>& list, const QString& path) {
+    for (const RecentRecording& entry : list)
+        if (entry.path == path)
+            return entry;
+    return RecentRecording{path, 0, 0, 0};
+}
+
+QByteArray recentRecordingsBytes(const QList<RecentRecording>& list) {
+    QJsonArray entries;
+    for (const RecentRecording& entry : list)
+        entries.append(QJsonObject{{QStringLiteral("path"), entry.path},
+                                   {QStringLiteral("position"), std::round(entry.position * 10) / 10},
+                                   {QStringLiteral("caret"), entry.caret},
+                                   {QStringLiteral("time"), entry.time}});
+    const QJsonObject whole{{QStringLiteral("kind"), kKind},
+                            {QStringLiteral("version"), kVersion},
+                            {QStringLiteral("recordings"), entries}};
+    return QJsonDocument(whole).toJson(QJsonDocument::Indented);
+}
+
+QList<RecentRecording> recentRecordingsOf(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {};
+    const QJsonObject whole = document.object();
+    if (whole.value(QStringLiteral("kind")).toString() != kKind ||
+        whole.value(QStringLiteral("version")).toInt() != kVersion ||
+        !whole.value(QStringLiteral("recordings")).isArray())
+        return {};
+    QList<RecentRecording> list;
+    for (const QJsonValue& value : whole.value(QStringLiteral("recordings")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QJsonValue position = entry.value(QStringLiteral("position"));
+        const QJsonValue caret = entry.value(QStringLiteral("caret"));
+        const QJsonValue time = entry.value(QStringLiteral("time"));
+        RecentRecording recording;
+        recording.path = entry.value(QStringLiteral("path")).toString();
+        recording.position = position.toDouble(-1);
+        const double caretValue = caret.toDouble(-1);
+        const double timeValue = time.toDouble(kLatestTime + 1);
+        if (recording.path.isEmpty() ||
+            !(recording.position >= 0 && recording.position <= kLongestPosition) ||
+            !(caretValue >= 0 && caretValue <= std::numeric_limits<int>::max()) ||
+            !(std::abs(timeValue) <= kLatestTime))
+            continue;
+        recording.caret = int(caretValue);
+        recording.time = qint64(timeValue);
+        list.append(recording);
+    }
+    // Written newest first; a file put together by hand is put in order too.
+    return mergedRecordings({}, list);
+}
+
+QList<RecentRecording> readRecentRecordings(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kLargestRecentFileBytes)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A file that grew meanwhile is read no further than the limit, and then not at all.
+    const QByteArray bytes = file.read(kLargestRecentFileBytes + 1);
+    if (bytes.size() > kLargestRecentFileBytes || file.error() != QFileDevice::NoError)
+        return {};
+    return recentRecordingsOf(bytes);
+}
+
+QString writeRecentRecordings(const QString& path, const QList<RecentRecording>& list) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    return writeWholeFile(path, recentRecordingsBytes(list));
+}
+
+QString recentItemText(const RecentRecording& recording, bool exists) {
+    QString name = QFileInfo(recording.path).fileName();
+    name.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (!exists)
+        name += QStringLiteral("（文件已不存在）");
+    return name + QLatin1Char('\t') + widenedClockText(playerTimeText(recording.position));
+}
+
+QString lastPlaceNote(const RecentRecording& recording, const QString& keyText) {
+    if (recording.position < kLeastPlace)
+        return {};
+    return QStringLiteral("上次听到 %1（%2 继续）")
+        .arg(widenedClockText(playerTimeText(recording.position)), keyText);
+}
+
+QString noPlaceNote() {
+    return QStringLiteral("没有记下此录音上次听到的位置。");
+}
+
+QString recentRecordingsPath(const QString& journalFolder) {
+    if (journalFolder.isEmpty())
+        return {};
+    return QFileInfo(QDir::cleanPath(journalFolder)).absolutePath() +
+           QStringLiteral("/recent-recordings.json");
+}
