@@ -45,7 +45,8 @@ private slots:
 
     void portableFileIsWrittenBesideTheProgram() {
         QTemporaryDir dir;
-        const SettingsFiles files{dir.filePath("听打 软件/Time.ini"), dir.filePath("AppData/tavrilo/Time.ini")};
+        const SettingsFiles files{dir.filePath("听打 软件/Time.ini"),
+                                  dir.filePath("AppData/tavrilo/Time.ini")};
         writeFile(files.program, stepSettings());
         QVERIFY(userMayWrite(files.program));
         writeStepSetting(files, "shijian2", "4");

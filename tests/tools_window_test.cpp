@@ -424,7 +424,7 @@ private slots:
     }
 
     // A pause that the typist made, or took over, is never played on: the toggle key, the foot
-    // pedal, the strip's buttons, a step, go-to.
+    // pedal, the strip's buttons, a step, go-to, the way back to the last place.
     void theTypistsPauseStays_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("the toggle key plays, and pauses again") << "Space";
@@ -433,6 +433,7 @@ private slots:
         QTest::newRow("the strip's stop") << "停止";
         QTest::newRow("a step back, then the toggle key") << "F9";
         QTest::newRow("a new recording") << "open";
+        QTest::newRow("Ctrl+J, back to the last place") << "Ctrl+J";
     }
     void theTypistsPauseStays() {
         QFETCH(QString, how);
@@ -456,6 +457,8 @@ private slots:
         } else if (how == "open") {
             m_player->setUrl(m_dir.filePath("other.wav"));
             m_player->state = MediaPlayer::Paused;
+        } else if (how == "Ctrl+J") {
+            press(Qt::Key_J, Qt::ControlModifier);
         } else {
             clickStrip(how);
         }

@@ -470,6 +470,7 @@ void TMainForm1::FindReplaceKeyDown() {
 }
 
 void TMainForm1::LastPlaceKeyDown() {
+    m_tools->playbackSteered();
     m_resume->goToLastPlace();
 }
 
