@@ -231,7 +231,7 @@ private slots:
                                                                << "wait... 好的.. 好。。" << QStringList{};
         QTest::newRow("blanks between Chinese characters")
             << "我们 开始，问：　好的"
-            << "我们开始，问：好的" << QStringList{" | 汉字之间多了空格", "　 | 汉字之间多了空格"};
+            << "我们开始，问：好的" << QStringList{"  | 汉字之间多了空格", "　 | 汉字之间多了空格"};
         QTest::newRow("an indent and blanks beside Latin words stay") << "　　正文 world 好"
                                                                       << "　　正文 world 好" << QStringList{};
         QTest::newRow("two blank lines") << "一\n\n\n二"
@@ -433,8 +433,7 @@ private slots:
         choices.boldSpeakers = false;
         const DeliveryDocument converted = deliveryDocument("问：我们\n-00:00:02-答：好", {}, 0, choices, {},
                                                             convertScript, {{"问", "记者"}});
-        QCOMPARE(converted.paragraphs,
-                 (QList<DeliveryParagraph>{{"記者：我們", {}}, {"-00:00:02-答：好", {}}}));
+        QCOMPARE(converted.paragraphs, (QList<DeliveryParagraph>{{"記者：我們", {}}, {"答：好", {}}}));
         // A label after a time mark and a blank is named too, and is bold only where labels are.
         const DeliveryDocument marked =
             deliveryDocument("-00:00:01- 问：你好", {}, 0, DeliveryChoices{}, {}, {}, {{"问", "记者"}});
