@@ -55,6 +55,8 @@ private slots:
         QTest::newRow("the label's place is after a time mark")
             << "-00:00:01-问：一\n-00:00:05-二\n答：三"
             << QStringList{"@24 | 段落没有说话人标签（全文 3 段中 2 段有）"};
+        QTest::newRow("a label after a time mark and a blank")
+            << "-00:00:01- 问：一\n答：二\n　问：三" << QStringList{};
         QTest::newRow("blank lines and lines of time marks are no paragraphs")
             << "问：一\n\n -00:01:00- \n答：二\n问：三" << QStringList{};
         QTest::newRow("a text without labels") << "今天天气很好。\n我们去公园。\n好的。" << QStringList{};

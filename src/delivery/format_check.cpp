@@ -90,29 +90,31 @@ QString quoted(QStringView text) {
 // The seconds of a clock hh:mm:ss (two or more digits for the hours) that runs from `from` to
 // exactly `to`; nothing when it is not one.
 std::optional<int> clockSeconds(QStringView text, qsizetype from, qsizetype to) {
+    // On the bare units: every time mark of a long text passes here.
+    const char16_t* units = text.utf16();
+    const auto digit = [units](qsizetype at) { return int(units[at]) - '0'; };
+    const auto isDigitAt = [&](qsizetype at) { return digit(at) >= 0 && digit(at) <= 9; };
     qsizetype i = from;
     qint64 hours = 0;
-    while (i < to && isDigit(text[i])) {
-        hours = std::min<qint64>(hours * 10 + text[i].digitValue(), 1'000'000);
+    while (i < to && isDigitAt(i)) {
+        hours = std::min<qint64>(hours * 10 + digit(i), 1'000'000);
         ++i;
     }
-    if (i - from < 2 || to - i != 6 || text[i] != QLatin1Char(':') || text[i + 3] != QLatin1Char(':'))
+    if (i - from < 2 || to - i != 6 || units[i] != u':' || units[i + 3] != u':' || !isDigitAt(i + 1) ||
+        !isDigitAt(i + 2) || !isDigitAt(i + 4) || !isDigitAt(i + 5))
         return std::nullopt;
-    const auto twoDigits = [&](qsizetype at) -> int {
-        if (!isDigit(text[at]) || !isDigit(text[at + 1]))
-            return -1;
-        return text[at].digitValue() * 10 + text[at + 1].digitValue();
-    };
-    const int minutes = twoDigits(i + 1);
-    const int seconds = twoDigits(i + 4);
-    if (minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+    const int minutes = digit(i + 1) * 10 + digit(i + 2);
+    const int seconds = digit(i + 4) * 10 + digit(i + 5);
+    if (minutes > 59 || seconds > 59)
         return std::nullopt;
     return int(hours * 3600 + minutes * 60 + seconds);
 }
 
 // The end of the run of digits and colons that starts at `from`.
 qsizetype clockRunEnd(QStringView text, qsizetype from) {
-    while (from < text.size() && isDigitOrColon(text[from]))
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    while (from < size && ((units[from] >= u'0' && units[from] <= u'9') || units[from] == u':'))
         ++from;
     return from;
 }
@@ -148,6 +150,25 @@ QList<TimeMark> timeMarksIn(QStringView text) {
     return marks;
 }
 
+// The unclear marks "[word hh:mm:ss]" of the text, as the time-savers find them.
+QList<UnclearMark> unclearMarksOf(const QString& text, const QString& word) {
+    QList<UnclearMark> marks;
+    if (word.isEmpty())
+        return marks;
+    const QString opening = QLatin1Char('[') + word + QLatin1Char(' ');
+    for (qsizetype at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, at + 1)) {
+        const qsizetype from = at + opening.size();
+        const qsizetype end = clockRunEnd(text, from);
+        if (end >= text.size() || text[end] != QLatin1Char(']'))
+            continue;
+        if (const std::optional<int> seconds = clockSeconds(text, from, end)) {
+            marks.append({at, end + 1 - at, *seconds});
+            at = end;
+        }
+    }
+    return marks;
+}
+
 // Where the words of a line begin: after its blanks and time marks.
 qsizetype wordsStart(QStringView line) {
     qsizetype i = 0;
@@ -164,23 +185,6 @@ qsizetype wordsStart(QStringView line) {
 }
 
 // ---- Speaker labels
-
-struct Labelled {
-    qsizetype start = 0; // of the label in the text
-    QString name;        // without its "："
-};
-
-// The label that a line begins with (the rule of the export and F7). The label ends at the
-// line's first "：", so only the line up to there is looked at.
-std::optional<Labelled> labelOf(QStringView line) {
-    const qsizetype colon = line.indexOf(QChar(u'：'));
-    if (colon < 1)
-        return std::nullopt;
-    const std::optional<QString> label = speakerLabelAtStart(line.left(colon + 1).toString());
-    if (!label)
-        return std::nullopt;
-    return Labelled{colon + 1 - label->size(), label->chopped(1)};
-}
 
 // Whether a label seldom used is another spelling of one used often.
 bool spelledAlike(const QString& seldom, const QString& often) {
@@ -210,6 +214,25 @@ bool spelledAlike(const QString& seldom, const QString& often) {
 // ---- Punctuation
 
 const QString kHalfWidthMarks = QStringLiteral(",.?!:;()");
+
+// An ASCII character that the punctuation rule looks at: a half-width mark or a blank.
+bool isInterestingAscii(char16_t unit) {
+    switch (unit) {
+    case u',':
+    case u'.':
+    case u'?':
+    case u'!':
+    case u':':
+    case u';':
+    case u'(':
+    case u')':
+    case u' ':
+    case u'\t':
+        return true;
+    default:
+        return false;
+    }
+}
 const QString kFullWidthMarks = QStringLiteral("，。？！：；（）");
 const QString kEllipsis = QStringLiteral("……");
 
@@ -238,11 +261,23 @@ void punctuationOfLine(QStringView line, qsizetype base, QList<Fixing>& fixings)
         qsizetype group = -1;
     };
     QVarLengthArray<Piece, 8> pieces;
-    std::vector<MarkGroup> groups;
+    QVarLengthArray<MarkGroup, 8> groups;
     QVarLengthArray<qsizetype, 4> openParentheses;
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> pairs;
+    const char16_t* units = line.utf16();
     qsizetype i = 0;
     while (i < n) {
+        // Only the half-width marks, blanks and "。" begin anything here; a mark between two
+        // digits (12:30 and every time mark) stays as it is.
+        const char16_t unit = units[i];
+        const bool interesting = unit > 0x7F ? unit == 0x3000 || unit == 0x3002 : isInterestingAscii(unit);
+        const bool betweenDigits = i > 0 && i + 1 < n && units[i - 1] >= u'0' && units[i - 1] <= u'9' &&
+                                   units[i + 1] >= u'0' && units[i + 1] <= u'9' && unit != u' ' &&
+                                   unit != u'\t';
+        if (!interesting || betweenDigits) {
+            ++i;
+            continue;
+        }
         const QChar character = line[i];
         if (isFullStopRun(character)) {
             qsizetype j = i;
@@ -300,7 +335,7 @@ void punctuationOfLine(QStringView line, qsizetype base, QList<Fixing>& fixings)
                     openParentheses.removeLast();
                 }
             }
-            groups.push_back(group);
+            groups.append(group);
             pieces.append({{}, index});
             i = group.convert ? group.after : j;
             continue;
@@ -335,7 +370,7 @@ void punctuationOfLine(QStringView line, qsizetype base, QList<Fixing>& fixings)
             done = piece.fixing.fix.start - base + piece.fixing.fix.length;
             continue;
         }
-        const MarkGroup& group = groups[size_t(piece.group)];
+        const MarkGroup& group = groups[piece.group];
         if (!group.convert)
             continue;
         QString full;
@@ -426,7 +461,13 @@ bool isNaturalDouble(QStringView line, qsizetype at) {
 void doublesOfLine(QStringView line, qsizetype base, QList<CheckFinding>& findings) {
     const qsizetype n = line.size();
     qsizetype i = 0;
+    const char16_t* units = line.utf16();
     while (i + 1 < n) {
+        // Most characters differ from the next and from the one after it.
+        if (units[i] != units[i + 1] && !(i + 3 < n && units[i] == units[i + 2])) {
+            ++i;
+            continue;
+        }
         const QChar character = line[i];
         if (i + 3 < n && line[i] == line[i + 2] && line[i + 1] == line[i + 3] && line[i] != line[i + 1] &&
             kWordDoubles.contains(line.mid(i, 2))) {
@@ -515,8 +556,15 @@ void marksOfLine(QStringView line, qsizetype base, const MarkRules& rules, QList
     };
     QVarLengthArray<Open, 4> open;
     const qsizetype n = line.size();
+    const char16_t* units = line.utf16();
     qsizetype i = 0;
     while (i < n) {
+        // Only ASCII and the full-width brackets begin anything here.
+        if (units[i] > 0x7F && units[i] != u'【' && units[i] != u'】' && units[i] != u'［' &&
+            units[i] != u'］') {
+            ++i;
+            continue;
+        }
         const QChar character = line[i];
         if (isOpening(character)) {
             open.append({character, i});
@@ -619,7 +667,7 @@ QString checkRuleName(CheckRule rule) {
 }
 
 CheckText::CheckText(const QString& text)
-    : m_text(withLoneSurrogatesReplaced(text)) {
+    : m_text(QStringView(text).isValidUtf16() ? text : withLoneSurrogatesReplaced(text)) {
     const qsizetype size = m_text.size();
     qsizetype start = 0;
     for (;;) {
@@ -669,10 +717,15 @@ int stretchMinutesFor(int periodicMarkMinutes) {
 }
 
 QList<CheckFinding> speakerLabelFindings(const CheckText& text) {
-    QList<Labelled> labelled;
+    struct Use {
+        qsizetype start = 0; // of the label in the text
+        qsizetype name = 0;  // in names
+    };
+    QList<Use> uses;
     QList<qsizetype> unlabelled; // where the words of such a paragraph start, in the text
-    QHash<QString, int> counts;
     QStringList names;
+    QList<int> counts;               // of each name
+    QHash<QString, qsizetype> known; // the text up to a "：": its name's place, or -1 for no label
     qsizetype paragraphs = 0;
     for (qsizetype i = 0; i < text.lineCount(); ++i) {
         const QStringView line = text.line(i);
@@ -680,42 +733,56 @@ QList<CheckFinding> speakerLabelFindings(const CheckText& text) {
         if (words == line.size())
             continue;
         ++paragraphs;
-        if (std::optional<Labelled> label = labelOf(line)) {
-            label->start += text.lineStart(i);
-            if (counts[label->name]++ == 0)
-                names << label->name;
-            labelled << *label;
+        // The label where the words begin, as the export's names take it: its "：" is the line's
+        // first and stands within its first ten characters (twenty UTF-16 units).
+        qsizetype name = -1;
+        if (const qsizetype colon = line.mid(words, 21).indexOf(QChar(u'：')); colon >= 1) {
+            const QString head = line.mid(words, colon + 1).toString();
+            auto found = known.constFind(head);
+            if (found == known.constEnd()) {
+                // Each label is looked at once.
+                const std::optional<QString> label = speakerLabelAtStart(head);
+                qsizetype place = -1;
+                if (label && label->size() == head.size()) {
+                    place = names.size();
+                    names << head.chopped(1);
+                    counts << 0;
+                }
+                found = known.insert(head, place);
+            }
+            name = *found;
+        }
+        if (name >= 0) {
+            ++counts[name];
+            uses.append({text.lineStart(i) + words, name});
         } else {
             unlabelled << text.lineStart(i) + words;
         }
     }
     QList<CheckFinding> findings;
-    if (paragraphs >= 3 && labelled.size() * 2 > paragraphs) {
+    if (paragraphs >= 3 && uses.size() * 2 > paragraphs) {
         const QString what =
-            QStringLiteral("段落没有说话人标签（全文 %1 段中 %2 段有）").arg(paragraphs).arg(labelled.size());
+            QStringLiteral("段落没有说话人标签（全文 %1 段中 %2 段有）").arg(paragraphs).arg(uses.size());
         for (const qsizetype start : unlabelled)
             findings.append({CheckRule::SpeakerLabels, start, 0, what});
     }
     constexpr int kOften = 3;
-    QHash<QString, QString> spelledAs;
-    for (const QString& seldom : names) {
+    QList<qsizetype> spelledAs(names.size(), -1);
+    for (qsizetype seldom = 0; seldom < names.size(); ++seldom) {
         if (counts[seldom] >= kOften)
             continue;
-        QString best;
-        for (const QString& often : names)
-            if (counts[often] >= kOften && spelledAlike(seldom, often) &&
-                (best.isEmpty() || counts[often] > counts[best]))
-                best = often;
-        if (!best.isEmpty())
-            spelledAs.insert(seldom, best);
+        for (qsizetype often = 0; often < names.size(); ++often)
+            if (counts[often] >= kOften && spelledAlike(names[seldom], names[often]) &&
+                (spelledAs[seldom] < 0 || counts[often] > counts[spelledAs[seldom]]))
+                spelledAs[seldom] = often;
     }
-    for (const Labelled& label : labelled) {
-        const auto often = spelledAs.constFind(label.name);
-        if (often == spelledAs.constEnd())
+    for (const Use& use : uses) {
+        const qsizetype often = spelledAs[use.name];
+        if (often < 0)
             continue;
-        findings.append({CheckRule::SpeakerLabels, label.start, label.name.size(),
+        findings.append({CheckRule::SpeakerLabels, use.start, names[use.name].size(),
                          QStringLiteral("说话人标签“%1”只出现 %2 次，其他段落用“%3”")
-                             .arg(label.name, QString::number(counts[label.name]), *often)});
+                             .arg(names[use.name], QString::number(counts[use.name]), names[often])});
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const CheckFinding& a, const CheckFinding& b) { return a.start < b.start; });
@@ -772,7 +839,7 @@ QList<CheckFinding> timeMarkFindings(const CheckText& text, const QString& uncle
             find(mark, QStringLiteral("时间标记 %1 超出录音长度 %2").arg(clockOf(mark.seconds), length));
     }
     if (lengthKnown) {
-        for (const UnclearMark& mark : unclearMarksIn(text.text(), unclearWord))
+        for (const UnclearMark& mark : unclearMarksOf(text.text(), unclearWord))
             if (mark.seconds > recordingSeconds)
                 findings.append({CheckRule::TimeMarks, mark.start, mark.length,
                                  QStringLiteral("听不清标记的时间 %1 超出录音长度 %2")
@@ -847,8 +914,15 @@ QList<CheckFinding> traditionalFindings(const CheckText& text, const ConvertScri
     constexpr char32_t kCounted = 0x40000;
     std::vector<quint32> counts(kCounted, 0);
     QString distinct;
-    for (qsizetype i = 0; i < whole.size();) {
-        const char32_t character = codePointAt(whole, i);
+    const char16_t* units = QStringView(whole).utf16();
+    const qsizetype size = whole.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t unit = units[i];
+        if (unit < 0x2E80) {
+            ++i; // no Chinese character below
+            continue;
+        }
+        const char32_t character = unit >= 0x4E00 && unit <= 0x9FFF ? char32_t(unit) : codePointAt(whole, i);
         if (character < kCounted && isHan(character) && counts[character]++ == 0) {
             distinct += QString::fromUcs4(&character, 1);
             distinct += QLatin1Char('\n');
@@ -864,11 +938,13 @@ QList<CheckFinding> traditionalFindings(const CheckText& text, const ConvertScri
     if (simplified.size() != originals.size() || traditional.size() != originals.size())
         return {};
     QHash<char32_t, QString> simplifiedOf; // the traditional characters, and what they become alone
+    std::vector<bool> isTraditional(kCounted, false);
     quint64 traditionalCount = 0, simplifiedCount = 0;
     for (qsizetype i = 0; i + 1 < originals.size(); ++i) {
         const char32_t character = codePointAt(originals[i], 0);
         if (simplified[i] != originals[i]) {
             simplifiedOf.insert(character, simplified[i]);
+            isTraditional[character] = true;
             traditionalCount += counts[character];
         } else if (traditional[i] != originals[i]) {
             simplifiedCount += counts[character];
@@ -879,18 +955,23 @@ QList<CheckFinding> traditionalFindings(const CheckText& text, const ConvertScri
     // The lines that hold one, converted in their words: 著 stays in 著名.
     QList<qsizetype> lines;
     QString joined;
-    for (qsizetype i = 0; i < text.lineCount(); ++i) {
-        const QStringView line = text.line(i);
-        for (qsizetype k = 0; k < line.size();) {
-            const char32_t character = codePointAt(line, k);
-            if (simplifiedOf.contains(character)) {
-                lines << i;
-                joined += line;
-                joined += QLatin1Char('\n');
-                break;
-            }
-            k += unitsOf(character);
+    for (qsizetype i = 0; i < size;) {
+        const char16_t unit = units[i];
+        if (unit < 0x2E80) {
+            ++i;
+            continue;
         }
+        const char32_t character = codePointAt(whole, i);
+        if (character < kCounted && isTraditional[character]) {
+            // The line, once; the search goes on after it.
+            const qsizetype line = text.lineAt(i);
+            lines << line;
+            joined += text.line(line);
+            joined += QLatin1Char('\n');
+            i = line + 1 < text.lineCount() ? text.lineStart(line + 1) : size;
+            continue;
+        }
+        i += unitsOf(character);
     }
     const QStringList converted = convert(joined, ScriptConversion::ToSimplified).split(QLatin1Char('\n'));
     QList<CheckFinding> findings;
@@ -930,7 +1011,7 @@ QList<CheckFinding> traditionalFindings(const CheckText& text, const ConvertScri
 }
 
 QList<CheckFinding> unclearMarkFindings(const CheckText& text, const QString& unclearWord) {
-    const QList<UnclearMark> marks = unclearMarksIn(text.text(), unclearWord);
+    const QList<UnclearMark> marks = unclearMarksOf(text.text(), unclearWord);
     if (marks.isEmpty())
         return {};
     return {{CheckRule::UnclearMarks, marks.first().start, marks.first().length,

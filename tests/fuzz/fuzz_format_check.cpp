@@ -1,8 +1,10 @@
 // The format check over any text (lone surrogates included): every finding lies within the text,
 // the findings come in the order of the text, and the punctuation rule's fixes are in order, do
-// not overlap, each at one of its findings, and make the text they say.
+// not overlap, each at one of its findings, and make the text they say; the reminder of unclear
+// marks counts them as the time-savers do.
 #include "delivery/format_check.h"
 #include "fuzz_check.h"
+#include "tools/unclear_marks.h"
 
 #include <QString>
 
@@ -33,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const qsizetype line = checked.lineAt(finding.start);
         FUZZ_CHECK(checked.lineStart(line) <= finding.start);
     }
+    // The reminder counts the marks as the time-savers find them.
+    const qsizetype unclear = countUnclearMarks(checked.text(), QStringLiteral("听不清"));
+    const QList<CheckFinding> reminder = unclearMarkFindings(checked, QStringLiteral("听不清"));
+    FUZZ_CHECK(reminder.isEmpty() == (unclear == 0));
+    FUZZ_CHECK(reminder.isEmpty() || reminder.first().what.contains(QStringLiteral(" %1 处").arg(unclear)));
     const QList<TextFix> fixes = punctuationFixes(checked);
     const QList<CheckFinding> punctuation = punctuationFindings(checked);
     FUZZ_CHECK(fixes.size() == punctuation.size());
