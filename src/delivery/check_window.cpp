@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -191,6 +192,13 @@ void CheckWindow::showFindings(const CheckText& text, const QList<CheckFinding>&
 void CheckWindow::selectRow(qsizetype row) {
     if (row >= 0 && row < m_model->rowCount())
         m_list->setCurrentIndex(m_model->index(int(row), 0));
+}
+
+void CheckWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Shown by the program, the window has just been checked.
+    if (event->spontaneous())
+        emit recheckAsked();
 }
 
 void CheckWindow::focusFindings() {

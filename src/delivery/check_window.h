@@ -63,9 +63,13 @@ public:
 
 signals:
     void rulesChosen(const CheckRules& rules);
+    // 重新检查, or the window shown again by the window system (restored from the task bar).
     void recheckAsked();
     void fixAsked();
     void findingChosen(qsizetype row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::array<QCheckBox*, kCheckRuleCount> m_rules{};
