@@ -305,12 +305,21 @@ private:
         return json.object();
     }
 
+    // Each stretch of bold text, however many runs a writer makes of it (LibreOffice gives "×××"
+    // and "：", of two scripts, a run each).
     static QStringList boldTexts(const QJsonObject& read) {
         QStringList texts;
-        for (const QJsonValue paragraph : read["paragraphs"].toArray())
-            for (const QJsonValue run : paragraph.toArray())
-                if (run.toArray()[1].toBool())
+        for (const QJsonValue paragraph : read["paragraphs"].toArray()) {
+            bool afterBold = false;
+            for (const QJsonValue run : paragraph.toArray()) {
+                const bool bold = run.toArray()[1].toBool();
+                if (bold && afterBold)
+                    texts.last() += run.toArray()[0].toString();
+                else if (bold)
                     texts << run.toArray()[0].toString();
+                afterBold = bold;
+            }
+        }
         return texts;
     }
 

@@ -6,7 +6,6 @@
 #include "transcripts/text_codec.h"
 
 #include <QHash>
-#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -97,7 +96,7 @@ std::optional<int> clockSeconds(QStringView text, qsizetype from, qsizetype to) 
     qsizetype i = from;
     qint64 hours = 0;
     while (i < to && isDigitAt(i)) {
-        hours = std::min<qint64>(hours * 10 + digit(i), 1'000'000);
+        hours = std::min<qint64>(hours * 10 + digit(i), 500'000); // within an int's seconds
         ++i;
     }
     if (i - from < 2 || to - i != 6 || units[i] != u':' || units[i + 3] != u':' || !isDigitAt(i + 1) ||
@@ -214,6 +213,8 @@ bool spelledAlike(const QString& seldom, const QString& often) {
 // ---- Punctuation
 
 const QString kHalfWidthMarks = QStringLiteral(",.?!:;()");
+const QString kFullWidthMarks = QStringLiteral("，。？！：；（）");
+const QString kEllipsis = QStringLiteral("……");
 
 // An ASCII character that the punctuation rule looks at: a half-width mark or a blank.
 bool isInterestingAscii(char16_t unit) {
@@ -233,8 +234,6 @@ bool isInterestingAscii(char16_t unit) {
         return false;
     }
 }
-const QString kFullWidthMarks = QStringLiteral("，。？！：；（）");
-const QString kEllipsis = QStringLiteral("……");
 
 struct Fixing {
     TextFix fix;
