@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
         QPlainTextEdit area;
         area.setPlainText(text);
         QWidget owner;
-        CheckCommands commands(
-            CheckControls{&area, nullptr, &owner, {}, {}, {}, {}, {}, {}, {}, convertScript});
+        CheckControls controls;
+        controls.textArea = &area;
+        controls.owner = &owner;
+        controls.convert = convertScript;
+        CheckCommands commands(controls);
         commands.openWindow();
         printRunTimes(QStringLiteral("the window's check, %1").arg(kind).toUtf8().constData(),
                       timeRunsWithProcessor(kRuns, [&] { commands.check(); }));

@@ -1,13 +1,17 @@
 // The editor's figures: first and next search and the character count over a 10 MB transcript,
 // each against a plain byte scan of the same bytes; the whole search command on that text in the
-// window; and the latency of one typed key in a 200 KB single-paragraph text.
+// window; the latency of one typed key in a 200 KB single-paragraph text; the same keys with the
+// typing flow on (type-to-pause, a mark every minute, a mark at each paragraph) while a
+// recording plays; and what the note of how far the marks have come costs once the typing rests.
 // Run it from a Release build, headless: QT_QPA_PLATFORM=offscreen bench/editor_bench
 #include "bench_util.h"
 #include "editor/text_search.h"
+#include "editor/time_mark.h"
 #include "editor/word_count.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
+#include "tools/time_mark_index.h"
 #include "tools/unclear_marks.h"
 #include "transcripts/text_codec.h"
 
@@ -17,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -173,6 +179,96 @@ int main(int argc, char** argv) {
                          (void)count;
                      }));
         form.closeWithoutAsking();
+    }
+
+    // The same keys with the whole typing flow on while a recording plays: the first key pauses it,
+    // each key after it starts the rest again, and a sentence end looks for the last mark before
+    // the caret (in a paragraph without one: the whole paragraph before the caret).
+    {
+        QTemporaryDir flowDir;
+        QFile flowSettings(flowDir.filePath("Time.ini"));
+        flowSettings.open(QIODevice::WriteOnly);
+        flowSettings.write(toGb18030(QStringLiteral(
+            "[听打]\r\ndazizanting=1\r\nhuifuyanchi=5000\r\ndingshibiaoshi=1\r\nhuanhangbiaoshi=1\r\n")));
+        flowSettings.close();
+        auto owned = std::make_unique<FakePlayer>();
+        FakePlayer* player = owned.get();
+        TMainForm1 form(std::move(owned), flowDir.filePath("tavrilo"));
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            return 1;
+        player->setUrlDirectly(flowDir.filePath("talk.wav"));
+        player->setDuration(3600);
+        player->position = 30; // not yet a minute: the sentence end looks, and writes nothing
+        auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+        memo->setFocus();
+        const auto key = [&](Qt::Key code, const QString& text) {
+            QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
+            memo->viewport()->repaint();
+        };
+        std::printf("-- one typed key with the typing flow on, a recording playing\n");
+        for (const qsizetype size : {200'000, 1'000'000}) {
+            memo->setPlainText(transcriptOf(size, false));
+            memo->moveCursor(QTextCursor::End);
+            QApplication::processEvents();
+            player->state = MediaPlayer::Playing;
+            const QByteArray kb = QByteArray("  ") + QByteArray::number(size / 1000) + " KB: ";
+            printFigures((kb + "a Chinese character").constData(),
+                         timeRuns(31, [&] { key(Qt::Key_unknown, QStringLiteral("中")); }));
+            if (player->calls.count("pause") != 1) {
+                std::printf("the first key did not pause the recording: nothing of the flow was measured\n");
+                return 1;
+            }
+            player->calls.clear();
+            printFigures((kb + "Backspace").constData(),
+                         timeRuns(31, [&] { key(Qt::Key_Backspace, QString()); }));
+            printFigures((kb + "a sentence end (。)").constData(),
+                         timeRuns(31, [&] { key(Qt::Key_unknown, QStringLiteral("。")); }));
+        }
+        form.closeWithoutAsking();
+    }
+
+    // The note of how far the marks have come, once the typing rests: the greatest mark of a 10 MB
+    // transcript read whole (after it is loaded), and again after one key (its paragraph alone).
+    {
+        std::printf("-- the latest time mark of a 10 MB transcript with paragraphs\n");
+        QTextDocument document;
+        document.setPlainText(transcript);
+        TimeMarkIndex marks(&document);
+        std::vector<double> whole;
+        for (int run = 0; run < 5; ++run) {
+            document.setPlainText(transcript);
+            whole.push_back(timeRuns(1, [&] {
+                                volatile int latest = marks.greatest().value_or(-1);
+                                (void)latest;
+                            }).front());
+        }
+        printFigures("  read whole, after loading", whole);
+        QTextCursor cursor(&document);
+        cursor.setPosition(document.characterCount() / 2);
+        printFigures("  after one typed key", timeRuns(31, [&] {
+                         cursor.insertText(QStringLiteral("中"));
+                         volatile int latest = marks.greatest().value_or(-1);
+                         (void)latest;
+                     }));
+        if (marks.greatest() != greatestTimeMark(document.toRawText())) {
+            std::printf("the index disagrees with a plain scan of the text\n");
+            return 1;
+        }
+        // What a typed sentence end looks up: the last mark before the caret.
+        printFigures("  the last mark before the caret, at the end", timeRuns(31, [&] {
+                         volatile int last = marks.lastBefore(document.characterCount() - 1).value_or(-1);
+                         (void)last;
+                     }));
+        QTextDocument paragraph;
+        paragraph.setPlainText(transcriptOf(1'000'000, false));
+        TimeMarkIndex none(&paragraph);
+        printFigures("  the same in a 1000 KB paragraph without a mark", timeRuns(31, [&] {
+                         volatile int last = none.lastBefore(paragraph.characterCount() - 1).value_or(-1);
+                         (void)last;
+                     }));
     }
     return 0;
 }

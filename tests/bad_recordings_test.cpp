@@ -23,7 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -111,8 +113,12 @@ private:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // Encodes three seconds of tone (and picture, for .mp4) with ffmpeg.
+    // Encodes three seconds of tone (and picture, for .mp4) with ffmpeg. Where ffmpeg cannot run
+    // (the Windows build under Wine), the build machine has encoded them before the test.
     QByteArray encoded(const QString& extension) {
+#ifdef TAVRILO_ENCODED_MEDIA
+        return contentOf(QStringLiteral(TAVRILO_ENCODED_MEDIA "/encoded.") + extension);
+#else
         const QString out = path("encoded." + extension);
         QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=3"};
         if (extension == "mp4")
@@ -125,13 +131,16 @@ private:
         arguments << out;
         QProcess::execute(m_ffmpeg, arguments);
         return contentOf(out);
+#endif
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
+#ifndef TAVRILO_ENCODED_MEDIA
         m_ffmpeg = QStandardPaths::findExecutable("ffmpeg");
         QVERIFY2(!m_ffmpeg.isEmpty(), "ffmpeg makes the recordings of this test");
+#endif
         // Six hours of silence: the samples are a hole in a sparse file.
         const quint32 bytes = 6u * 3600u * 16000u;
         QFile file(path("six hours.wav"));
@@ -188,16 +197,22 @@ private slots:
         QTest::newRow("6 hours of silence") << "six hours.wav" << Outcome::Plays;
         QVERIFY(QDir(m_dir.path()).mkdir("folder.mp3"));
         QTest::newRow("a folder") << "folder.mp3" << Outcome::Fails;
+#ifndef _WIN32
         QCOMPARE(mkfifo(QFile::encodeName(path("pipe.mp3")).constData(), 0600), 0);
         QTest::newRow("a pipe") << "pipe.mp3" << Outcome::Fails;
         QVERIFY(QFile::link("/dev/zero", path("zero.mp3")));
         QTest::newRow("a link to /dev/zero") << "zero.mp3" << Outcome::Fails;
+#endif
         writeFile(path("notes.mp3"), "第一段：今天下午三点开会。\r\n第二段：录音整理。\r\n");
         QTest::newRow("a text file named .mp3") << "notes.mp3" << Outcome::Fails;
         const QString longName = QString("长").repeated(82) + ".wav"; // 250 bytes in UTF-8
         QCOMPARE(longName.toUtf8().size(), 250);
-        for (const QString& name : {QString("line\nbreak.wav"), QString("\"quotes\" 'and' more.wav"),
-                                    QString("-dash.wav"), QString("-"), longName}) {
+        QStringList names{QString("'quotes' and more.wav"), QString("-dash.wav"), QString("-"), longName};
+#ifndef _WIN32
+        // Characters that Windows allows in no file name.
+        names << QString("line\nbreak.wav") << QString("\"quotes\" 'and' more.wav");
+#endif
+        for (const QString& name : names) {
             writeToneWav(path(name), 1.0);
             QTest::newRow(qPrintable("name: " + QString(name).replace('\n', "\\n")))
                 << name << Outcome::Plays;
@@ -241,9 +256,14 @@ private slots:
 
     void badRecordingsInTheWindow_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"empty.mp3", "random.mp4", "cut mp3 10.mp3", "claims 4 GB.wav", "folder.mp3",
-                                 "pipe.mp3", "zero.mp3", "notes.mp3"})
-            QTest::newRow(name) << name;
+        QStringList names{"empty.mp3",       "random.mp4", "cut mp3 10.mp3",
+                          "claims 4 GB.wav", "folder.mp3", "notes.mp3"};
+#ifndef _WIN32
+        names << "pipe.mp3"
+              << "zero.mp3";
+#endif
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
     }
     void badRecordingsInTheWindow() {
         // Opened from the menu as the typist does: the success or the failure as the player

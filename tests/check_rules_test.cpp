@@ -380,22 +380,6 @@ private slots:
         QCOMPARE(read.problems, problems);
     }
 
-    void periodicMarkMinutes_data() {
-        QTest::addColumn<std::optional<QString>>("stored");
-        QTest::addColumn<int>("minutes");
-        QTest::newRow("missing") << std::optional<QString>() << 0;
-        QTest::newRow("three") << std::optional<QString>("3") << 3;
-        QTest::newRow("with blanks") << std::optional<QString>(" 5 ") << 5;
-        QTest::newRow("off") << std::optional<QString>("0") << 0;
-        QTest::newRow("too many") << std::optional<QString>("31") << 0;
-        QTest::newRow("no number") << std::optional<QString>("abc") << 0;
-    }
-    void periodicMarkMinutes() {
-        QFETCH(std::optional<QString>, stored);
-        QFETCH(int, minutes);
-        QCOMPARE(periodicMarkMinutesOf(stored), minutes);
-    }
-
     void speakerLabelsOfTheText() {
         QCOMPARE(speakerLabelsIn(
                      "问：一\n-00:00:01-答：二\n问：三\r\n主持人：四\n没有标签\n他说，我们：五\nA：六\n"

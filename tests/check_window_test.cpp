@@ -279,19 +279,13 @@ private slots:
         QPlainTextEdit text;
         text.setPlainText(QStringLiteral("我们這里,好"));
         QWidget owner;
-        CheckCommands commands(CheckControls{&text,
-                                             nullptr,
-                                             &owner,
-                                             {},
-                                             {},
-                                             {},
-                                             {},
-                                             {},
-                                             {},
-                                             {},
-                                             [](const QString&, ScriptConversion) -> QString {
-                                                 throw std::runtime_error("无法载入繁简转换");
-                                             }});
+        CheckControls controls;
+        controls.textArea = &text;
+        controls.owner = &owner;
+        controls.convert = [](const QString&, ScriptConversion) -> QString {
+            throw std::runtime_error("无法载入繁简转换");
+        };
+        CheckCommands commands(controls);
         commands.openWindow();
         QCOMPARE(commands.window()->findings().size(), 1);
         QCOMPARE(commands.window()->findChild<QLabel*>("SummaryLabel")->text(),

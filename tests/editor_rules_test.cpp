@@ -1,9 +1,11 @@
 // The editor's rules that need no window: the key map's decision, the byte search, the character
-// count and the double-click rule for clock texts.
+// count, the double-click rule for clock texts, the time marks read back from a text, and what
+// counts as typing.
 #include "editor/key_map.h"
 #include "editor/paste_outcome.h"
 #include "editor/text_search.h"
 #include "editor/time_mark.h"
+#include "editor/typing_input.h"
 #include "editor/word_count.h"
 #include "transcripts/text_codec.h"
 
@@ -13,6 +15,7 @@
 
 Q_DECLARE_METATYPE(KeyCommand)
 Q_DECLARE_METATYPE(ToggleKey)
+Q_DECLARE_METATYPE(TextInput)
 
 namespace {
 
@@ -392,6 +395,80 @@ private slots:
         QFETCH(int, clockEnd);
         QFETCH(int, end);
         QCOMPARE(timeMarkEnd(text, clockEnd), qsizetype(end));
+    }
+
+    // The marks read back: the last one that ends before a position, and the greatest time.
+    void timeMarksReadBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("lastStart"); // -1: none
+        QTest::addColumn<int>("lastSeconds");
+        QTest::addColumn<int>("greatest"); // -1: none
+        QTest::newRow("no mark") << "你好。" << 3 << -1 << 0 << -1;
+        QTest::newRow("one mark") << "你好-00:01:23-再见" << 16 << 2 << 83 << 83;
+        QTest::newRow("the end inside the mark") << "你好-00:01:23-再见" << 11 << -1 << 0 << 83;
+        QTest::newRow("the end right after it") << "你好-00:01:23-再见" << 12 << 2 << 83 << 83;
+        QTest::newRow("out of order: the last is not the greatest")
+            << "-01:00:00-甲-00:30:00-乙" << 22 << 11 << 1800 << 3600;
+        QTest::newRow("two marks touching") << "-00:00:01--00:00:02-" << 20 << 10 << 2 << 2;
+        QTest::newRow("a closing dash opens no mark") << "-00:00:01-00:00:02-" << 19 << 0 << 1 << 1;
+        QTest::newRow("a dash before a mark") << "--00:00:05-" << 11 << 1 << 5 << 5;
+        QTest::newRow("minutes past 59 are no time") << "-00:61:00-" << 10 << -1 << 0 << -1;
+        QTest::newRow("no closing dash") << "-00:01:00" << 9 << -1 << 0 << -1;
+        QTest::newRow("a clock without dashes") << "00:01:00" << 8 << -1 << 0 << -1;
+        QTest::newRow("full-width digits are no time") << "-００:01:00-" << 10 << -1 << 0 << -1;
+        QTest::newRow("an unclear mark is no time mark") << "[听不清 00:01:23]" << 15 << -1 << 0 << -1;
+        QTest::newRow("the largest clock") << "-99:59:59-" << 10 << 0 << 359999 << 359999;
+    }
+    void timeMarksReadBack() {
+        QFETCH(QString, text);
+        QFETCH(int, end);
+        QFETCH(int, lastStart);
+        QFETCH(int, lastSeconds);
+        QFETCH(int, greatest);
+        const std::optional<FoundTimeMark> last = lastTimeMark(text, end);
+        QCOMPARE(last.has_value(), lastStart >= 0);
+        if (last)
+            QCOMPARE(*last, (FoundTimeMark{lastStart, lastSeconds}));
+        QCOMPARE(greatestTimeMark(text).value_or(-1), greatest);
+    }
+
+    // What reached the text area, and whether it was typing: the change of the text decides for
+    // keys, never for the program's command keys, and an input method's composition is typing
+    // though the text only changes when it ends.
+    void typingOrNot_data() {
+        QTest::addColumn<TextInput>("input");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<bool>("wasComposing");
+        QTest::addColumn<bool>("typing");
+        const auto key = TextInput::Key;
+        const auto command = TextInput::CommandKey;
+        const auto method = TextInput::InputMethod;
+        QTest::newRow("a character") << key << true << false << false << true;
+        QTest::newRow("Backspace") << key << true << false << false << true;
+        QTest::newRow("Backspace at the start of the text") << key << false << false << false << false;
+        QTest::newRow("a caret move") << key << false << false << false << false;
+        QTest::newRow("Shift+Left selects") << key << false << false << false << false;
+        QTest::newRow("Ctrl+C") << key << false << false << false << false;
+        QTest::newRow("F8 writes a mark") << command << true << false << false << false;
+        QTest::newRow("a phrase key") << command << true << false << false << false;
+        QTest::newRow("F9 steps back") << command << false << false << false << false;
+        QTest::newRow("pinyin begins") << method << false << true << false << true;
+        QTest::newRow("pinyin goes on") << method << false << true << true << true;
+        QTest::newRow("the word committed") << method << true << false << true << true;
+        QTest::newRow("committed, the next word begun") << method << true << true << true << true;
+        QTest::newRow("the composition cancelled") << method << false << false << true << true;
+        QTest::newRow("committed without composing") << method << true << false << false << true;
+        QTest::newRow("an empty event as the focus comes") << method << false << false << false << false;
+    }
+    void typingOrNot() {
+        QFETCH(TextInput, input);
+        QFETCH(bool, changed);
+        QFETCH(bool, composing);
+        QFETCH(bool, wasComposing);
+        QFETCH(bool, typing);
+        QCOMPARE(isTyping({input, changed, composing, wasComposing}), typing);
     }
 
     void pasteOutcomes_data() {

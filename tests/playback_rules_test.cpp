@@ -242,7 +242,7 @@ private slots:
         const auto got = resumePosition(state, position, length, rewind);
         QCOMPARE(got.has_value(), expected.has_value());
         if (got)
-            QVERIFY2(std::abs(*got - *expected) < 1e-9, qPrintable(QString::number(*got)));
+            QVERIFY2(std::abs(*got - startsAt) < 1e-9, qPrintable(QString::number(*got)));
     }
 };
 

@@ -1,5 +1,6 @@
-// The recognition's rules: which model a folder holds, the ONNX metadata read from a model file,
-// the pause rule that cuts the sound into segments, the draft's paragraphs and where they go, the
+// The recognition's rules: which model a folder holds and whether its voice activity detection can
+// be run, the ONNX metadata and graph names read from a model file, the pause rule that cuts the
+// sound into segments, the draft's paragraphs and where they go, the
 // settings in "识别", and the texts of progress and of bad input.
 #include "recognition/decoded_sound.h"
 #include "recognition/model_folder.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <cmath>
+
+Q_DECLARE_METATYPE(OnnxGraphNames)
 
 using Metadata = QMap<QString, QString>;
 using Spans = QList<QPair<double, double>>;               // seconds: where each segment starts and ends
@@ -140,7 +143,7 @@ private slots:
         QFETCH(int, family);
         QFETCH(QString, model);
         QFETCH(QString, reason);
-        const ModelFolder folder = modelFolderOf(path, {exists, isFolder, files, metadata});
+        const ModelFolder folder = modelFolderOf(path, {exists, isFolder, files, metadata, {}});
         QCOMPARE(int(folder.family), family);
         QCOMPARE(QFileInfo(folder.model).fileName(), model);
         QCOMPARE(folder.reason, reason);
@@ -171,6 +174,84 @@ private slots:
         QFile::copy(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("tokens.txt"), dir.filePath("tokens.txt"));
         QCOMPARE(inspectModelFolder(dir.path()).reason,
                  QStringLiteral("所选文件夹中没有可用的识别模型：无法判断 model.onnx 是哪一种模型。"));
+    }
+
+    // Which cuts the sound: the folder's silero_vad.onnx where it has the inputs and outputs that
+    // sherpa-onnx runs as Silero's (any other it would end the program on), else the pause rule.
+    void voiceDetection_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<OnnxGraphNames>("vad");
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<QString>("line");
+        const QStringList withVad{"model.onnx", "tokens.txt", "silero_vad.onnx"};
+        const OnnxGraphNames version5{{"input", "state", "sr"}, {"output", "stateN"}};
+        const QString used = QStringLiteral("找到 NeMo CTC 模型（model.onnx）和 Silero "
+                                            "语音检测模型（silero_vad.onnx），按检测到的语音切分。");
+        const QString refused = QStringLiteral("找到 NeMo CTC 模型（model.onnx）。silero_vad.onnx 不是可用的 "
+                                               "Silero 语音检测模型，按音量停顿切分。");
+        QTest::newRow("none: the pause rule") << QStringList{"model.onnx", "tokens.txt"} << OnnxGraphNames{}
+                                              << false << "找到 NeMo CTC 模型（model.onnx）。";
+        QTest::newRow("Silero version 5") << withVad << version5 << true << used;
+        QTest::newRow("Silero version 4")
+            << withVad << OnnxGraphNames{{"input", "sr", "h", "c"}, {"output", "hn", "cn"}} << true << used;
+        QTest::newRow("inputs in another order")
+            << withVad << OnnxGraphNames{{"input", "sr", "state"}, {"output", "stateN"}} << false << refused;
+        QTest::newRow("Ten VAD renamed")
+            << withVad << OnnxGraphNames{{"input", "hidden", "cell"}, {"output", "hn", "cn"}} << false
+            << refused;
+        QTest::newRow("not a model at all") << withVad << OnnxGraphNames{} << false << refused;
+        QTest::newRow("a look-alike name is not it")
+            << QStringList{"model.onnx", "tokens.txt", "silero_vad.int8.onnx"} << version5 << false
+            << "找到 NeMo CTC 模型（model.onnx）。";
+    }
+    void voiceDetection() {
+        QFETCH(QStringList, files);
+        QFETCH(OnnxGraphNames, vad);
+        QFETCH(bool, used);
+        QFETCH(QString, line);
+        FolderFacts facts{true, true, files, kNemo, vad};
+        const ModelFolder folder = modelFolderOf("/m/数字 模型", facts);
+        QVERIFY(folder.usable());
+        QCOMPARE(folder.vad, used ? QStringLiteral("/m/数字 模型/silero_vad.onnx") : QString());
+        QCOMPARE(modelFolderLine(folder), line);
+    }
+
+    void graphNames_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<OnnxGraphNames>("names");
+        const auto valueInfo = [](const QByteArray& name) {
+            return field(1, name) + field(2, "\x0a\x02\x08\x01");
+        };
+        // A weight: its dims (a varint field), its name and its data.
+        const QByteArray weight =
+            field(5, varint(1 << 3) + varint(4) + field(8, "w") + field(9, QByteArray(5000, 'x')));
+        const QByteArray graph = field(1, QByteArray(3000, 'n')) + field(2, "g") + weight +
+                                 field(11, valueInfo("input")) + field(11, valueInfo("w")) +
+                                 field(11, valueInfo("sr")) + field(12, valueInfo("output"));
+        QTest::newRow("inputs without the weights, outputs")
+            << varint(1 << 3) + varint(8) + field(7, graph) + field(14, field(1, "k") + field(2, "v"))
+            << OnnxGraphNames{{"input", "sr"}, {"output"}};
+        QTest::newRow("a graph cut short") << field(7, graph).left(4000) << OnnxGraphNames{};
+        QTest::newRow("text") << QByteArray("input state sr output stateN") << OnnxGraphNames{};
+        QTest::newRow("empty") << QByteArray() << OnnxGraphNames{};
+    }
+    void graphNames() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(OnnxGraphNames, names);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(onnxGraphNames(buffer), names);
+    }
+    // The stand-in Silero model of the tests, and the digit model, which is none.
+    void graphNamesOnTheDisk() {
+        const OnnxGraphNames vad =
+            onnxGraphNames(QStringLiteral(TAVRILO_RECOGNITION_VAD_DIR "/silero_vad.onnx"));
+        QVERIFY(sileroVadFits(vad));
+        const OnnxGraphNames digits =
+            onnxGraphNames(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("model.onnx"));
+        QCOMPARE(digits.inputs.value(0), QStringLiteral("audio_signal"));
+        QVERIFY(!sileroVadFits(digits));
+        QCOMPARE(onnxGraphNames(QStringLiteral("/nonexistent/silero_vad.onnx")), OnnxGraphNames{});
     }
 
     void metadata_data() {

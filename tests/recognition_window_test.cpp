@@ -1,7 +1,7 @@
 // The recognised draft in the window, on the real sherpa-onnx library and the tiny digit model of
 // tests/data: the menu item and its dialog, the model folder chosen through the real folder dialog
 // and kept in the settings file, the draft put into the text area as one undoable edit, typing
-// while the recording is recognised, and closing the window part of the way.
+// while the recording is recognised, the progress and 取消, and closing the window part of the way.
 #include "playback/player_strip.h"
 #include "recognition/recogniser.h"
 #include "recognition/recognition_commands.h"
@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,14 +25,17 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -47,6 +51,27 @@ bool run(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
+}
+
+double seconds(const QString& clock) {
+    const QStringList parts = clock.split(':');
+    return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
+}
+
+// Sound that goes on, an hour long as it says, until the recognition is cancelled: one that is
+// certainly still running whenever the test looks, however fast the machine.
+DecodedSound endlessSound(const QString&, const std::atomic<bool>& cancelled,
+                          const std::function<void(double)>& started,
+                          const std::function<void(const float*, int)>& block) {
+    started(3600);
+    const std::vector<float> silence(1600, 0.0f);
+    double fed = 0;
+    while (!cancelled.load()) {
+        block(silence.data(), int(silence.size()));
+        fed += 0.1;
+        QThread::msleep(5);
+    }
+    return {DecodedSound::End::Cancelled, fed, 3600};
 }
 
 // Chooses that folder in the first folder dialog to open.
@@ -72,7 +97,8 @@ private:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/识别 窗口-XXXXXX")};
     QString m_digits; // three utterances with pauses between
     QString m_long;   // the same, many times over
-    QString m_model;  // a copy of the tiny model in a folder named in Chinese with a blank
+    double m_longSeconds = 0;
+    QString m_model; // a copy of the tiny model in a folder named in Chinese with a blank
     std::unique_ptr<TMainForm1> m_form;
     FakePlayer* m_player = nullptr;
 
@@ -131,6 +157,11 @@ private slots:
         QVERIFY(run("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
         m_long = path("长录音.flac");
         QVERIFY(run("sox", {m_digits, "-r", "16000", m_long, "repeat", "300"}));
+        QProcess length;
+        length.start("soxi", {"-D", m_long});
+        QVERIFY(length.waitForFinished());
+        m_longSeconds = length.readAllStandardOutput().trimmed().toDouble();
+        QVERIFY(m_longSeconds > 1000);
     }
 
     void cleanup() {
@@ -261,20 +292,51 @@ private slots:
         QCOMPARE(memo()->toPlainText(), QStringLiteral("abc"));
     }
 
-    // 取消 part of the way: what was recognised goes in, and the strip says it was cancelled.
-    void cancellingKeepsWhatWasRecognised() {
+    // The progress of a long recording: the bar at the share done, and the line with the recording
+    // time done out of the whole, the time taken and an estimate of what is left at that pace. 取消
+    // part of the way puts what was recognised in, and the strip says it was cancelled.
+    void progressAndCancelling() {
         startWindow(true, m_long);
         RecognitionDialog* dialog = openDialog();
-        dialog->startButton()->click();
         const RecognitionJob& job = m_form->recognition().job();
-        QTRY_VERIFY_WITH_TIMEOUT(job.paragraphs().size() >= 2, 120000);
+        QSignalSpy progressed(&job, &RecognitionJob::progressed);
+        QElapsedTimer clock;
+        clock.start();
+        dialog->startButton()->click();
+        QVERIFY(dialog->progressBar()->isVisibleTo(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(job.paragraphs().size() >= 2 && !progressed.isEmpty() &&
+                                     progressed.last().at(0).toDouble() >= 60,
+                                 120000);
+        QVERIFY(m_form->recognition().running());
+        // The dialog shows the last progress told: the figures of the job, each in whole seconds.
+        const double done = progressed.last().at(0).toDouble();
+        const double total = progressed.last().at(1).toDouble();
+        const double elapsed = progressed.last().at(2).toDouble();
+        QVERIFY2(std::abs(total - m_longSeconds) < 1, qPrintable(QString::number(total)));
+        QVERIFY(done < total && elapsed > 0 && elapsed <= clock.elapsed() / 1000.0);
+        static const QRegularExpression line(
+            QStringLiteral("^已识别 (\\d\\d:\\d\\d:\\d\\d) / (\\d\\d:\\d\\d:\\d\\d)"
+                           "　用时 (\\d\\d:\\d\\d:\\d\\d)　约剩 (\\d\\d:\\d\\d:\\d\\d)$"));
+        const auto shown = line.match(dialog->progressLine()->text());
+        QVERIFY2(shown.hasMatch(), qPrintable(dialog->progressLine()->text()));
+        QCOMPARE(seconds(shown.captured(1)), std::floor(done));
+        QCOMPARE(seconds(shown.captured(2)), std::floor(total));
+        QCOMPARE(seconds(shown.captured(3)), std::floor(elapsed));
+        QVERIFY2(std::abs(seconds(shown.captured(4)) - elapsed * (total - done) / done) <= 1,
+                 qPrintable(shown.captured(0)));
+        QVERIFY(std::abs(dialog->progressBar()->value() - done / total * 1000) <= 1);
+
         dialog->cancelButton()->click();
         QVERIFY(!m_form->recognition().running());
         QVERIFY(dialog->startButton()->isVisibleTo(dialog));
         const QStringList paragraphs = job.paragraphs();
+        QVERIFY(paragraphs.size() >= 2);
         QCOMPARE(memo()->toPlainText(), draft(paragraphs));
         QVERIFY2(note().contains(QStringLiteral("识别已取消：%1 段，用时 ").arg(paragraphs.size())),
                  qPrintable(note()));
+        // Where it stopped stays in sight.
+        QVERIFY(dialog->progressLine()->isVisibleTo(dialog));
+        QVERIFY(dialog->progressLine()->text().startsWith(QStringLiteral("已识别 ")));
     }
 
     // Another recording opened part of the way stops the recognition; its text gets nothing.
@@ -315,7 +377,8 @@ private slots:
     }
     void closingDuringRecognitionAsks() {
         QFETCH(bool, yes);
-        startWindow(true, m_long);
+        startWindow(true, m_digits);
+        m_form->recognition().job().setSoundSource(endlessSound);
         RecognitionDialog* dialog = openDialog();
         dialog->startButton()->click();
         QVERIFY(m_form->recognition().running());

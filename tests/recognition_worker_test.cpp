@@ -1,9 +1,13 @@
 // The recognition's worker on the real sherpa-onnx library and the tiny digit model of
 // tests/data: recordings of spoken digits become the right digits, one paragraph an utterance with
-// its time mark; any format FFmpeg reads; cancelling keeps what was recognised; bad input is told.
+// its time mark, whether the pause rule cuts them or the library's voice activity detection (on
+// the stand-in Silero model of tests/data); any format FFmpeg reads; cancelling keeps what was
+// recognised; bad input is told.
 #include "recognition/model_folder.h"
+#include "recognition/pause_cutter.h"
 #include "recognition/recogniser.h"
 #include "recognition/recognition_job.h"
+#include "recognition/voice_cutter.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -32,6 +38,18 @@ bool run(const QString& program, const QStringList& arguments) {
            process.exitCode() == 0;
 }
 
+using Bursts = QList<QPair<double, double>>; // seconds: where a tone starts and ends
+
+// Tone bursts at -14 dBFS over silence, 16 kHz.
+std::vector<float> tones(double seconds, const Bursts& bursts) {
+    std::vector<float> samples(size_t(seconds * SoundCutter::kRate));
+    for (const auto& [start, end] : bursts)
+        for (size_t i = size_t(start * SoundCutter::kRate);
+             i < std::min(samples.size(), size_t(end * SoundCutter::kRate)); ++i)
+            samples[i] = float(0.3 * std::sin(2 * M_PI * 440 * double(i) / SoundCutter::kRate));
+    return samples;
+}
+
 double seconds(const QString& clock) {
     const QStringList parts = clock.split(':');
     return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
@@ -47,6 +65,8 @@ private:
     QString m_digits;       // the fixture as 16-bit WAV, 22.05 kHz
     QList<double> m_starts; // where each utterance starts
     ModelFolder m_model;
+    ModelFolder m_voiceModel;   // the same with the stand-in Silero model beside it
+    ModelFolder m_failingVoice; // … with one whose names are right but which fails when run
 
     struct Outcome {
         QStringList paragraphs;
@@ -61,6 +81,16 @@ private:
         return {job.paragraphs(), finished.first().at(1).toString()};
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // A copy of the digit model in a folder of that name, with that VAD model as silero_vad.onnx.
+    ModelFolder modelWithVad(const QString& name, const QString& vad) {
+        const QString folder = path(name + " 模型");
+        if (!QDir().mkpath(folder))
+            return {};
+        for (const QString file : {"model.onnx", "tokens.txt"})
+            QFile::copy(QStringLiteral(TAVRILO_RECOGNITION_MODEL_DIR "/") + file, folder + "/" + file);
+        QFile::copy(QStringLiteral(TAVRILO_RECOGNITION_VAD_DIR "/") + vad, folder + "/silero_vad.onnx");
+        return inspectModelFolder(folder);
+    }
 
 private slots:
     void initTestCase() {
@@ -68,6 +98,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_model = inspectModelFolder(TAVRILO_RECOGNITION_MODEL_DIR);
         QVERIFY(m_model.usable());
+        m_voiceModel = modelWithVad("voice", "silero_vad.onnx");
+        m_failingVoice = modelWithVad("failing", "silero_vad-float-rate.onnx");
+        QVERIFY(!m_voiceModel.vad.isEmpty() && !m_failingVoice.vad.isEmpty());
         QStringList parts;
         double at = 0;
         for (qsizetype i = 0; i < kUtterances.size(); ++i) {
@@ -92,16 +125,29 @@ private slots:
     void digits_data() {
         QTest::addColumn<QStringList>("convert"); // ffmpeg's arguments between input and output
         QTest::addColumn<QString>("name");
-        QTest::newRow("wav") << QStringList{} << "";
-        QTest::newRow("mp3, stereo 44.1 kHz") << QStringList{"-ac", "2", "-ar", "44100"} << "数字.mp3";
-        QTest::newRow("ogg") << QStringList{"-c:a", "libvorbis"} << "数字.ogg";
+        QTest::addColumn<QString>("cutBy"); // "pauses", "voice", "failing voice"
+        QTest::newRow("wav") << QStringList{} << ""
+                             << "pauses";
+        QTest::newRow("mp3, stereo 44.1 kHz") << QStringList{"-ac", "2", "-ar", "44100"} << "数字.mp3"
+                                              << "pauses";
+        QTest::newRow("ogg") << QStringList{"-c:a", "libvorbis"} << "数字.ogg"
+                             << "pauses";
         QTest::newRow("a video's sound")
             << QStringList{"-f", "lavfi", "-i", "color=c=black:s=64x48:r=5", "-shortest", "-c:v", "mpeg4"}
-            << "数字.mp4";
+            << "数字.mp4"
+            << "pauses";
+        QTest::newRow("wav, cut by the voice activity detection") << QStringList{} << ""
+                                                                  << "voice";
+        QTest::newRow("mp3, cut by the voice activity detection")
+            << QStringList{"-ac", "2", "-ar", "44100"} << "数字.mp3"
+            << "voice";
+        QTest::newRow("a detector that fails: the pause rule") << QStringList{} << ""
+                                                               << "failing voice";
     }
     void digits() {
         QFETCH(QStringList, convert);
         QFETCH(QString, name);
+        QFETCH(QString, cutBy);
         QString recording = m_digits;
         if (!name.isEmpty()) {
             recording = path(name);
@@ -113,7 +159,10 @@ private slots:
                 arguments += convert;
             QVERIFY(run("ffmpeg", arguments + QStringList{recording}));
         }
-        const Outcome outcome = recognise(recording, m_model);
+        const ModelFolder& model = cutBy == "voice"           ? m_voiceModel
+                                   : cutBy == "failing voice" ? m_failingVoice
+                                                              : m_model;
+        const Outcome outcome = recognise(recording, model);
         QCOMPARE(outcome.problem, QString());
         QCOMPARE(outcome.paragraphs.size(), kUtterances.size());
         static const QRegularExpression mark(QStringLiteral("^-(\\d\\d:\\d\\d:\\d\\d)-(.*)$"));
@@ -124,6 +173,83 @@ private slots:
             // The mark shows whole seconds: within half a second of the start, after rounding down.
             QVERIFY2(std::abs(seconds(match.captured(1)) + 0.5 - m_starts[i]) <= 1.0,
                      qPrintable(QStringLiteral("%1 for %2").arg(match.captured(1)).arg(m_starts[i])));
+        }
+    }
+
+    // What cuts the sound: the voice activity detection where the folder's Silero model loads and
+    // runs, else the pause rule.
+    void theCutterOfAFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("voice");
+        QTest::newRow("no silero_vad.onnx") << "plain" << false;
+        QTest::newRow("the stand-in Silero model") << "voice" << true;
+        QTest::newRow("a model that fails on its first window") << "failing" << false;
+        QTest::newRow("removed since the folder was looked at") << "removed" << false;
+    }
+    void theCutterOfAFolder() {
+        QFETCH(QString, folder);
+        QFETCH(bool, voice);
+        ModelFolder model = folder == "plain" ? m_model : folder == "voice" ? m_voiceModel : m_failingVoice;
+        if (folder == "removed") {
+            model = modelWithVad("removed", "silero_vad.onnx");
+            QVERIFY(QFile::remove(model.vad));
+        }
+        const std::unique_ptr<SoundCutter> cutter = soundCutterFor(model);
+        QVERIFY(cutter);
+        QCOMPARE(dynamic_cast<VoiceCutter*>(cutter.get()) != nullptr, voice);
+        QCOMPARE(dynamic_cast<PauseCutter*>(cutter.get()) != nullptr, !voice);
+    }
+
+    // The library's detection cuts tone bursts into one segment each, from a little before the
+    // burst to a little after it, whatever blocks the decoder hands on; a stretch of 25 s without
+    // a pause is cut there, and speech to the very end is kept.
+    void voiceSegments_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<Bursts>("bursts");
+        QTest::addColumn<Bursts>("segments"); // where each is cut, when not at its burst
+        QTest::newRow("silence") << 5.0 << Bursts{} << Bursts{};
+        QTest::newRow("three utterances with pauses")
+            << 10.0 << Bursts{{1, 2}, {3.5, 4.5}, {7, 8.2}} << Bursts{{1, 2}, {3.5, 4.5}, {7, 8.2}};
+        QTest::newRow("a short gap does not cut") << 6.0 << Bursts{{1, 2}, {2.3, 3}} << Bursts{{1, 3}};
+        QTest::newRow("a click is no speech") << 4.0 << Bursts{{1, 1.05}, {2, 3}} << Bursts{{2, 3}};
+        QTest::newRow("speech to the very end") << 3.0 << Bursts{{1, 3}} << Bursts{{1, 3}};
+        QTest::newRow("a minute without pauses")
+            << 60.0 << Bursts{{0.5, 60}} << Bursts{{0.5, 25.8}, {25.8, 50.8}, {50.8, 60}};
+    }
+    void voiceSegments() {
+        QFETCH(double, seconds);
+        QFETCH(Bursts, bursts);
+        QFETCH(Bursts, segments);
+        const std::vector<float> samples = tones(seconds, bursts);
+        for (const int block : {160, 4096, 16000 * 7}) {
+            std::unique_ptr<VoiceCutter> cutter = VoiceCutter::load(m_voiceModel.vad);
+            QVERIFY(cutter);
+            std::vector<SoundSegment> found;
+            for (size_t at = 0; at < samples.size(); at += size_t(block)) {
+                auto done =
+                    cutter->feed(samples.data() + at, int64_t(std::min(samples.size() - at, size_t(block))));
+                std::move(done.begin(), done.end(), std::back_inserter(found));
+            }
+            auto done = cutter->finish();
+            std::move(done.begin(), done.end(), std::back_inserter(found));
+            QCOMPARE(qsizetype(found.size()), segments.size());
+            for (qsizetype i = 0; i < segments.size(); ++i) {
+                const double start = double(found[size_t(i)].start) / SoundCutter::kRate;
+                const double end = start + double(found[size_t(i)].samples.size()) / SoundCutter::kRate;
+                const QByteArray where = QStringLiteral("segment %1: %2–%3 s for %4–%5 s, blocks of %6")
+                                             .arg(i)
+                                             .arg(start)
+                                             .arg(end)
+                                             .arg(segments[i].first)
+                                             .arg(segments[i].second)
+                                             .arg(block)
+                                             .toUtf8();
+                QVERIFY2(start >= segments[i].first - 0.5 && start <= segments[i].first + 0.1,
+                         where.constData());
+                QVERIFY2(end >= segments[i].second - 0.1 && end <= segments[i].second + 0.5,
+                         where.constData());
+                QVERIFY2(end - start <= 25.5, where.constData());
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 // The line under the transport bar over the fake player: the recording's name stays whole while
 // the line has room for it, and the notes say what the main window does not show otherwise: the
-// listening aids in use, and a text changed since it was last saved or loaded.
+// listening aids in use, a text changed since it was last saved or loaded, and how far the time
+// marks have come through the recording.
 #include "listening/listening_aids.h"
 #include "listening/listening_commands.h"
 #include "playback/elided_label.h"
@@ -131,6 +132,56 @@ private slots:
             }
         }
         QCOMPARE(form.findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(), notes);
+        form.closeWithoutAsking();
+    }
+
+    // The latest time mark in the text against the recording's length, as the text changes and
+    // when a recording opens.
+    void howFarTheMarksHaveCome() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Time.ini"), stepSettings());
+        auto player = std::make_unique<FakePlayer>();
+        FakePlayer* fake = player.get();
+        TMainForm1 form(std::move(player), dir.filePath("tavrilo"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* strip = form.findChild<PlayerStrip*>("WindowsMediaPlayer1");
+        auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+        memo->setPlainText(QStringLiteral("-00:05:00-甲\n-00:12:30-乙\n丙"));
+        // No recording: no length to measure against.
+        QTest::qWait(600);
+        QCOMPARE(strip->noteText(), QStringLiteral("未保存"));
+        fake->setDuration(3600);
+        fake->setUrl(dir.filePath("talk.wav"));
+        QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:12:30 / 01:00:00（21%） 未保存"));
+
+        // A later mark typed at the end, then taken out again.
+        memo->moveCursor(QTextCursor::End);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("-00:30:00-"));
+        QApplication::sendEvent(memo, &typed);
+        QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:30:00 / 01:00:00（50%） 未保存"));
+        QTextCursor cursor = memo->textCursor();
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 10);
+        cursor.removeSelectedText();
+        QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:12:30 / 01:00:00（21%） 未保存"));
+        // A mark earlier in the text, out of order, and one broken: the greatest whole one counts.
+        memo->moveCursor(QTextCursor::Start);
+        QApplication::sendEvent(memo, &typed);
+        QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:30:00 / 01:00:00（50%） 未保存"));
+        cursor = memo->textCursor();
+        cursor.setPosition(1);
+        cursor.deleteChar();
+        memo->setTextCursor(cursor);
+        QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:12:30 / 01:00:00（21%） 未保存"));
+
+        // Another recording: measured against its length.
+        fake->setDuration(1800);
+        fake->setUrl(dir.filePath("second.wav"));
+        QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:12:30 / 00:30:00（42%） 未保存"));
+        // Every mark gone: no note.
+        memo->clear();
+        QTRY_COMPARE(strip->noteText(), QString());
         form.closeWithoutAsking();
     }
 };

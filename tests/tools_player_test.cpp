@@ -1,6 +1,7 @@
 // The time-savers over the real libmpv player (silent) on a generated recording: the replay
-// loop comes back to its start again and again until F2 lets playback go on, and Ctrl+F6 plays
-// from the time of an unclear mark.
+// loop comes back to its start again and again until F2 lets playback go on, Ctrl+F6 plays
+// from the time of an unclear mark, and typing pauses playback (keys, and an input method's
+// composition alike) until it rests, then plays on a second earlier.
 #include "playback/mpv_player.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -9,6 +10,8 @@
 #include "support/wav_fixture.h"
 #include "transcripts/text_codec.h"
 
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,10 +35,10 @@ private:
 private slots:
     void initTestCase() {
         setUpApplication(*qApp);
-        // The shortest loop: 2 s.
-        writeFile(
-            m_dir.filePath("Time.ini"),
-            toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\n[听打]\r\nchongting=2\r\n")));
+        // The shortest loop: 2 s. Type-to-pause with a rest of 600 ms and a rewind of 1 s.
+        writeFile(m_dir.filePath("Time.ini"),
+                  toGb18030(QStringLiteral("[时间]\r\nshijian1=5\r\nshijian2=3\r\n[听打]\r\nchongting=2\r\n"
+                                           "dazizanting=1\r\nhuifuyanchi=600\r\nzidonghuitui=1\r\n")));
         writeToneWav(m_dir.filePath("tone.wav"), 12.0);
     }
 
@@ -84,6 +87,53 @@ private slots:
         QVERIFY(positionArrivesNear(*m_player, 8.0, 0.4));
         QVERIFY(positionAdvances(*m_player));
         QCOMPARE(m_memo->textCursor().selectedText(), QStringLiteral("[听不清 00:00:08]"));
+    }
+
+    void typingPausesAndPlaysOn_data() {
+        QTest::addColumn<bool>("pinyin");
+        QTest::newRow("keys") << false;
+        // With pinyin most keys only change the composition under the caret.
+        QTest::newRow("an input method composing") << true;
+    }
+    void typingPausesAndPlaysOn() {
+        QFETCH(bool, pinyin);
+        const QStringList compositions{"n", "ni", "ni h", "ni ha", "ni hao"};
+        const auto typeStep = [&](int step) {
+            if (!pinyin) {
+                QTest::keyClick(m_form->windowHandle(), Qt::Key(Qt::Key_A + step));
+                return;
+            }
+            QInputMethodEvent event(step < compositions.size() ? compositions[step] : QString(), {});
+            if (step == compositions.size())
+                event.setCommitString(QStringLiteral("你好"));
+            QApplication::sendEvent(m_memo, &event);
+        };
+        m_player->setCurrentPosition(2.0);
+        m_player->play();
+        QVERIFY(QTest::qWaitFor([&] { return m_player->currentPosition() > 3.0; }, 4000));
+        // The first key pauses at once.
+        typeStep(0);
+        QCOMPARE(m_player->playState(), int(MediaPlayer::Paused));
+        QTest::qWait(100);
+        const double paused = m_player->currentPosition();
+        // Typing on keeps it paused, longer than the rest.
+        for (int step = 1; step <= compositions.size(); ++step) {
+            QTest::qWait(200);
+            typeStep(step);
+        }
+        QElapsedTimer rest;
+        rest.start();
+        QCOMPARE(m_player->playState(), int(MediaPlayer::Paused));
+        QVERIFY(std::abs(m_player->currentPosition() - paused) < 0.05);
+        QCOMPARE(m_memo->toPlainText(), pinyin ? QStringLiteral("你好") : QStringLiteral("abcdef"));
+        // The rest over: plays on a second before where it paused.
+        QVERIFY(QTest::qWaitFor([&] { return m_player->playState() == MediaPlayer::Playing; }, 3000));
+        const qint64 restedMs = rest.elapsed();
+        QVERIFY2(restedMs >= 550 && restedMs < 1500, qPrintable(QString::number(restedMs)));
+        const double resumed = m_player->currentPosition();
+        QVERIFY2(resumed > paused - 1.3 && resumed < paused - 0.6,
+                 qPrintable(QStringLiteral("%1 → %2").arg(paused).arg(resumed)));
+        QVERIFY(positionAdvances(*m_player));
     }
 };
 

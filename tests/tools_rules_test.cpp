@@ -1,8 +1,12 @@
 // The time-savers' rules: phrases and speaker labels, the other speaker, unclear marks, the
-// replay loop, the slow speed and back, the mark of a new paragraph, and their settings.
+// replay loop, the slow speed and back, the mark of a new paragraph, type-to-pause on a clock of
+// the test's own, the mark every few minutes, the note of how far the marks have come, and their
+// settings.
 #include "tools/phrases.h"
 #include "tools/replay_loop.h"
+#include "tools/time_mark_rules.h"
 #include "tools/tools_settings.h"
+#include "tools/typing_pause.h"
 #include "tools/unclear_marks.h"
 
 #include <QTest>
@@ -194,6 +198,165 @@ private slots:
         QCOMPARE(paragraphMark(3725.0, 0), QStringLiteral("-01:02:05-"));
     }
 
+    // Type-to-pause over a script on the test's clock (milliseconds) and a player it keeps: "type"
+    // the typist types, "look" the wait's timer wakes; "play", "pause" and "stop" the typist's own
+    // commands (their steering tells the rule "forget"); "off" the setting switched off. The rule's
+    // turns act on the player: a pause pauses it, a resume plays it.
+    void typingPauses_data() {
+        QTest::addColumn<QString>("player"); // at the start: playing, paused or stopped
+        QTest::addColumn<bool>("looping");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("turns");
+        QTest::newRow("a key while playing pauses at once; the rest over, it plays on")
+            << "playing" << false << 1000 << QStringList{"0 type", "999 look", "1000 look"}
+            << QStringList{"0 pause", "1000 resume"};
+        QTest::newRow("each key starts the rest again")
+            << "playing" << false << 1000
+            << QStringList{"0 type", "600 type", "1200 type", "1999 look", "2200 look"}
+            << QStringList{"0 pause", "2200 resume"};
+        QTest::newRow("the shortest delay")
+            << "playing" << false << 200 << QStringList{"0 type", "199 look", "200 look"}
+            << QStringList{"0 pause", "200 resume"};
+        QTest::newRow("the longest delay")
+            << "playing" << false << 5000 << QStringList{"0 type", "4000 type", "8999 look", "9000 look"}
+            << QStringList{"0 pause", "9000 resume"};
+        QTest::newRow("paused by the typist: typing leaves it paused")
+            << "paused" << false << 1000 << QStringList{"0 type", "500 type", "3000 look"} << QStringList{};
+        QTest::newRow("stopped: typing leaves it stopped")
+            << "stopped" << false << 1000 << QStringList{"0 type", "3000 look"} << QStringList{};
+        QTest::newRow("inside the replay loop typing does not pause")
+            << "playing" << true << 1000 << QStringList{"0 type", "1000 look"} << QStringList{};
+        QTest::newRow("the typist plays during the pause: never played on twice")
+            << "playing" << false << 1000 << QStringList{"0 type", "300 play", "1000 look"}
+            << QStringList{"0 pause"};
+        QTest::newRow("typing on after the typist played: paused again")
+            << "playing" << false << 1000 << QStringList{"0 type", "300 play", "1100 type", "2100 look"}
+            << QStringList{"0 pause", "1100 pause", "2100 resume"};
+        QTest::newRow("the typist paused during the pause (the pedal let go): it stays")
+            << "playing" << false << 1000 << QStringList{"0 type", "300 pause", "1000 look", "1500 type"}
+            << QStringList{"0 pause"};
+        QTest::newRow("stopped during the pause: it stays")
+            << "playing" << false << 1000 << QStringList{"0 type", "300 stop", "1000 look"}
+            << QStringList{"0 pause"};
+        QTest::newRow("switched off during its own pause: that one still plays on")
+            << "playing" << false << 1000
+            << QStringList{"0 type", "500 off", "600 type", "1600 look", "1700 type"}
+            << QStringList{"0 pause", "1600 resume"};
+    }
+    void typingPauses() {
+        QFETCH(QString, player);
+        QFETCH(bool, looping);
+        QFETCH(int, delayMs);
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, turns);
+        TypingPause pause;
+        bool on = true;
+        QStringList made;
+        for (const QString& step : script) {
+            const qint64 now = step.section(' ', 0, 0).toLongLong();
+            const QString what = step.section(' ', 1);
+            TypingPause::Turn turn = TypingPause::Turn::Nothing;
+            if (what == "type") {
+                turn = pause.typed(now, {on, delayMs, player == "playing", player == "paused", looping});
+            } else if (what == "look") {
+                turn = pause.look(now, player == "paused");
+            } else if (what == "off") {
+                on = false;
+            } else {
+                player = what == "play" ? "playing" : what == "pause" ? "paused" : "stopped";
+                pause.forget();
+            }
+            if (turn == TypingPause::Turn::Pause) {
+                QVERIFY(pause.holdsPause());
+                QCOMPARE(pause.resumeAt(), std::optional<qint64>(now + delayMs));
+                player = "paused";
+                made << QString::number(now) + " pause";
+            } else if (turn == TypingPause::Turn::Resume) {
+                player = "playing";
+                made << QString::number(now) + " resume";
+            }
+        }
+        QCOMPARE(made, turns);
+        QVERIFY(!pause.holdsPause());
+        QCOMPARE(pause.resumeAt(), std::nullopt);
+    }
+
+    void sentenceEnds_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("。") << "。" << true;
+        QTest::newRow("！") << "！" << true;
+        QTest::newRow("？") << "？" << true;
+        QTest::newRow("……") << "……" << true;
+        QTest::newRow("Enter") << "\r" << true;
+        QTest::newRow("a line break") << "\n" << true;
+        QTest::newRow("F1's line break") << "\r\n" << true;
+        QTest::newRow("a committed word ending in 。") << "好的。" << true;
+        QTest::newRow("a closing quotation mark after it") << "好。”" << true;
+        QTest::newRow("a closing bracket after it") << "（笑）。）" << true;
+        QTest::newRow("a comma") << "，" << false;
+        QTest::newRow("a word") << "你好" << false;
+        QTest::newRow("。 inside the word") << "好。的" << false;
+        QTest::newRow("an ASCII full stop") << "." << false;
+        QTest::newRow("a closing quotation mark alone") << "”" << false;
+        QTest::newRow("a deletion") << "" << false;
+        QTest::newRow("Backspace") << "\b" << false;
+    }
+    void sentenceEnds() {
+        QFETCH(QString, typed);
+        QFETCH(bool, ends);
+        QCOMPARE(endsSentence(typed), ends);
+    }
+
+    // Once the position has passed the minutes since the last mark before the caret (or since
+    // 00:00:00), the sentence end gets a mark.
+    void periodicMarksDue_data() {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("lastMark"); // -1: none before the caret
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("off") << 4000.0 << -1 << 0 << false;
+        QTest::newRow("no mark yet, not a minute in") << 59.9 << -1 << 1 << false;
+        QTest::newRow("no mark yet, a minute in") << 60.0 << -1 << 1 << true;
+        QTest::newRow("five minutes after the last mark") << 400.0 << 100 << 5 << true;
+        QTest::newRow("just short of five minutes") << 399.5 << 100 << 5 << false;
+        QTest::newRow("a mark later than the position (listening again)") << 100.0 << 900 << 1 << false;
+        QTest::newRow("thirty minutes") << 1800.0 << 0 << 30 << true;
+    }
+    void periodicMarksDue() {
+        QFETCH(double, position);
+        QFETCH(int, lastMark);
+        QFETCH(int, minutes);
+        QFETCH(bool, due);
+        const std::optional<int> last = lastMark < 0 ? std::nullopt : std::optional<int>(lastMark);
+        QCOMPARE(periodicMarkDue(position, last, minutes), due);
+    }
+
+    void progressNotes_data() {
+        QTest::addColumn<int>("latestMark"); // -1: no mark
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a quarter hour into an hour")
+            << 750 << 3600.0 << "已听打至 00:12:30 / 01:00:00（21%）";
+        QTest::newRow("the length's fraction dropped")
+            << 750 << 3600.7 << "已听打至 00:12:30 / 01:00:00（21%）";
+        QTest::newRow("at the start") << 0 << 600.0 << "已听打至 00:00:00 / 00:10:00（0%）";
+        QTest::newRow("nearly done: not yet 100%") << 3599 << 3600.0 << "已听打至 00:59:59 / 01:00:00（99%）";
+        QTest::newRow("at the end") << 3600 << 3600.0 << "已听打至 01:00:00 / 01:00:00（100%）";
+        QTest::newRow("a mark past the end") << 4000 << 3600.0 << "已听打至 01:06:40 / 01:00:00（100%）";
+        QTest::newRow("no mark") << -1 << 3600.0 << "";
+        QTest::newRow("no length known") << 750 << 0.0 << "";
+        QTest::newRow("shorter than a second") << 0 << 0.5 << "";
+    }
+    void progressNotes() {
+        QFETCH(int, latestMark);
+        QFETCH(double, length);
+        QFETCH(QString, note);
+        const std::optional<int> latest = latestMark < 0 ? std::nullopt : std::optional<int>(latestMark);
+        QCOMPARE(progressNote(latest, length), note);
+    }
+
     void settings_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
@@ -226,6 +389,24 @@ private slots:
                               << "10" << false;
         QTest::newRow("lead too long") << "lead"
                                        << "11" << true;
+        QTest::newRow("type-to-pause on") << "pause"
+                                          << "1" << false;
+        QTest::newRow("type-to-pause yes") << "pause"
+                                           << "yes" << true;
+        QTest::newRow("the shortest delay") << "delay"
+                                            << "200" << false;
+        QTest::newRow("the longest delay") << "delay"
+                                           << "5000" << false;
+        QTest::newRow("a delay too short") << "delay"
+                                           << "199" << true;
+        QTest::newRow("a delay too long") << "delay"
+                                          << "5001" << true;
+        QTest::newRow("a mark every 30 minutes") << "period"
+                                                 << "30" << false;
+        QTest::newRow("every 31 minutes") << "period"
+                                          << "31" << true;
+        QTest::newRow("no marks: 0") << "period"
+                                     << "0" << false;
     }
     void settings() {
         QFETCH(QString, key);
@@ -233,11 +414,14 @@ private slots:
         QFETCH(bool, wrong);
         StoredToolValues values;
         values.phrases[2] = QStringLiteral("主持人：");
-        (key == "word"    ? values.unclearWord
-         : key == "loop"  ? values.loopSeconds
-         : key == "slow"  ? values.slowSpeed
-         : key == "marks" ? values.paragraphMarks
-                          : values.markLead) = value;
+        (key == "word"     ? values.unclearWord
+         : key == "loop"   ? values.loopSeconds
+         : key == "slow"   ? values.slowSpeed
+         : key == "marks"  ? values.paragraphMarks
+         : key == "pause"  ? values.typingPause
+         : key == "delay"  ? values.resumeDelay
+         : key == "period" ? values.periodicMarks
+                           : values.markLead) = value;
         const ToolSettingsRead read = toolSettingsOf(values);
         QCOMPARE(read.problems.size(), wrong ? 1 : 0);
         QCOMPARE(read.settings.phrases.mid(0, 3), (QStringList{"问：", "答：", "主持人："}));
@@ -252,6 +436,12 @@ private slots:
                 expected.slowSpeed = value.toDouble();
             else if (key == "marks")
                 expected.paragraphMarks = true;
+            else if (key == "pause")
+                expected.typingPause = true;
+            else if (key == "delay")
+                expected.resumeDelayMs = value.toInt();
+            else if (key == "period")
+                expected.periodicMarkMinutes = value.toInt();
             else
                 expected.paragraphMarkLead = value.toInt();
         }

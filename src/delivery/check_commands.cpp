@@ -61,14 +61,11 @@ void CheckCommands::openWindow() {
 
 CheckContext CheckCommands::context() const {
     CheckContext context;
-    if (m_controls.readTools) {
-        const ToolSettings tools = m_controls.readTools();
-        context.unclearWord = tools.unclearWord;
-        context.tags = tagsOfPhrases(tools.phrases);
-    }
+    const ToolSettings tools = m_controls.readTools ? m_controls.readTools() : ToolSettings{};
+    context.unclearWord = tools.unclearWord;
+    context.tags = tagsOfPhrases(tools.phrases);
+    context.stretchMinutes = stretchMinutesFor(tools.periodicMarkMinutes);
     context.recordingSeconds = m_controls.player ? recordingSeconds(*m_controls.player) : 0.0;
-    context.stretchMinutes =
-        stretchMinutesFor(m_controls.periodicMarkMinutes ? m_controls.periodicMarkMinutes() : 0);
     return context;
 }
 

@@ -23,10 +23,9 @@ struct CheckControls {
     // failure).
     std::function<CheckSettings()> readSettings;
     std::function<void(const CheckSettings&)> writeSettings;
-    // The unclear marks' word and the phrases, whose tags are allowed.
+    // The unclear marks' word, the phrases, whose tags are allowed, and the periodic time marks'
+    // minutes.
     std::function<ToolSettings()> readTools;
-    // The periodic time marks' minutes, 0 when they are off.
-    std::function<int()> periodicMarkMinutes;
     std::function<void(const QString&)> notice;
     // A note of the player strip's note line.
     std::function<void(const QString&)> showNote;

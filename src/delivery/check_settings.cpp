@@ -1,6 +1,5 @@
 #include "delivery/check_settings.h"
 
-#include "playback/whole_number.h"
 #include "settings/quoted_value.h"
 #include "settings/step_settings.h"
 
@@ -12,8 +11,6 @@ QStringList ruleKeys() {
         keys << checkRuleKey(CheckRule(rule));
     return keys;
 }
-
-constexpr int kLongestPeriod = 30;
 
 } // namespace
 
@@ -66,16 +63,4 @@ void writeCheckSettings(const SettingsFiles& files, const CheckSettings& setting
         values.append({checkRuleKey(CheckRule(rule)),
                        settings.rules[size_t(rule)] ? QStringLiteral("1") : QStringLiteral("0")});
     writeSettings(files, checkSection(), values);
-}
-
-int periodicMarkMinutesOf(const std::optional<QString>& stored) {
-    if (!stored)
-        return 0;
-    const auto minutes = wholeNumber(stored->trimmed());
-    return minutes && *minutes >= 1 && *minutes <= kLongestPeriod ? int(*minutes) : 0;
-}
-
-int readPeriodicMarkMinutes(const SettingsFiles& files) {
-    return periodicMarkMinutesOf(
-        readSetting(files, QStringLiteral("听打"), QStringLiteral("dingshibiaoshi")));
 }

@@ -31,8 +31,3 @@ CheckSettingsRead checkSettingsOf(const QList<std::optional<QString>>& stored);
 // std::runtime_error "Unable to write to <path>" on failure.
 CheckSettingsRead readCheckSettings(const SettingsFiles& files);
 void writeCheckSettings(const SettingsFiles& files, const CheckSettings& settings);
-
-// The minutes between the periodic time marks: "听打" "dingshibiaoshi", 1 to 30; 0 when they are
-// off, missing or not such a number (their own settings report a wrong value).
-int periodicMarkMinutesOf(const std::optional<QString>& stored);
-int readPeriodicMarkMinutes(const SettingsFiles& files);

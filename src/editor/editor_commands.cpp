@@ -39,7 +39,8 @@ EditorCommands::EditorCommands(const EditorControls& controls, Notice notice, Go
 }
 
 void EditorCommands::insertTimeMark() {
-    replaceSelection(timeMark(m_controls.positionLabel->text()));
+    // The program's own writing, not the typist's typing.
+    m_controls.textArea->insertAsTyped(timeMark(m_controls.positionLabel->text()));
 }
 
 void EditorCommands::jumpToClickedTime() {
@@ -126,7 +127,7 @@ void EditorCommands::setTextSize(int points) {
 }
 
 void EditorCommands::replaceSelection(const QString& text) {
-    m_controls.textArea->insertAsTyped(text);
+    m_controls.textArea->typeText(text);
 }
 
 void EditorCommands::warnAboutSystemKeys() {

@@ -42,7 +42,7 @@ public:
     void copyAll();
     void setTextSize(int points);
 
-    // The key map's own edits.
+    // The key map's own edits: F1's character, typed as the typist's own.
     void replaceSelection(const QString& text);
     // F10 and Alt: the clipboard's text emptied, then the warning.
     void warnAboutSystemKeys();

@@ -2,6 +2,7 @@
 
 #include "editor/paste_outcome.h"
 #include "editor/time_mark.h"
+#include "editor/typing_input.h"
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -18,6 +20,11 @@ TranscriptEdit::TranscriptEdit(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A counter is all that typing needs to know: whether a key changed the text.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed != 0 || added != 0)
+            ++m_edits;
+    });
 }
 
 void TranscriptEdit::changeEvent(QEvent* event) {
@@ -37,7 +44,10 @@ void TranscriptEdit::keyPressEvent(QKeyEvent* event) {
     emit keyDown(event);
     if (event->isAccepted())
         return;
+    const quint64 before = m_edits;
     QPlainTextEdit::keyPressEvent(event);
+    if (isTyping({TextInput::Key, m_edits != before}))
+        emit typed(event->text());
 }
 
 void TranscriptEdit::insertAsTyped(const QString& text) {
@@ -45,6 +55,11 @@ void TranscriptEdit::insertAsTyped(const QString& text) {
         m_afterComposition += text;
     else
         insertNow(text);
+}
+
+void TranscriptEdit::typeText(const QString& text) {
+    insertAsTyped(text);
+    emit typed(text);
 }
 
 void TranscriptEdit::insertNow(const QString& text) {
@@ -55,8 +70,14 @@ void TranscriptEdit::insertNow(const QString& text) {
 }
 
 void TranscriptEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const bool wasComposing = m_composing;
+    const quint64 before = m_edits;
     QPlainTextEdit::inputMethodEvent(event);
     m_composing = !event->preeditString().isEmpty();
+    // Told before what waited for the composition goes in: what the typing brings (a time mark
+    // at a sentence end) follows the committed text directly.
+    if (isTyping({TextInput::InputMethod, m_edits != before, m_composing, wasComposing}))
+        emit typed(event->commitString());
     if (!m_composing && !m_afterComposition.isEmpty())
         insertNow(std::exchange(m_afterComposition, QString()));
 }

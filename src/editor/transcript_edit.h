@@ -18,6 +18,11 @@ public:
     // composes (pinyin shown under the caret, not yet in the text), the text goes in once the
     // composition ends: after what it commits, where the composition was shown.
     void insertAsTyped(const QString& text);
+    // The same for a character that one of the program's keys types in place of the typist
+    // (F1's space or line break): it counts as typed.
+    void typeText(const QString& text);
+    // An input method composes: what it shows under the caret is not in the text yet.
+    bool composing() const { return m_composing; }
 
 signals:
     void keyDown(QKeyEvent* event);
@@ -25,6 +30,10 @@ signals:
     void contextMenuRequested(QContextMenuEvent* event);
     // The clipboard promised text, or kept the program waiting, and delivered none.
     void pasteFailed();
+    // The typist typed (see isTyping): text is what went in, a key's character or an input
+    // method's commit; empty for a deletion or a composition that commits nothing yet. Caret
+    // moves, selections and the program's command keys raise nothing.
+    void typed(const QString& text);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -41,4 +50,5 @@ private:
 
     bool m_composing = false;
     QString m_afterComposition; // waits for the composition to end
+    quint64 m_edits = 0;        // changes of the text so far
 };

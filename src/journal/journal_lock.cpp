@@ -8,7 +8,11 @@
 #include <QList>
 #include <QSysInfo>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <QDir>
+
+#include <windows.h>
+#else
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -79,7 +83,18 @@ bool ownerHoldsLock(const LockOwner& owner, const ThisMachine& machine, bool run
 
 bool journalIsHeld(const QString& journalPath) {
 #ifdef _WIN32
-    return QFileInfo::exists(journalLockPath(journalPath));
+    // A run holds its lock open without sharing the right to write it; a run that ended, however
+    // it ended, has let it go. So the lock is held exactly while it cannot be opened for writing
+    // (and it is closed again untouched).
+    const std::wstring lock = QDir::toNativeSeparators(journalLockPath(journalPath)).toStdWString();
+    const HANDLE file =
+        CreateFileW(lock.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
 #else
     const QByteArray lockPath = QFile::encodeName(journalLockPath(journalPath));
     struct stat status {};

@@ -41,5 +41,6 @@ bool ownerHoldsLock(const LockOwner& owner, const ThisMachine& machine, bool run
 // True while the lock beside the journal can be held by a live run of the program: a regular
 // file whose owner holds it (ownerHoldsLock), or one still being
 // written. Anything else at the lock's name (a link, a folder, a pipe, another machine's lock, a
-// dead run's) holds nothing. The lock is looked at without following a link or ever waiting.
+// dead run's) holds nothing. The lock is looked at without following a link or ever waiting. On
+// Windows, where a run keeps its lock open, it is held while it cannot be opened for writing.
 bool journalIsHeld(const QString& journalPath);

@@ -78,6 +78,9 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     rows->addLayout(buttons);
     rows->addWidget(m_line);
 
+    for (QToolButton* button : {m_play, m_pause, m_stop})
+        connect(button, &QToolButton::clicked, this, &PlayerStrip::steered);
+    connect(m_seek, &QSlider::sliderReleased, this, &PlayerStrip::steered);
     connect(m_play, &QToolButton::clicked, this, [this] {
         act([this] {
             if (m_playAction)

@@ -40,6 +40,10 @@ public:
     QString statusText() const;
     QString noteText() const;
 
+signals:
+    // The typist played, paused, stopped or moved the position with the bar.
+    void steered();
+
 private:
     void refresh();
     void showStatus(const QString& text, bool problem);

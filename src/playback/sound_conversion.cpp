@@ -1,9 +1,52 @@
 #include "playback/sound_conversion.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 int cancelledRead(void* flag) {
     return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+OpenedSound openSound(const QString& path, const std::atomic<bool>& cancelled) {
+    OpenedSound sound;
+    if (!QFileInfo(path).isFile())
+        return sound;
+#ifdef Q_OS_WIN
+    const QByteArray name = path.toUtf8(); // FFmpeg's file protocol takes UTF-8 names there
+#else
+    const QByteArray name = QFile::encodeName(path);
+#endif
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return sound;
+    opened->interrupt_callback = AVIOInterruptCB{cancelledRead, const_cast<std::atomic<bool>*>(&cancelled)};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opening = avformat_open_input(&opened, name.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opening < 0)
+        return sound; // freed by avformat_open_input
+    sound.format.reset(opened);
+    if (avformat_find_stream_info(sound.format.get(), nullptr) < 0)
+        return sound;
+    const AVCodec* codec = nullptr;
+    sound.stream = av_find_best_stream(sound.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (sound.stream < 0 || !codec) {
+        sound.outcome = OpenedSound::Outcome::NoSound;
+        return sound;
+    }
+    for (unsigned i = 0; i < sound.format->nb_streams; ++i)
+        sound.format->streams[i]->discard = int(i) == sound.stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    sound.decoder.reset(avcodec_alloc_context3(codec));
+    if (!sound.decoder ||
+        avcodec_parameters_to_context(sound.decoder.get(), sound.format->streams[sound.stream]->codecpar) <
+            0 ||
+        avcodec_open2(sound.decoder.get(), codec, nullptr) < 0)
+        return sound;
+    sound.outcome = OpenedSound::Outcome::Opened;
+    return sound;
 }
 
 SoundConversion::SoundConversion(std::optional<int> rate, bool mono)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What every reader of a recording's sound through FFmpeg shares: owners of FFmpeg's objects, the
-// callback that lets a flag cancel a read, and the conversion of decoded frames into floats.
+// opening of a recording's sound, the callback that lets a flag cancel a read, and the conversion
+// of decoded frames into floats.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,6 +10,8 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
+
+#include <QString>
 
 #include <atomic>
 #include <memory>
@@ -33,6 +36,28 @@ struct PacketFreer {
 
 // An AVIOInterruptCB callback whose opaque pointer is a std::atomic<bool>: true stops the read.
 int cancelledRead(void* flag);
+
+// A recording's sound opened for decoding: its container, its first sound stream's number, and
+// that stream's decoder, opened.
+struct OpenedSound {
+    enum class Outcome {
+        Opened,
+        Unreadable, // no file, or not one that FFmpeg opens and decodes
+        NoSound,    // a recording without a sound stream
+    };
+    Outcome outcome = Outcome::Unreadable;
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder;
+    int stream = -1;
+
+    bool opened() const { return outcome == Outcome::Opened; }
+};
+
+// Opens the recording's first sound stream. Only the file itself is read: a folder, pipe or device
+// is refused (opening a pipe would wait for a writer), and no playlist or manifest leads FFmpeg to
+// the network. Every other stream is discarded, so a video's pictures are skipped unread where the
+// container allows. The flag cancels the opening and the reads after it.
+OpenedSound openSound(const QString& path, const std::atomic<bool>& cancelled);
 
 // The conversion of decoded frames into interleaved floats, for one sound shape: a recording's
 // sound can change its channels, rate or sample format between frames (a stereo MP3 followed by

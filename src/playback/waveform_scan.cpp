@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -29,34 +28,15 @@ struct ScanOutcome {
 // Decodes the recording's first audio stream into peaks, handing them on in pieces. Not readable
 // when its sound cannot be read (or the scan was cancelled). A sound whose shape cannot be
 // converted, or whose peaks would pass kMostPeaks, ends the scan there: what was read stands.
-ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
+ScanOutcome scanPeaks(const QString& path, std::atomic<bool>& cancelled,
                       const std::function<void(std::vector<quint8>&&)>& hand) {
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened)
+    const OpenedSound sound = openSound(path, cancelled);
+    if (!sound.opened() || !givesPeaks(sound.decoder->sample_rate) ||
+        sound.decoder->ch_layout.nb_channels <= 0)
         return {};
-    opened->interrupt_callback = AVIOInterruptCB{cancelledRead, &cancelled};
-    // Only the file itself is read: no playlist or manifest leads it to the network.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opening = avformat_open_input(&opened, path.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opening < 0)
-        return {}; // freed by avformat_open_input
-    std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return {};
-    const AVCodec* codec = nullptr;
-    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (stream < 0 || !codec)
-        return {};
-    // Only the sound is read: a video's pictures are skipped unread where the container allows.
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(decoder.get(), codec, nullptr) < 0 || !givesPeaks(decoder->sample_rate) ||
-        decoder->ch_layout.nb_channels <= 0)
-        return {};
+    AVFormatContext* format = sound.format.get();
+    AVCodecContext* decoder = sound.decoder.get();
+    const int stream = sound.stream;
 
     SoundConversion conversion;
     PeakReducer reducer(decoder->sample_rate);
@@ -72,7 +52,7 @@ ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     enum class Drained { More, Cancelled, Stop };
     // Every frame is checked against the conversion: the decoder's first shape need not last.
     const auto drain = [&]() -> Drained {
-        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+        while (avcodec_receive_frame(decoder, frame.get()) == 0) {
             const bool fits = conversion.fits(*frame) && givesPeaks(conversion.rate());
             const int converted = fits ? conversion.convert(frame.get(), samples) : 0;
             av_frame_unref(frame.get());
@@ -93,13 +73,13 @@ ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     bool whole = false; // read to the end of the file
     Drained drained = Drained::More;
     while (!cancelled.load()) {
-        const int read = av_read_frame(format.get(), packet.get());
+        const int read = av_read_frame(format, packet.get());
         if (read < 0) {
             whole = read == AVERROR_EOF;
             break; // the end, or a read error: what was read stands
         }
         if (packet->stream_index == stream) {
-            if (avcodec_send_packet(decoder.get(), packet.get()) == 0)
+            if (avcodec_send_packet(decoder, packet.get()) == 0)
                 decodedAny = true;
             // A damaged packet is skipped, as a player does.
         }
@@ -116,7 +96,7 @@ ScanOutcome scanPeaks(const QByteArray& path, std::atomic<bool>& cancelled,
     if (cancelled.load() || drained == Drained::Cancelled)
         return {};
     if (drained == Drained::More) {
-        avcodec_send_packet(decoder.get(), nullptr);
+        avcodec_send_packet(decoder, nullptr);
         drained = drain();
         if (drained == Drained::Cancelled)
             return {};
@@ -170,13 +150,6 @@ void WaveformScan::start(const QString& path) {
     m_path = path;
     auto run = std::make_shared<Run>();
     m_run = run;
-    // A folder, a pipe or a device is no recording: opening a pipe would wait for a writer.
-    if (!QFileInfo(path).isFile()) {
-        QMetaObject::invokeMethod(
-            this, [this, run] { end(run, false, std::nullopt); }, Qt::QueuedConnection);
-        return;
-    }
-    const QByteArray file = path.toUtf8();
     // The thread reaches this object only through calls queued to the user-interface thread,
     // which find it gone (QPointer) or no longer interested (another run).
     const QPointer<WaveformScan> self(this);
@@ -189,8 +162,8 @@ void WaveformScan::start(const QString& path) {
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([run, file, post] {
-        const ScanOutcome outcome = scanPeaks(file, run->cancelled, [run, post](std::vector<quint8>&& piece) {
+    m_thread = QThread::create([run, path, post] {
+        const ScanOutcome outcome = scanPeaks(path, run->cancelled, [run, post](std::vector<quint8>&& piece) {
             post([run, piece = std::move(piece)](WaveformScan& scan) mutable {
                 scan.deliver(run, std::move(piece));
             });

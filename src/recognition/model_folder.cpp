@@ -41,6 +41,12 @@ ModelFamily familyOf(const QMap<QString, QString>& metadata, const QString& fold
     return ModelFamily::None;
 }
 
+bool sileroVadFits(const OnnxGraphNames& names) {
+    const OnnxGraphNames version4{{"input", "sr", "h", "c"}, {"output", "hn", "cn"}};
+    const OnnxGraphNames version5{{"input", "state", "sr"}, {"output", "stateN"}};
+    return names == version4 || names == version5;
+}
+
 QString familyName(ModelFamily family) {
     switch (family) {
     case ModelFamily::SenseVoice:
@@ -79,8 +85,11 @@ ModelFolder modelFolderOf(const QString& path, const FolderFacts& facts) {
     folder.family = family;
     folder.model = dir.filePath(model);
     folder.tokens = dir.filePath(kTokens);
-    if (facts.files.contains(kVad))
-        folder.vad = dir.filePath(kVad);
+    if (facts.files.contains(kVad)) {
+        folder.vadRefused = !sileroVadFits(facts.vad);
+        if (!folder.vadRefused)
+            folder.vad = dir.filePath(kVad);
+    }
     return folder;
 }
 
@@ -94,6 +103,8 @@ ModelFolder inspectModelFolder(const QString& path) {
         const QString model = modelFileName(facts.files);
         if (!model.isEmpty())
             facts.metadata = onnxMetadata(QDir(path).filePath(model));
+        if (facts.files.contains(kVad))
+            facts.vad = onnxGraphNames(QDir(path).filePath(kVad));
     }
     return modelFolderOf(path, facts);
 }
@@ -101,6 +112,11 @@ ModelFolder inspectModelFolder(const QString& path) {
 QString modelFolderLine(const ModelFolder& folder) {
     if (!folder.usable())
         return folder.reason;
-    return QStringLiteral("找到 %1 模型（%2）。")
-        .arg(familyName(folder.family), QFileInfo(folder.model).fileName());
+    const QString found = QStringLiteral("找到 %1 模型（%2）")
+                              .arg(familyName(folder.family), QFileInfo(folder.model).fileName());
+    if (!folder.vad.isEmpty())
+        return found + QStringLiteral("和 Silero 语音检测模型（%1），按检测到的语音切分。").arg(kVad);
+    if (folder.vadRefused)
+        return found + QStringLiteral("。%1 不是可用的 Silero 语音检测模型，按音量停顿切分。").arg(kVad);
+    return found + QStringLiteral("。");
 }

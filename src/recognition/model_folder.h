@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recognition/onnx_metadata.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,11 @@ enum class ModelFamily { None, SenseVoice, Paraformer, NemoCtc };
 // What a model folder holds: the family and its files, or the reason it cannot be used.
 struct ModelFolder {
     ModelFamily family = ModelFamily::None;
-    QString model;  // full path of the model file
-    QString tokens; // full path of tokens.txt
-    QString vad;    // full path of silero_vad.onnx, empty without one
-    QString reason; // why the folder cannot be used; empty when it can
+    QString model;           // full path of the model file
+    QString tokens;          // full path of tokens.txt
+    QString vad;             // full path of silero_vad.onnx, empty without a usable one
+    bool vadRefused = false; // a silero_vad.onnx is there, but not one that can be run
+    QString reason;          // why the folder cannot be used; empty when it can
 
     bool usable() const { return family != ModelFamily::None; }
     bool operator==(const ModelFolder&) const = default;
@@ -29,6 +32,11 @@ QString modelFileName(const QStringList& files);
 // archives are named ("sense-voice", "paraformer", "nemo"). None when neither tells.
 ModelFamily familyOf(const QMap<QString, QString>& metadata, const QString& folderName);
 
+// Whether a model with these inputs and outputs is one that sherpa-onnx runs as Silero's voice
+// activity detection: version 4 (input, sr, h, c → output, hn, cn) or 5 (input, state, sr →
+// output, stateN). The library ends the whole program on any other, so nothing else goes to it.
+bool sileroVadFits(const OnnxGraphNames& names);
+
 // The family's name as the dialog shows it.
 QString familyName(ModelFamily family);
 
@@ -38,6 +46,7 @@ struct FolderFacts {
     bool isFolder = false;
     QStringList files;
     QMap<QString, QString> metadata;
+    OnnxGraphNames vad; // of silero_vad.onnx, where the folder holds one
 };
 
 // The rule: the family and files, or the reason in the words the dialog shows.
@@ -46,5 +55,6 @@ ModelFolder modelFolderOf(const QString& path, const FolderFacts& facts);
 // The folder as it is on the disk now.
 ModelFolder inspectModelFolder(const QString& path);
 
-// The line under the folder: which family was found, or why the folder cannot be used.
+// The line under the folder: which family was found (and whether the voice activity detection
+// cuts the sound, or the pause rule), or why the folder cannot be used.
 QString modelFolderLine(const ModelFolder& folder);

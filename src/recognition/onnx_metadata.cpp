@@ -1,14 +1,23 @@
 #include "recognition/onnx_metadata.h"
 
-#include <QBuffer>
 #include <QFile>
+#include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
+// ModelProto's fields: graph = 7, metadata_props = 14. GraphProto's: initializer = 5, input = 11,
+// output = 12. ValueInfoProto's name = 1, TensorProto's name = 8, StringStringEntryProto's key = 1
+// and value = 2.
+constexpr int kGraphField = 7;
 constexpr int kMetadataField = 14;
+constexpr int kInitializerField = 5;
+constexpr int kInputField = 11;
+constexpr int kOutputField = 12;
 constexpr qint64 kLargestEntry = 16 * 1024 * 1024;
+constexpr qint64 kLongestName = 64 * 1024;
 
 std::optional<quint64> varint(QIODevice& file) {
     quint64 value = 0;
@@ -23,65 +32,77 @@ std::optional<quint64> varint(QIODevice& file) {
     return std::nullopt;
 }
 
-// One key/value entry (StringStringEntryProto: key = 1, value = 2).
-void readEntry(const QByteArray& bytes, QMap<QString, QString>& metadata) {
-    QBuffer entry;
-    entry.setData(bytes);
-    entry.open(QIODevice::ReadOnly);
-    QString key, value;
-    while (!entry.atEnd()) {
-        const auto tag = varint(entry);
-        if (!tag || (*tag & 7) != 2)
-            return;
-        const auto length = varint(entry);
-        if (!length || qint64(*length) > entry.bytesAvailable())
-            return;
-        const QString text = QString::fromUtf8(entry.read(qint64(*length)));
-        if ((*tag >> 3) == 1)
-            key = text;
-        else if ((*tag >> 3) == 2)
-            value = text;
+// Walks the fields of one message, from the file's position to `end`: each length-delimited field
+// is handed to `delimited` (its number and length, the file at its contents), and the walk goes on
+// after it whatever the callback read. Other fields are passed over. False where the message is
+// malformed or the callback says so; what was handed on until then stands.
+bool walk(QIODevice& file, qint64 end, const std::function<bool(int field, qint64 length)>& delimited) {
+    const auto skip = [&](qint64 bytes) {
+        return file.pos() + bytes <= end && file.seek(file.pos() + bytes);
+    };
+    while (file.pos() < end) {
+        const auto tag = varint(file);
+        if (!tag)
+            return false;
+        switch (*tag & 7) {
+        case 0:
+            if (!varint(file))
+                return false;
+            break;
+        case 1:
+            if (!skip(8))
+                return false;
+            break;
+        case 5:
+            if (!skip(4))
+                return false;
+            break;
+        case 2: {
+            const auto length = varint(file);
+            if (!length || qint64(*length) > end - file.pos())
+                return false;
+            const qint64 after = file.pos() + qint64(*length);
+            if (!delimited(int(*tag >> 3), qint64(*length)) || !file.seek(after))
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
     }
-    if (!key.isEmpty())
-        metadata.insert(key, value);
+    return file.pos() == end;
+}
+
+// The text of a message's field `number` (its last occurrence), read from the file's position on.
+QString textField(QIODevice& file, qint64 length, int number) {
+    QString text;
+    walk(file, file.pos() + length, [&](int field, qint64 size) {
+        if (field == number && size <= kLongestName)
+            text = QString::fromUtf8(file.read(size));
+        return true;
+    });
+    return text;
 }
 
 } // namespace
 
 QMap<QString, QString> onnxMetadata(QIODevice& file) {
     QMap<QString, QString> metadata;
-    while (!file.atEnd()) {
-        const auto tag = varint(file);
-        if (!tag)
-            break;
-        const int field = int(*tag >> 3);
-        switch (*tag & 7) {
-        case 0:
-            if (!varint(file))
-                return metadata;
-            break;
-        case 1:
-            if (!file.seek(file.pos() + 8))
-                return metadata;
-            break;
-        case 5:
-            if (!file.seek(file.pos() + 4))
-                return metadata;
-            break;
-        case 2: {
-            const auto length = varint(file);
-            if (!length || qint64(*length) > file.size() - file.pos())
-                return metadata;
-            if (field == kMetadataField && qint64(*length) <= kLargestEntry)
-                readEntry(file.read(qint64(*length)), metadata);
-            else if (!file.seek(file.pos() + qint64(*length)))
-                return metadata;
-            break;
-        }
-        default:
-            return metadata;
-        }
-    }
+    walk(file, file.size(), [&](int field, qint64 length) {
+        if (field != kMetadataField || length > kLargestEntry)
+            return true;
+        QString key, value;
+        walk(file, file.pos() + length, [&](int entryField, qint64 size) {
+            if (entryField == 1)
+                key = QString::fromUtf8(file.read(size));
+            else if (entryField == 2)
+                value = QString::fromUtf8(file.read(size));
+            return true;
+        });
+        if (!key.isEmpty())
+            metadata.insert(key, value);
+        return true;
+    });
     return metadata;
 }
 
@@ -90,4 +111,31 @@ QMap<QString, QString> onnxMetadata(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return onnxMetadata(file);
+}
+
+OnnxGraphNames onnxGraphNames(QIODevice& file) {
+    OnnxGraphNames names;
+    QSet<QString> weights;
+    walk(file, file.size(), [&](int field, qint64 length) {
+        if (field != kGraphField)
+            return true;
+        return walk(file, file.pos() + length, [&](int graphField, qint64 size) {
+            if (graphField == kInputField)
+                names.inputs << textField(file, size, 1);
+            else if (graphField == kOutputField)
+                names.outputs << textField(file, size, 1);
+            else if (graphField == kInitializerField)
+                weights.insert(textField(file, size, 8));
+            return true;
+        });
+    });
+    names.inputs.removeIf([&](const QString& name) { return weights.contains(name); });
+    return names;
+}
+
+OnnxGraphNames onnxGraphNames(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return onnxGraphNames(file);
 }

@@ -8,7 +8,6 @@ namespace {
 constexpr int kFrame = PauseCutter::kRate * 30 / 1000;
 constexpr int64_t kPad = PauseCutter::kRate / 5;
 constexpr int64_t kPause = PauseCutter::kRate / 2;
-constexpr int64_t kLongest = PauseCutter::kRate * 25;
 constexpr int64_t kShortestVoiced = PauseCutter::kRate / 10;
 constexpr int64_t kStartup = PauseCutter::kRate * 3;
 const double kFloor = std::pow(10.0, -45.0 / 20);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "recognition/sound_cutter.h"
 
-// Cuts 16 kHz mono sound at its pauses into segments to recognise one by one, fed block by block
-// so that only the segment under way is held.
+// Cuts 16 kHz mono sound at its pauses into segments by the level of the signal alone.
 //
 // The pause rule, on 30 ms frames: a frame is voiced when its RMS level is above the larger of
 // -45 dBFS and the background level + 10 dB. The background level starts as the quietest frame of
@@ -13,19 +11,10 @@
 // syllables; a steady hum becomes background). A segment starts 0.2 s before its first voiced frame and ends
 // 0.2 s after its last one, once 0.5 s have passed unvoiced; one that grows to 25 s is cut there (the
 // recogniser's models are trained on sentences). Segments with less than 0.1 s voiced (clicks) are dropped.
-struct SoundSegment {
-    int64_t start = 0; // the first sample's index in the whole recording
-    std::vector<float> samples;
-};
-
-class PauseCutter {
+class PauseCutter : public SoundCutter {
 public:
-    static constexpr int kRate = 16000;
-
-    // The segments that the block completes.
-    std::vector<SoundSegment> feed(const float* samples, int64_t count);
-    // The segment under way at the end of the recording, if any.
-    std::vector<SoundSegment> finish();
+    std::vector<SoundSegment> feed(const float* samples, int64_t count) override;
+    std::vector<SoundSegment> finish() override;
 
 private:
     void frame(const float* samples, int count, std::vector<SoundSegment>& done);

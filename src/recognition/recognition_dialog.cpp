@@ -34,6 +34,7 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     m_threads->setRange(1, kMostThreads);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
+    m_start->setDefault(true); // Return starts, once a usable folder is shown
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("模型文件夹："), this), 0, 0);

@@ -1,8 +1,8 @@
 #include "recognition/recognition_job.h"
 
-#include "recognition/pause_cutter.h"
 #include "recognition/recogniser.h"
 #include "recognition/sound_decoder.h"
+#include "recognition/voice_cutter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,7 +22,12 @@ constexpr qint64 kProgressEveryMs = 200;
 } // namespace
 
 RecognitionJob::RecognitionJob(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_source(decodeSound) {}
+
+void RecognitionJob::setSoundSource(SoundSource source) {
+    m_source = std::move(source);
+}
 
 RecognitionJob::~RecognitionJob() {
     cancel();
@@ -81,7 +86,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([run, recording, folder, threads, post] {
+    m_thread = QThread::create([run, recording, folder, threads, post, source = m_source] {
         QString failure;
         std::unique_ptr<Recogniser> recogniser = Recogniser::load(folder, threads, &failure);
         if (!recogniser) {
@@ -90,7 +95,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
             });
             return;
         }
-        PauseCutter cutter;
+        const std::unique_ptr<SoundCutter> cutter = soundCutterFor(folder);
         qint64 fed = 0;
         double total = 0;
         QElapsedTimer sinceProgress;
@@ -101,23 +106,23 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
                     return;
                 const QString text =
                     recogniser->recognise(segment.samples.data(), int(segment.samples.size()));
-                const RecognisedSegment done{double(segment.start) / PauseCutter::kRate, text};
+                const RecognisedSegment done{double(segment.start) / SoundCutter::kRate, text};
                 post([run, done](RecognitionJob& job) { job.segment(run, done); });
             }
         };
-        DecodedSound sound = decodeSound(
+        DecodedSound sound = source(
             recording, run->cancelled, [&](double duration) { total = duration; },
             [&](const float* samples, int count) {
                 fed += count;
-                recognise(cutter.feed(samples, count));
+                recognise(cutter->feed(samples, count));
                 if (sinceProgress.elapsed() >= kProgressEveryMs) {
                     sinceProgress.restart();
-                    const double done = double(fed) / PauseCutter::kRate;
+                    const double done = double(fed) / SoundCutter::kRate;
                     post([run, done, total](RecognitionJob& job) { job.progress(run, done, total); });
                 }
             });
         if (!run->cancelled.load())
-            recognise(cutter.finish());
+            recognise(cutter->finish());
         post([run, sound](RecognitionJob& job) { job.end(run, sound, {}); });
     });
     m_thread->start(QThread::LowPriority);

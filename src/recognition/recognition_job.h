@@ -10,9 +10,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
+
+// Where a recognition's sound comes from: a recording decoded as decodeSound does (sound_decoder.h).
+using SoundSource =
+    std::function<DecodedSound(const QString& path, const std::atomic<bool>& cancelled,
+                               const std::function<void(double duration)>& started,
+                               const std::function<void(const float* samples, int count)>& block)>;
 
 // One recognition of a recording in a worker thread: its sound decoded and cut at pauses, each
 // segment recognised and handed back as it is done. The user-interface thread only hears of it
@@ -35,6 +43,9 @@ public:
 
     // Waits for every thread started, for the tests and the end of the program.
     void waitForThreads();
+    // Another source of sound for the recognitions started after (the tests': sound that ends
+    // only when they say so); decodeSound at first.
+    void setSoundSource(SoundSource source);
 
     struct Run;
 
@@ -49,6 +60,7 @@ private:
     void end(const std::shared_ptr<Run>& run, const DecodedSound& sound, const QString& failure);
 
     std::shared_ptr<Run> m_run;
+    SoundSource m_source;
     QPointer<QThread> m_thread;
     QList<QPointer<QThread>> m_stopping;
     QStringList m_paragraphs;

@@ -2,10 +2,12 @@
 
 // The part of sherpa-onnx's C API that recognition uses, declared here because the npm package that
 // ships the shared libraries (sherpa-onnx-linux-x64 1.13.8) carries no headers. The layouts follow
-// c-api.h of sherpa-onnx 1.13.8 field by field, as far as the fields that are set here; the library
-// reads the rest of its (larger, version-dependent) configuration from the zero-filled reserve, which
-// gives every option it does not know from us its default. Every config is zero-filled before use.
+// c-api.h of sherpa-onnx 1.13.8 field by field: the recogniser's as far as the fields that are set
+// here (the library reads the rest of its larger, version-dependent configuration from the
+// zero-filled reserve, which gives every option it does not know from us its default), the voice
+// activity detector's whole. Every config is zero-filled before use.
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -98,4 +100,62 @@ const SherpaOnnxOfflineRecognizerResult*
 SherpaOnnxGetOfflineStreamResult(const SherpaOnnxOfflineStream* stream);
 void SherpaOnnxDestroyOfflineRecognizerResult(const SherpaOnnxOfflineRecognizerResult* result);
 const char* SherpaOnnxGetVersionStr();
+
+// Voice activity detection. Silero's and Ten's configs have the same fields; only one model is set.
+struct SherpaOnnxSileroVadModelConfig {
+    const char* model;
+    float threshold;            // a window is speech above this probability
+    float min_silence_duration; // seconds of silence that end a segment
+    float min_speech_duration;  // seconds of speech that start one
+    int32_t window_size;        // samples; 512 at 16 kHz
+    float max_speech_duration;  // seconds; past them the detector raises its threshold to cut
+};
+
+struct SherpaOnnxTenVadModelConfig {
+    const char* model;
+    float threshold;
+    float min_silence_duration;
+    float min_speech_duration;
+    int32_t window_size;
+    float max_speech_duration;
+};
+
+struct SherpaOnnxVadModelConfig {
+    SherpaOnnxSileroVadModelConfig silero_vad;
+    int32_t sample_rate;
+    int32_t num_threads;
+    const char* provider;
+    int32_t debug;
+    SherpaOnnxTenVadModelConfig ten_vad;
+};
+
+// A detected segment: its first sample's index among all the samples fed since the detector was
+// made or reset, and its samples (owned by the segment).
+struct SherpaOnnxSpeechSegment {
+    int32_t start;
+    float* samples;
+    int32_t n;
+};
+
+struct SherpaOnnxVoiceActivityDetector;
+
+const SherpaOnnxVoiceActivityDetector*
+SherpaOnnxCreateVoiceActivityDetector(const SherpaOnnxVadModelConfig* config, float buffer_size_in_seconds);
+void SherpaOnnxDestroyVoiceActivityDetector(const SherpaOnnxVoiceActivityDetector* p);
+void SherpaOnnxVoiceActivityDetectorAcceptWaveform(const SherpaOnnxVoiceActivityDetector* p,
+                                                   const float* samples, int32_t n);
+int32_t SherpaOnnxVoiceActivityDetectorEmpty(const SherpaOnnxVoiceActivityDetector* p);
+int32_t SherpaOnnxVoiceActivityDetectorDetected(const SherpaOnnxVoiceActivityDetector* p);
+void SherpaOnnxVoiceActivityDetectorPop(const SherpaOnnxVoiceActivityDetector* p);
+void SherpaOnnxVoiceActivityDetectorClear(const SherpaOnnxVoiceActivityDetector* p);
+const SherpaOnnxSpeechSegment* SherpaOnnxVoiceActivityDetectorFront(const SherpaOnnxVoiceActivityDetector* p);
+void SherpaOnnxDestroySpeechSegment(const SherpaOnnxSpeechSegment* p);
+void SherpaOnnxVoiceActivityDetectorReset(const SherpaOnnxVoiceActivityDetector* p);
+void SherpaOnnxVoiceActivityDetectorFlush(const SherpaOnnxVoiceActivityDetector* p);
 }
+
+// The layout of 1.13.8's detector config on 64-bit systems.
+static_assert(sizeof(SherpaOnnxSileroVadModelConfig) == 32 && sizeof(SherpaOnnxTenVadModelConfig) == 32);
+static_assert(offsetof(SherpaOnnxVadModelConfig, sample_rate) == 32 &&
+              offsetof(SherpaOnnxVadModelConfig, provider) == 40 &&
+              offsetof(SherpaOnnxVadModelConfig, ten_vad) == 56 && sizeof(SherpaOnnxVadModelConfig) == 88);

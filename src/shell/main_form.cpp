@@ -167,6 +167,7 @@ void TMainForm1::wireEvents() {
     connect(m_pedalWatcher, &PedalWatcher::connected, this,
             [this] { WindowsMediaPlayer1->setStandingNote({}, "pedal"); });
     WindowsMediaPlayer1->setPlayAction([this] { m_playback->resume(); });
+    connect(WindowsMediaPlayer1, &PlayerStrip::steered, this, [this] { m_tools->forgetTypingPause(); });
     // The picture of a video recording, docked beside the text or in a window of its own.
     connect(m_player.get(), &MediaPlayer::pictureChanged, this,
             [this](const QSize& size) { m_video->pictureChanged(size); });
@@ -275,22 +276,22 @@ void TMainForm1::Timer1Timer() {
 }
 
 void TMainForm1::BitBtn4Click() {
-    m_tools->endLoop();
+    m_tools->playbackSteered();
     m_playback->togglePlayPause();
 }
 
 void TMainForm1::BitBtn7Click() {
-    m_tools->endLoop();
+    m_tools->playbackSteered();
     m_playback->stepBack();
 }
 
 void TMainForm1::BitBtn2Click() {
-    m_tools->endLoop();
+    m_tools->playbackSteered();
     m_playback->stepForward();
 }
 
 bool TMainForm1::Label9Click() {
-    m_tools->endLoop();
+    m_tools->playbackSteered();
     return m_playback->goToTime();
 }
 
@@ -345,8 +346,7 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
         m_editor->replaceSelection(QStringLiteral(" "));
         break;
     case KeyCommand::TypeLineBreak:
-        m_editor->replaceSelection(QStringLiteral("\r\n"));
-        m_tools->lineBreakTyped();
+        m_tools->typeLineBreak();
         break;
     }
     // Only reached when the command did not fail: a toggle that fails leaves its character typed.
@@ -494,6 +494,7 @@ void TMainForm1::ToolsSettingsItemClick() {
     ToolsSettingsDialog dialog(
         ReadToolSettings(), [files](const ToolSettings& chosen) { writeToolSettings(files, chosen); }, this);
     dialog.exec();
+    m_tools->settingsChanged();
 }
 
 void TMainForm1::KeysSettingsItemClick() {

@@ -51,7 +51,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     m_pedals = std::make_unique<PedalCommands>(
         PedalHooks{[this] { return ReadListeningSettings(); }, [this] { m_playback->resume(); },
                    [this] {
-                       m_tools->endLoop();
+                       m_tools->playbackSteered();
                        m_playback->pause();
                    },
                    [this] { BitBtn4Click(); }, [this] { BitBtn7Click(); }, [this] { BitBtn2Click(); },
@@ -90,8 +90,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             return read.settings;
         },
         [this](const CheckSettings& chosen) { writeCheckSettings(settingsFiles(), chosen); },
-        [this] { return ReadToolSettings(); }, [this] { return readPeriodicMarkMinutes(settingsFiles()); },
-        showNotice,
+        [this] { return ReadToolSettings(); }, showNotice,
         [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("check"), note); },
         [this](QWidget* window) { placeBesideTheText(window); }, convertScript});
     m_video = std::make_unique<VideoCommands>(VideoControls{
@@ -107,10 +106,13 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             typeIntoText(event);
         },
         [this](QWidget* window) { placeBesideTheText(window); }});
-    m_tools = std::make_unique<ToolCommands>(ToolControls{
-        Memo1, m_player.get(), [this] { return ReadToolSettings(); },
-        [this](const QString& source, const QString& note) { WindowsMediaPlayer1->setNote(source, note); },
-        [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); }});
+    m_tools = std::make_unique<ToolCommands>(
+        ToolControls{Memo1, m_player.get(), [this] { return ReadToolSettings(); },
+                     [this](const QString& source, const QString& note, int place) {
+                         WindowsMediaPlayer1->setNote(source, note, place);
+                     },
+                     [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); },
+                     [this] { m_playback->resume(); }});
     m_keys = std::make_unique<KeyCommands>(
         KeyControls{
             BitBtn1, BitBtn7, BitBtn2, BitBtn10, [this] { return readKeyTable(settingsFiles()); },

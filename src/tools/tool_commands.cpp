@@ -1,6 +1,7 @@
 #include "tools/tool_commands.h"
 
 #include "editor/transcript_edit.h"
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "tools/phrases.h"
 #include "tools/unclear_marks.h"
@@ -30,7 +31,9 @@ const QString kBriefNote = QStringLiteral("unclear");
 
 ToolCommands::ToolCommands(ToolControls controls, QObject* parent)
     : QObject(parent)
-    , m_controls(std::move(controls)) {
+    , m_controls(std::move(controls))
+    , m_flow(TypingFlowControls{m_controls.textArea, m_controls.player, m_controls.resume,
+                                m_controls.showNote}) {
     m_loopTimer.setInterval(kLoopCheckMs);
     connect(&m_loopTimer, &QTimer::timeout, this, [this] { keepLooping(); });
     // The loop's times belong to the recording it was made in.
@@ -42,7 +45,11 @@ ToolCommands::ToolCommands(ToolControls controls, QObject* parent)
             qOverload<>(&QTimer::start));
     m_briefTimer.setSingleShot(true);
     m_briefTimer.setInterval(kBriefNoteMs);
-    connect(&m_briefTimer, &QTimer::timeout, this, [this] { m_controls.showNote(kBriefNote, {}); });
+    connect(&m_briefTimer, &QTimer::timeout, this, [this] { m_controls.showNote(kBriefNote, {}, 0); });
+    connect(m_controls.textArea, &TranscriptEdit::typed, this,
+            [this](const QString& text) { m_flow.typed(text, loopRuns()); });
+    // Once the window is up: a wrong value is reported then.
+    QTimer::singleShot(0, this, guarded([this] { settingsChanged(); }));
 }
 
 bool ToolCommands::runKey(QKeyEvent* event, const ToolKeyDecision& decision) {
@@ -54,6 +61,7 @@ bool ToolCommands::runKey(QKeyEvent* event, const ToolKeyDecision& decision) {
         if (!enter || held != Qt::NoModifier || !m_controls.settings().paragraphMarks)
             return false;
         insert(QStringLiteral("\n"));
+        m_flow.typed(QStringLiteral("\n"), loopRuns());
         break;
     }
     case ToolKey::Phrase:
@@ -100,7 +108,11 @@ QString ToolCommands::withParagraphMarks(const QString& text) const {
 }
 
 void ToolCommands::insert(const QString& text) {
-    m_controls.textArea->insertAsTyped(withParagraphMarks(text));
+    const QString marked = withParagraphMarks(text);
+    // The new paragraph's own mark stands for one that a sentence end placed just before it.
+    if (marked != text)
+        m_flow.takeBackPeriodicMark();
+    m_controls.textArea->insertAsTyped(marked);
 }
 
 void ToolCommands::insertPhrase(int index) {
@@ -170,7 +182,7 @@ bool ToolCommands::playClickedUnclearMark() {
 }
 
 void ToolCommands::playFrom(double seconds) {
-    endLoop();
+    playbackSteered();
     if (m_controls.player->url().isEmpty())
         return;
     m_controls.player->setCurrentPosition(seconds);
@@ -184,12 +196,13 @@ void ToolCommands::toggleReplayLoop() {
     }
     if (m_controls.player->url().isEmpty())
         return;
+    m_flow.playbackSteered();
     m_loop = replayLoopBounds(m_controls.player->currentPosition(), m_controls.settings().loopSeconds);
     m_controls.player->setCurrentPosition(m_loop->start);
     m_controls.player->play();
     m_loopSeekedAt = QDateTime::currentMSecsSinceEpoch();
     m_loopTimer.start();
-    m_controls.showNote(kLoopNote, replayLoopNote(*m_loop));
+    m_controls.showNote(kLoopNote, replayLoopNote(*m_loop), 0);
 }
 
 void ToolCommands::keepLooping() {
@@ -218,7 +231,12 @@ void ToolCommands::endLoop() {
         return;
     m_loop.reset();
     m_loopTimer.stop();
-    m_controls.showNote(kLoopNote, {});
+    m_controls.showNote(kLoopNote, {}, 0);
+}
+
+void ToolCommands::playbackSteered() {
+    endLoop();
+    m_flow.playbackSteered();
 }
 
 void ToolCommands::toggleSlowSpeed() {
@@ -226,21 +244,22 @@ void ToolCommands::toggleSlowSpeed() {
     m_controls.stepSpeed(m_slow.toggle(current, m_controls.settings().slowSpeed) - current);
 }
 
-void ToolCommands::lineBreakTyped() {
-    const ToolSettings settings = m_controls.settings();
-    if (!settings.paragraphMarks)
-        return;
-    const double position = m_controls.player->url().isEmpty() ? 0 : m_controls.player->currentPosition();
-    m_controls.textArea->insertAsTyped(paragraphMark(position, settings.paragraphMarkLead));
+void ToolCommands::typeLineBreak() {
+    insert(QStringLiteral("\r\n"));
+    m_flow.typed(QStringLiteral("\r\n"), loopRuns());
+}
+
+void ToolCommands::settingsChanged() {
+    m_flow.setSettings(m_controls.settings());
 }
 
 void ToolCommands::showCount() {
     const QString text = m_controls.textArea->document()->toRawText();
     m_controls.showNote(kCountNote,
-                        unclearCountNote(countUnclearMarks(text, m_controls.settings().unclearWord)));
+                        unclearCountNote(countUnclearMarks(text, m_controls.settings().unclearWord)), 0);
 }
 
 void ToolCommands::showBriefly(const QString& note) {
-    m_controls.showNote(kBriefNote, note);
+    m_controls.showNote(kBriefNote, note, 0);
     m_briefTimer.start();
 }

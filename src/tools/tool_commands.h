@@ -3,6 +3,7 @@
 #include "tools/replay_loop.h"
 #include "tools/tool_keys.h"
 #include "tools/tools_settings.h"
+#include "tools/typing_flow.h"
 
 #include <QObject>
 #include <QTimer>
@@ -20,16 +21,20 @@ struct ToolControls {
     MediaPlayer* player = nullptr;
     // Read afresh at each key: a change in the dialog applies at once.
     std::function<ToolSettings()> settings;
-    // A note of the strip's note line, by its source ("loop", "unclear", "count"); empty clears it.
-    std::function<void(const QString& source, const QString& note)> showNote;
+    // A note of the strip's note line, by its source ("loop", "unclear", "count") and its place
+    // (see PlayerStrip::setNote); empty clears it.
+    std::function<void(const QString& source, const QString& note, int place)> showNote;
     // The speed field and the player's rate: the speed now, and a step of it.
     std::function<double()> speed;
     std::function<void(double delta)> stepSpeed;
+    // Plays, going back by the automatic rewind from a pause, as any resume does.
+    std::function<void()> resume;
 };
 
 // The typist's time-savers: phrases and speaker labels at a key, unclear marks with their times
-// and the way back to them, the replay loop, the slow speed and back, and a time mark at each
-// new paragraph.
+// and the way back to them, the replay loop, the slow speed and back, a time mark at each new
+// paragraph, and the typing flow (type-to-pause, a mark every few minutes, how far the marks
+// have come).
 class ToolCommands : public QObject {
     Q_OBJECT
 
@@ -46,9 +51,17 @@ public:
     void findUnclearMark(bool forward);
     void toggleReplayLoop();
     void toggleSlowSpeed();
-    // A line break was typed (F1 in the Enter mode): with the setting on, the new paragraph
-    // begins with its time mark.
-    void lineBreakTyped();
+    // F1 in the Enter mode types a line break: with the setting on, the new paragraph begins with
+    // its time mark. It counts as typing.
+    void typeLineBreak();
+    // The settings changed in the dialog: the typing flow goes by them from now on. Read once the
+    // window is up, and again here only, as its keys are read on every key.
+    void settingsChanged();
+    // The typist played, paused, stepped, went elsewhere or played a mark: the loop ends, and a
+    // pause that typing made is the typist's now.
+    void playbackSteered();
+    // The same for the transport bar's buttons, which leave the loop to see for itself.
+    void forgetTypingPause() { m_flow.playbackSteered(); }
     // A double-click: on an unclear mark, plays from its time, the caret after the mark. False
     // elsewhere.
     bool playClickedUnclearMark();
@@ -56,6 +69,7 @@ public:
     // A pause or a stop inside the loop, and opening a recording, end it too.
     void endLoop();
     bool loopRuns() const { return m_loop.has_value(); }
+    bool typingHoldsPause() const { return m_flow.holdsPause(); }
 
 private:
     // Inserts text as typing does; a line break in it is followed by the new paragraph's mark.
@@ -74,4 +88,5 @@ private:
     qint64 m_loopSeekedAt = 0;
     QTimer m_countTimer;
     QTimer m_briefTimer;
+    TypingFlow m_flow;
 };

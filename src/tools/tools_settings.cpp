@@ -3,6 +3,8 @@
 #include "playback/whole_number.h"
 #include "settings/quoted_value.h"
 #include "settings/settings_section.h"
+#include "tools/time_mark_rules.h"
+#include "tools/typing_pause.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,15 @@ std::optional<int> boundedNumber(const QString& text, int lowest, int highest, c
         return std::nullopt;
     }
     return int(*number);
+}
+
+// 0 or 1, or the problem with it.
+std::optional<bool> flag(const QString& text, const QString& what, QStringList& problems) {
+    const QString trimmed = text.trimmed();
+    if (trimmed == QLatin1String("0") || trimmed == QLatin1String("1"))
+        return trimmed == QLatin1String("1");
+    problems << QStringLiteral("%1的设置“%2”无效：应为 0 或 1").arg(what, quotedValue(text));
+    return std::nullopt;
 }
 
 // A word that stands between the brackets of a mark: no blank, no bracket.
@@ -63,6 +74,15 @@ QString paragraphMarksKey() {
 QString markLeadKey() {
     return QStringLiteral("biaoshitiqian");
 }
+QString typingPauseKey() {
+    return QStringLiteral("dazizanting");
+}
+QString resumeDelayKey() {
+    return QStringLiteral("huifuyanchi");
+}
+QString periodicMarksKey() {
+    return QStringLiteral("dingshibiaoshi");
+}
 
 QString speedText(double speed) {
     return QString::number(speed, 'f', 1);
@@ -95,18 +115,25 @@ ToolSettingsRead toolSettingsOf(const StoredToolValues& values) {
         else
             problems << QStringLiteral("慢速“%1”不在 0.1 到 2.0 之间").arg(quotedValue(*values.slowSpeed));
     }
-    if (values.paragraphMarks) {
-        const QString flag = values.paragraphMarks->trimmed();
-        if (flag == QLatin1String("0") || flag == QLatin1String("1"))
-            settings.paragraphMarks = flag == QLatin1String("1");
-        else
-            problems << QStringLiteral("换行标时间的设置“%1”无效：应为 0 或 1")
-                            .arg(quotedValue(*values.paragraphMarks));
-    }
+    if (values.paragraphMarks)
+        if (const auto on = flag(*values.paragraphMarks, QStringLiteral("换行标时间"), problems))
+            settings.paragraphMarks = *on;
     if (values.markLead)
         if (const auto lead = boundedNumber(*values.markLead, 0, kLargestMarkLead,
                                             QStringLiteral("换行标时间提前的秒数"), problems))
             settings.paragraphMarkLead = *lead;
+    if (values.typingPause)
+        if (const auto on = flag(*values.typingPause, QStringLiteral("边打边停"), problems))
+            settings.typingPause = *on;
+    if (values.resumeDelay)
+        if (const auto delay =
+                boundedNumber(*values.resumeDelay, kShortestResumeDelayMs, kLongestResumeDelayMs,
+                              QStringLiteral("停打后恢复播放的毫秒数"), problems))
+            settings.resumeDelayMs = *delay;
+    if (values.periodicMarks)
+        if (const auto minutes = boundedNumber(*values.periodicMarks, 0, kLongestMarkPeriod,
+                                               QStringLiteral("定时标时间的分钟数"), problems))
+            settings.periodicMarkMinutes = *minutes;
     return read;
 }
 
@@ -119,6 +146,9 @@ StoredToolValues storedValuesOf(const ToolSettings& settings) {
     values.slowSpeed = speedText(settings.slowSpeed);
     values.paragraphMarks = settings.paragraphMarks ? QStringLiteral("1") : QStringLiteral("0");
     values.markLead = QString::number(settings.paragraphMarkLead);
+    values.typingPause = settings.typingPause ? QStringLiteral("1") : QStringLiteral("0");
+    values.resumeDelay = QString::number(settings.resumeDelayMs);
+    values.periodicMarks = QString::number(settings.periodicMarkMinutes);
     return values;
 }
 
@@ -133,6 +163,9 @@ const SettingKey<StoredToolValues> kListeningKeys[] = {
     {slowSpeedKey(), &StoredToolValues::slowSpeed},
     {paragraphMarksKey(), &StoredToolValues::paragraphMarks},
     {markLeadKey(), &StoredToolValues::markLead},
+    {typingPauseKey(), &StoredToolValues::typingPause},
+    {resumeDelayKey(), &StoredToolValues::resumeDelay},
+    {periodicMarksKey(), &StoredToolValues::periodicMarks},
 };
 
 QStringList phraseKeys() {

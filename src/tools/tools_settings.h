@@ -17,6 +17,9 @@ struct ToolSettings {
     double slowSpeed = 0.6;
     bool paragraphMarks = false;
     int paragraphMarkLead = 2;
+    bool typingPause = false;
+    int resumeDelayMs = 1000;
+    int periodicMarkMinutes = 0; // 0: none
 
     bool operator==(const ToolSettings&) const = default;
 };
@@ -32,11 +35,15 @@ QString loopSecondsKey();     // "chongting"
 QString slowSpeedKey();       // "mansu"
 QString paragraphMarksKey();  // "huanhangbiaoshi"
 QString markLeadKey();        // "biaoshitiqian"
+QString typingPauseKey();     // "dazizanting"
+QString resumeDelayKey();     // "huifuyanchi"
+QString periodicMarksKey();   // "dingshibiaoshi"
 
 // The values as stored, one for each key; a missing one means its default.
 struct StoredToolValues {
     std::array<std::optional<QString>, kPhraseCount> phrases;
-    std::optional<QString> unclearWord, loopSeconds, slowSpeed, paragraphMarks, markLead;
+    std::optional<QString> unclearWord, loopSeconds, slowSpeed, paragraphMarks, markLead, typingPause,
+        resumeDelay, periodicMarks;
 };
 
 // What the stored values make; problems: the general report's text for each value that is there

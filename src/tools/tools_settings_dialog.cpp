@@ -1,6 +1,8 @@
 #include "tools/tools_settings_dialog.h"
 
 #include "notices/dialog_buttons.h"
+#include "tools/time_mark_rules.h"
+#include "tools/typing_pause.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -20,7 +22,10 @@ ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save
     , m_loop(new QSpinBox(this))
     , m_slow(new QDoubleSpinBox(this))
     , m_marks(new QCheckBox(QStringLiteral("每次换行后自动插入时间标记"), this))
-    , m_markLead(new QSpinBox(this)) {
+    , m_markLead(new QSpinBox(this))
+    , m_periodicMarks(new QSpinBox(this))
+    , m_typingPause(new QCheckBox(QStringLiteral("边打边停：打字时暂停播放，停打后自动继续"), this))
+    , m_resumeDelay(new QSpinBox(this)) {
     setObjectName(QStringLiteral("ToolsSettingsDialog"));
     setWindowTitle(QStringLiteral("听打工具"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -48,13 +53,30 @@ ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save
     m_markLead->setObjectName(QStringLiteral("markLead"));
     m_markLead->setRange(0, kLargestMarkLead);
     m_markLead->setValue(settings.paragraphMarkLead);
+    m_periodicMarks->setObjectName(QStringLiteral("periodicMarks"));
+    m_periodicMarks->setRange(0, kLongestMarkPeriod);
+    m_periodicMarks->setSuffix(QStringLiteral(" 分钟"));
+    m_periodicMarks->setSpecialValueText(QStringLiteral("不标"));
+    m_periodicMarks->setValue(settings.periodicMarkMinutes);
+    m_typingPause->setObjectName(QStringLiteral("typingPause"));
+    m_typingPause->setChecked(settings.typingPause);
+    m_resumeDelay->setObjectName(QStringLiteral("resumeDelay"));
+    m_resumeDelay->setRange(kShortestResumeDelayMs, kLongestResumeDelayMs);
+    m_resumeDelay->setSingleStep(100);
+    m_resumeDelay->setSuffix(QStringLiteral(" 毫秒"));
+    m_resumeDelay->setValue(settings.resumeDelayMs);
+    m_resumeDelay->setEnabled(settings.typingPause);
+    connect(m_typingPause, &QCheckBox::toggled, m_resumeDelay, &QSpinBox::setEnabled);
 
     auto* others = new QFormLayout;
     others->addRow(QStringLiteral("听不清标记（F6）"), m_word);
     others->addRow(QStringLiteral("重听秒数（F2）"), m_loop);
     others->addRow(QStringLiteral("慢速（F3）"), m_slow);
     others->addRow(m_marks);
+    others->addRow(QStringLiteral("每隔几分钟在句末标时间"), m_periodicMarks);
     others->addRow(QStringLiteral("时间标记提前（秒）"), m_markLead);
+    others->addRow(m_typingPause);
+    others->addRow(QStringLiteral("停打多久后继续播放"), m_resumeDelay);
 
     QHBoxLayout* buttons = saveOrCancelButtons(this, [this] {
         const ToolSettings settings = chosen();
@@ -80,5 +102,8 @@ ToolSettings ToolsSettingsDialog::chosen() const {
     settings.slowSpeed = m_slow->value();
     settings.paragraphMarks = m_marks->isChecked();
     settings.paragraphMarkLead = m_markLead->value();
+    settings.periodicMarkMinutes = m_periodicMarks->value();
+    settings.typingPause = m_typingPause->isChecked();
+    settings.resumeDelayMs = m_resumeDelay->value();
     return settings;
 }

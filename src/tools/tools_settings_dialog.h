@@ -13,8 +13,9 @@ class QLineEdit;
 class QSpinBox;
 
 // The dialog "听打工具": the nine phrases, the unclear marks' word, the replay loop's seconds,
-// the slow speed, and the time mark at each new paragraph with its seconds. "确定" saves and
-// closes (a wrong word or a failed save is reported and the dialog stays open), "取消" closes.
+// the slow speed, the time mark at each new paragraph with its seconds, a time mark every few
+// minutes, and type-to-pause with its delay. "确定" saves and closes (a wrong word or a failed
+// save is reported and the dialog stays open), "取消" closes.
 class ToolsSettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -33,4 +34,7 @@ private:
     QDoubleSpinBox* m_slow;
     QCheckBox* m_marks;
     QSpinBox* m_markLead;
+    QSpinBox* m_periodicMarks;
+    QCheckBox* m_typingPause;
+    QSpinBox* m_resumeDelay;
 };

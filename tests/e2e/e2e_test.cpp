@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <signal.h>
@@ -204,11 +207,36 @@ private:
         QTest::qWait(500); // the window manager gives the focus back
     }
 
+    // Where the strip's waveform bar stands: its yellow position line against the bar's ends, in
+    // seconds of a recording of that length; a negative number while the bar shows no waveform.
+    double barPosition(const QString& window, double length) {
+        const QImage shot = m_desktop->grab(window);
+        const QColor line(0xff, 0xd0, 0x40);
+        const QColor bar(0x20, 0x20, 0x20);
+        for (int y = std::max(0, shot.height() - 120); y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixelColor(x, y) != line)
+                    continue;
+                // The line's top row: the rest of that row is the bar's own colour to its ends.
+                int left = x;
+                while (left > 0 && shot.pixelColor(left - 1, y) == bar)
+                    --left;
+                int right = x;
+                while (right + 1 < shot.width() && shot.pixelColor(right + 1, y) == bar)
+                    ++right;
+                if (right <= left)
+                    return -1;
+                return length * (x - left) / (right - left);
+            }
+        }
+        return -1;
+    }
+
 private slots:
     void initTestCase() {
         m_desktop = std::make_unique<Desktop>();
         // Every Chinese character the scenarios type.
-        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视，");
+        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视数字，");
     }
     void cleanupTestCase() { m_desktop.reset(); }
 
@@ -735,6 +763,63 @@ private slots:
                  qPrintable(text));
     }
 
+    // 更多功能 → 语音识别草稿 with the tiny digit model of tests/data in a folder kept in the
+    // settings: Return starts the recognition of the open recording, and the draft, one time-marked
+    // paragraph an utterance, goes into the text area while the window stays open; it is saved as
+    // typed text is.
+    void aRecordingIsRecognisedIntoADraft() {
+#ifndef TAVRILO_E2E_RECOGNITION
+        QSKIP("this build has no speech recognition (sherpa-onnx's libraries were not found)");
+#endif
+        QTemporaryDir recordings;
+        const QString model = recordings.filePath("数字 模型");
+        QVERIFY(QDir().mkpath(model));
+        for (const QString name : {"model.onnx", "tokens.txt"})
+            QVERIFY(
+                QFile::copy(QStringLiteral(TAVRILO_RECOGNITION_MODEL_DIR "/") + name, model + "/" + name));
+        const QStringList digits{"三五七", "一二", "九零八四"};
+        QStringList parts;
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            const QString spoken = recordings.filePath(QStringLiteral("u%1.wav").arg(i));
+            const QString padded = recordings.filePath(QStringLiteral("p%1.wav").arg(i));
+            QCOMPARE(QProcess::execute("espeak-ng", {"-v", "cmn", "-w", spoken, digits[i]}), 0);
+            QCOMPARE(QProcess::execute("sox", {spoken, "-r", "44100", padded, "pad", "1.5", "0"}), 0);
+            parts << padded;
+        }
+        const QString recording = recordings.filePath("数字 录音.wav");
+        QCOMPARE(QProcess::execute("sox", parts + QStringList{recording, "pad", "0", "1"}), 0);
+        start(true, {}, {},
+              QByteArray(QStringEncoder("GB18030").encode(
+                  QStringLiteral("[识别]\r\nmoxing=%1\r\nxiancheng=1\r\n").arg(model))));
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        // 更多功能, its last item.
+        m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("语音识别草稿");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->key(dialog, "Return"); // 开始识别
+        QTest::qWait(500);
+        m_desktop->key(dialog, "Escape"); // 关闭: the recognition goes on without the dialog
+        QVERIFY(m_desktop->waitUntilGone("语音识别草稿"));
+        // Saved until the draft is in (a save in the same second takes the next second's name):
+        // the transcript holds its three paragraphs.
+        const QString folder = recordings.filePath("数字 录音");
+        static const QRegularExpression draft(
+            QStringLiteral("^-00:00:0\\d-三五七\r\n-00:00:0\\d-一二\r\n-00:00:\\d\\d-九零八四$"));
+        QString text;
+        for (int tries = 0; tries < 60 && !draft.match(text).hasMatch(); ++tries) {
+            QTest::qWait(500);
+            const QString saved = save(window, folder);
+            QVERIFY(!saved.isEmpty());
+            text = transcriptText(saved);
+        }
+        QVERIFY2(draft.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(m_program->running());
+    }
+
     void aVideoShowsItsPicture() {
         QTemporaryDir recordings;
         const QString recording = recordings.filePath("会议.mkv");
@@ -933,6 +1018,52 @@ private slots:
         const int paused = marks.captured(1).toInt();
         const int resumed = marks.captured(2).toInt();
         QVERIFY2(paused >= 6 && resumed <= paused - 3, qPrintable(text));
+    }
+
+    // 听打工具's type-to-pause with a rewind of 1 s: keys typed while the recording plays pause
+    // it at once and keep it paused; a second after the last key it plays on, a second before
+    // where it paused. The position is read off the strip's waveform bar.
+    void typingPausesPlayback() {
+        QTemporaryDir recordings;
+        const QString recording = recordings.filePath("会议.wav");
+        const double length = 30;
+        QVERIFY(makeRecording(recording, length));
+        start(true, {}, {},
+              QByteArray(QStringEncoder("GB18030").encode(
+                  QStringLiteral("[听打]\r\nzidonghuitui=1\r\ndazizanting=1\r\n"))));
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        m_desktop->clickAt(window, 400, 300);
+        m_desktop->key(window, "space"); // plays
+        QTRY_VERIFY_WITH_TIMEOUT(barPosition(window, length) > 4, 15000);
+
+        // Eight keys, a quarter of a second apart: paused at the first, and all the while.
+        const double before = barPosition(window, length);
+        m_desktop->xdotool({"type", "--delay", "250", "abcdefgh"}, 20000);
+        QElapsedTimer rest;
+        rest.start();
+        const double paused = barPosition(window, length);
+        QVERIFY2(paused - before < 1.0, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(paused)));
+        QTest::qWait(400);
+        QVERIFY(std::abs(barPosition(window, length) - paused) < 0.2);
+
+        // It plays on about a second after the last key, from a second earlier.
+        double resumed = paused;
+        while (rest.elapsed() < 4000 && std::abs(resumed - paused) < 0.3) {
+            QTest::qWait(50);
+            resumed = barPosition(window, length);
+        }
+        const qint64 restedMs = rest.elapsed();
+        QVERIFY2(restedMs > 700 && restedMs < 2000, qPrintable(QString::number(restedMs)));
+        QVERIFY2(resumed > paused - 1.5 && resumed < paused - 0.4,
+                 qPrintable(QStringLiteral("%1 → %2").arg(paused).arg(resumed)));
+        QTRY_VERIFY_WITH_TIMEOUT(barPosition(window, length) > paused + 0.5, 5000);
+
+        // Nothing typed was lost meanwhile.
+        const QString saved = save(window, recordings.filePath("会议"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(transcriptText(saved), QStringLiteral("abcdefgh"));
     }
 
     // A recording whose sound changes its channels midway (two files joined, television sound):

@@ -1,0 +1,255 @@
+// Speech recognition with the tiny digit model of tests/data on spoken digits that espeak-ng makes
+// (stereo MP3 at 44.1 kHz, so the sound is resampled as a typist's recording is), as real-time
+// factors (seconds of work per second of recording): each stage alone on ten minutes (decoding and
+// resampling; cutting by the pause rule and by the library's voice activity detection; recognising
+// the segments), medians of several runs, then the whole pipeline of the program (its worker
+// thread) on the ten minutes and on an hour, with the resident memory at every tenth of the hour.
+// The tiny model costs next to nothing: a real model adds its own published cost to the
+// recognition's share. Goals: decoding and cutting together well below 0.02 of real time; the
+// memory flat in the recording's length. A run that cannot make the recordings, load the model or
+// read its own memory says so and fails.
+#include "bench_media.h"
+#include "bench_util.h"
+#include "recognition/model_folder.h"
+#include "recognition/pause_cutter.h"
+#include "recognition/recogniser.h"
+#include "recognition/recognition_job.h"
+#include "recognition/sound_decoder.h"
+#include "recognition/voice_cutter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kBlock = 1152; // samples handed on at a time, about what an MP3 frame gives
+
+int fail(const char* why) {
+    std::printf("cannot measure: %s\n", why);
+    return 1;
+}
+
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(600'000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM"); negative where it cannot be read.
+double statusMb(const QByteArray& field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// A minute of digits spoken by four voices with pauses, as MP3; ten minutes and an hour made of
+// copies of it (kept in the temporary folder between runs). Empty where they cannot be made.
+struct Recordings {
+    QString tenMinutes;
+    QString hour;
+};
+Recordings recordings() {
+    const QDir temp = QDir::temp();
+    const Recordings made{temp.filePath("tavrilo-bench-digits-10min.mp3"),
+                          temp.filePath("tavrilo-bench-digits-1h.mp3")};
+    if (QFileInfo(made.tenMinutes).size() > 1'000'000 && QFileInfo(made.hour).size() > 10'000'000)
+        return made;
+    QTemporaryDir dir;
+    const QStringList digits{"三五七", "一二", "九零八四", "六", "二四六八", "零九", "七七一"};
+    const QStringList voices{"cmn", "cmn+m3", "cmn+f2", "cmn+m1"};
+    QStringList parts;
+    for (int i = 0; parts.size() < 28; ++i) {
+        const QString spoken = dir.filePath(QStringLiteral("u%1.wav").arg(i));
+        const QString padded = dir.filePath(QStringLiteral("p%1.wav").arg(i));
+        if (!run("espeak-ng", {"-v", voices[i % voices.size()], "-w", spoken, digits[i % digits.size()]}) ||
+            !run("sox", {spoken, "-r", "44100", "-c", "2", "-b", "16", padded, "pad", "0.8", "0.4"}))
+            return {};
+        parts << padded;
+    }
+    const QString joined = dir.filePath("joined.wav");
+    const QString minute = dir.filePath("minute.wav");
+    const QString minuteMp3 = dir.filePath("minute.mp3");
+    if (!run("sox", parts + QStringList{joined}) || !run("sox", {joined, minute, "trim", "0", "60"}) ||
+        !run("ffmpeg",
+             {"-loglevel", "error", "-y", "-i", minute, "-c:a", "libmp3lame", "-b:a", "128k", minuteMp3}) ||
+        !joinCopies(minuteMp3, 10, made.tenMinutes) || !joinCopies(minuteMp3, 60, made.hour))
+        return {};
+    return made;
+}
+
+// The recording decoded to 16 kHz mono, in memory; its length in seconds.
+std::vector<float> decoded(const QString& path, double* seconds) {
+    std::vector<float> samples;
+    const std::atomic<bool> cancelled{false};
+    const DecodedSound sound = decodeSound(
+        path, cancelled, [](double) {},
+        [&](const float* block, int count) { samples.insert(samples.end(), block, block + count); });
+    *seconds = sound.end == DecodedSound::End::Whole ? sound.decoded : 0;
+    return samples;
+}
+
+std::vector<SoundSegment> cut(SoundCutter& cutter, const std::vector<float>& samples) {
+    std::vector<SoundSegment> segments;
+    for (size_t at = 0; at < samples.size(); at += kBlock) {
+        auto done = cutter.feed(samples.data() + at, int64_t(std::min<size_t>(kBlock, samples.size() - at)));
+        std::move(done.begin(), done.end(), std::back_inserter(segments));
+    }
+    auto done = cutter.finish();
+    std::move(done.begin(), done.end(), std::back_inserter(segments));
+    return segments;
+}
+
+// Prints the real-time factor of the median run and returns it.
+double printFactor(const char* name, const RunTimes& times, double seconds) {
+    std::printf("%-52s RTF %.5f   (median wall %8.1f ms, processor %8.1f ms, %zu runs)\n", name,
+                figuresOf(times.wall).median / 1000 / seconds, figuresOf(times.wall).median,
+                figuresOf(times.processor).median, times.wall.size());
+    std::fflush(stdout);
+    return figuresOf(times.wall).median / 1000 / seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (!recognitionAvailable())
+        return fail(qPrintable(recognitionMissingReason()));
+    if (statusMb("VmRSS") <= 0 || statusMb("VmHWM") <= 0)
+        return fail("/proc/self/status gives no resident memory");
+    const ModelFolder model = inspectModelFolder(TAVRILO_RECOGNITION_MODEL_DIR);
+    const QString vad = QStringLiteral(TAVRILO_RECOGNITION_VAD_DIR "/silero_vad.onnx");
+    const Recordings made = recordings();
+    if (made.hour.isEmpty())
+        return fail("espeak-ng, sox or ffmpeg could not make the recordings");
+
+    double seconds = 0;
+    std::vector<float> samples = decoded(made.tenMinutes, &seconds);
+    if (seconds < 590)
+        return fail("the ten minutes were not decoded whole");
+    std::printf("-- stages on %.0f s of spoken digits (MP3, 44.1 kHz stereo)\n", seconds);
+
+    const std::atomic<bool> cancelled{false};
+    const double decoding = printFactor(
+        "decoding and resampling to 16 kHz mono",
+        timeRunsWithProcessor(kRuns,
+                              [&] {
+                                  decodeSound(
+                                      made.tenMinutes, cancelled, [](double) {}, [](const float*, int) {});
+                              }),
+        seconds);
+    std::vector<SoundSegment> segments;
+    const double pauses = printFactor("cutting by the pause rule",
+                                      timeRunsWithProcessor(kRuns,
+                                                            [&] {
+                                                                PauseCutter cutter;
+                                                                segments = cut(cutter, samples);
+                                                            }),
+                                      seconds);
+    size_t voiceSegments = 0;
+    bool voiceLoaded = true;
+    const double detection =
+        printFactor("cutting by the voice activity detection (stand-in)",
+                    timeRunsWithProcessor(kRuns,
+                                          [&] {
+                                              std::unique_ptr<VoiceCutter> cutter = VoiceCutter::load(vad);
+                                              voiceLoaded = voiceLoaded && cutter;
+                                              if (cutter)
+                                                  voiceSegments = cut(*cutter, samples).size();
+                                          }),
+                    seconds);
+    if (!voiceLoaded)
+        return fail("the stand-in Silero model of tests/data did not load");
+    QString failure;
+    const std::unique_ptr<Recogniser> recogniser = Recogniser::load(model, 1, &failure);
+    if (!recogniser)
+        return fail(qPrintable(failure));
+    int worded = 0;
+    printFactor(
+        "recognising the segments (tiny model, 1 thread)",
+        timeRunsWithProcessor(
+            kRuns,
+            [&] {
+                worded = 0;
+                for (const SoundSegment& segment : segments)
+                    worded +=
+                        recogniser->recognise(segment.samples.data(), int(segment.samples.size())).isEmpty()
+                            ? 0
+                            : 1;
+            }),
+        seconds);
+    std::printf("%-52s %zu by the pause rule (%d with words), %zu by the detection\n", "segments",
+                segments.size(), worded, voiceSegments);
+    std::printf("goal: decoding and cutting well below 0.02 of real time (under 0.01): %.4f by the pause "
+                "rule, %.4f by the "
+                "detection: %s\n",
+                decoding + pauses, decoding + detection,
+                decoding + std::max(pauses, detection) < 0.01 ? "met" : "NOT met");
+
+    // The whole pipeline as the program runs it: its worker thread, from the file to the paragraphs.
+    const auto recognise = [&](const QString& path, const std::function<void(double done)>& progressed) {
+        RecognitionJob job;
+        QSignalSpy finished(&job, &RecognitionJob::finished);
+        QObject::connect(&job, &RecognitionJob::progressed,
+                         [&](double done, double, double) { progressed(done); });
+        job.start(path, model, 1);
+        const bool ended = finished.wait(3'600'000) && finished.first().at(1).toString().isEmpty();
+        return ended ? job.paragraphs().size() : qsizetype(-1);
+    };
+    qsizetype paragraphs = 0;
+    printFactor("the whole pipeline, ten minutes",
+                timeRunsWithProcessor(3, [&] { paragraphs = recognise(made.tenMinutes, [](double) {}); }),
+                seconds);
+    if (paragraphs <= 0)
+        return fail("the ten minutes were not recognised whole");
+
+    // What the stages held goes first: the hour starts from the program's own memory.
+    std::vector<float>().swap(samples);
+    std::vector<SoundSegment>().swap(segments);
+    std::printf("-- the whole pipeline on an hour: resident memory (RSS) as it goes\n");
+    const double before = statusMb("VmRSS");
+    std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n", "before", before, statusMb("VmHWM"));
+    std::vector<double> resident;
+    double nextMark = 360;
+    const double startProcessor = processorSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype hourParagraphs = recognise(made.hour, [&](double done) {
+        if (done < nextMark)
+            return;
+        nextMark += 360;
+        resident.push_back(statusMb("VmRSS"));
+        std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n",
+                    qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(),
+                    statusMb("VmHWM"));
+        std::fflush(stdout);
+    });
+    const double wall = clock.nsecsElapsed() / 1e9;
+    if (hourParagraphs <= 0)
+        return fail("the hour was not recognised whole");
+    if (resident.size() < 8)
+        return fail("too few progress reports to follow the memory");
+    std::printf("%-52s RTF %.5f   (wall %.1f s, processor %.1f s, %lld paragraphs)\n",
+                "the whole pipeline, an hour", wall / 3600, wall, processorSeconds() - startProcessor,
+                static_cast<long long>(hourParagraphs));
+    const double growth = resident.back() - resident.front();
+    std::printf("%-52s %+.1f MB from the first tenth to the last (peak of the process %.1f MB)\n",
+                "RSS growth", growth, statusMb("VmHWM"));
+    std::printf("goal: memory flat in the recording's length (within 16 MB): %s\n",
+                std::abs(growth) <= 16 ? "met" : "NOT met");
+    return 0;
+}
