@@ -1,7 +1,8 @@
 // The delivered files as real readers see them: LibreOffice converts the Word and OpenDocument
 // files to text and to Word files of its own, python-docx reads the bold runs, the declared fonts,
 // language, spacing and page, unzip checks the zips and their XML; and OpenCC's conversions of
-// known words. LibreOffice starts twice in all: once for every text, once for every Word file.
+// known words; speaker names in place of the labels. LibreOffice starts twice in all: once for
+// every text, once for every Word file.
 #include "delivery/document_files.h"
 #include "delivery/script_conversion.h"
 
@@ -53,7 +54,9 @@ const QList<std::pair<QString, DeliveryDocument>>& documents() {
         {"孤", deliveryDocument(kLoneSurrogateText, "/录音/孤.mp3", 100, {}, {}, {})},
         {"直", kDirectDocument},
         {"台", convertedDocument(ScriptConversion::ToTaiwan)},
-        {"港", convertedDocument(ScriptConversion::ToHongKong)}};
+        {"港", convertedDocument(ScriptConversion::ToHongKong)},
+        {"名", deliveryDocument("问：你好\n-00:00:02-答：好的\n主持人：结束", "/录音/名.mp3", 10, {}, {}, {},
+                                {{"问", "记者"}, {"答", "张先生"}, {"主持人", "×××"}})}};
     return all;
 }
 
@@ -191,6 +194,9 @@ private slots:
         QTest::newRow("lone surrogate, Word file") << "孤 一.docx" << true << lone;
         QTest::newRow("lone surrogate, Word file through LibreOffice") << "孤 一.docx" << false << lone;
         QTest::newRow("lone surrogate, OpenDocument") << "孤 二.odt" << false << lone;
+        const QStringList named{"名", "记者：", "张先生：", "×××："};
+        QTest::newRow("speaker names, Word file") << "名 一.docx" << true << named;
+        QTest::newRow("speaker names, OpenDocument") << "名 二.odt" << false << named;
         const QStringList direct{QStringLiteral("直接\uFFFD"), "甲："};
         QTest::newRow("characters given directly, Word file") << "直 一.docx" << true << direct;
         QTest::newRow("characters given directly, OpenDocument") << "直 二.odt" << false << direct;
@@ -299,12 +305,21 @@ private:
         return json.object();
     }
 
+    // Each stretch of bold text, however many runs a writer makes of it (LibreOffice gives "×××"
+    // and "：", of two scripts, a run each).
     static QStringList boldTexts(const QJsonObject& read) {
         QStringList texts;
-        for (const QJsonValue paragraph : read["paragraphs"].toArray())
-            for (const QJsonValue run : paragraph.toArray())
-                if (run.toArray()[1].toBool())
+        for (const QJsonValue paragraph : read["paragraphs"].toArray()) {
+            bool afterBold = false;
+            for (const QJsonValue run : paragraph.toArray()) {
+                const bool bold = run.toArray()[1].toBool();
+                if (bold && afterBold)
+                    texts.last() += run.toArray()[0].toString();
+                else if (bold)
                     texts << run.toArray()[0].toString();
+                afterBold = bold;
+            }
+        }
         return texts;
     }
 

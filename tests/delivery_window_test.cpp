@@ -1,7 +1,9 @@
 // The export of documents over real files: the dialog with the remembered choices, the suggested
 // name, the written formats, the text left alone, cancelling, what stands at the name, a failed
-// write, the real save dialog, and the window's menu item.
+// write, the real save dialog, the window's menu item, and the speaker names chosen in the dialog,
+// delivered and kept for the recording.
 #include "delivery/delivery_commands.h"
+#include "delivery/speaker_names.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,15 +66,20 @@ struct Host {
     QList<DeliverySettings> written;
 
     DeliveryCommands commands() {
-        return DeliveryCommands(DeliveryControls{
-            memo, &player, [this](const QString& t) { notices << t; }, [this] { return stored; },
-            [this](const DeliverySettings& settings) { written << settings; },
-            [this](const QString& path, DeliveryFormat type) {
-                suggested << path;
-                suggestedTypes << type;
-                return answer;
-            },
-            dialogFolderSettingsPath(), [this](const QString& note) { stripNotes << note; }});
+        return DeliveryCommands(
+            DeliveryControls{memo,
+                             &player,
+                             [this](const QString& t) { notices << t; },
+                             [this] { return stored; },
+                             [this](const DeliverySettings& settings) { written << settings; },
+                             [this](const QString& path, DeliveryFormat type) {
+                                 suggested << path;
+                                 suggestedTypes << type;
+                                 return answer;
+                             },
+                             dialogFolderSettingsPath(),
+                             [this](const QString& note) { stripNotes << note; },
+                             {}});
     }
 };
 
@@ -188,6 +196,7 @@ private slots:
                                   [&](const DeliverySettings& s) { host.written << s; },
                                   {},
                                   dir.filePath("folders.ini"),
+                                  {},
                                   {}};
         DeliveryCommands commands(controls);
         host.window.show();
@@ -226,6 +235,100 @@ private slots:
         QCOMPARE(lastDialogFolder(dir.filePath("folders.ini")), QDir(dir.path()).absolutePath());
     }
 
+    void speakerNamesAreDeliveredAndKeptForTheRecording() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("访谈")); // the recording's transcript folder
+        Host host;
+        const QString text =
+            QStringLiteral("-00:00:01-问：你好\n答：好的\n问：再见\n-00:00:05- 主持人：结束");
+        host.memo->setPlainText(text);
+        host.player.setUrlDirectly(dir.filePath("访谈.mp3"));
+        host.answer = ChosenDeliveryFile{dir.filePath("稿.txt"), DeliveryFormat::Txt};
+        QStringList headers, rows;
+        const auto readTable = [&](QDialog* dialog) {
+            auto* table = dialog->findChild<QTableWidget*>("speakerNames");
+            if (!table || !table->isVisibleTo(dialog))
+                qFatal("the dialog shows no table of speaker names");
+            headers = {table->horizontalHeaderItem(0)->text(), table->horizontalHeaderItem(1)->text()};
+            rows.clear();
+            for (int row = 0; row < table->rowCount(); ++row)
+                rows << table->item(row, 0)->text() + "→" + table->item(row, 1)->text();
+            return table;
+        };
+        onDialog<QDialog>([&](QDialog* dialog) {
+            QTableWidget* table = readTable(dialog);
+            table->item(0, 1)->setText(QStringLiteral("记者"));
+            table->item(1, 1)->setText(QStringLiteral(" 张先生 "));
+            press(dialog, "exportButton");
+        });
+        host.commands().exportDocument();
+        QCOMPARE(headers, (QStringList{"说话人标签", "导出为"}));
+        QCOMPARE(rows, (QStringList{"问→", "答→", "主持人→"}));
+        QVERIFY2(host.notices.isEmpty(), qPrintable(host.notices.join('\n')));
+        QCOMPARE(
+            QString::fromUtf8(contentOf(dir.filePath("稿.txt"))),
+            QStringLiteral(
+                "访谈\r\n-00:00:01-记者：你好\r\n张先生：好的\r\n记者：再见\r\n-00:00:05- 主持人：结束\r\n"));
+        QCOMPARE(host.memo->toPlainText(), text);
+        const QString kept = dir.filePath("访谈/导出说话人.json");
+        QCOMPARE(speakerNamesOf(contentOf(kept)), (SpeakerNames{{"问", "记者"}, {"答", "张先生"}}));
+
+        // Shown at the next export of this recording; a name cleared is forgotten, a label not in
+        // the text keeps its name.
+        writeFile(kept, speakerNamesBytes({{"问", "记者"}, {"答", "张先生"}, {"乙", "李女士"}}));
+        host.memo->setPlainText(QStringLiteral("问：还有\n答：没有"));
+        onDialog<QDialog>([&](QDialog* dialog) {
+            readTable(dialog)->item(0, 1)->setText(QString());
+            press(dialog, "exportButton");
+        });
+        host.commands().exportDocument();
+        QCOMPARE(rows, (QStringList{"问→记者", "答→张先生"}));
+        QCOMPARE(QString::fromUtf8(contentOf(dir.filePath("稿.txt"))),
+                 QStringLiteral("访谈\r\n问：还有\r\n张先生：没有\r\n"));
+        QCOMPARE(speakerNamesOf(contentOf(kept)), (SpeakerNames{{"答", "张先生"}, {"乙", "李女士"}}));
+    }
+
+    void namesThatCannotBeKeptAreStillDelivered() {
+        QTemporaryDir dir;
+        // A folder stands where the file of names would be.
+        QVERIFY(QDir(dir.path()).mkpath("访谈/导出说话人.json"));
+        Host host;
+        host.memo->setPlainText(QStringLiteral("问：你好"));
+        host.player.setUrlDirectly(dir.filePath("访谈.mp3"));
+        host.answer = ChosenDeliveryFile{dir.filePath("稿.txt"), DeliveryFormat::Txt};
+        onDialog<QDialog>([&](QDialog* dialog) {
+            dialog->findChild<QTableWidget*>("speakerNames")->item(0, 1)->setText(QStringLiteral("记者"));
+            press(dialog, "exportButton");
+        });
+        host.commands().exportDocument();
+        QCOMPARE(host.notices.size(), 1);
+        QVERIFY2(host.notices.first().contains(QStringLiteral("导出说话人.json")),
+                 qPrintable(host.notices.first()));
+        QCOMPARE(QString::fromUtf8(contentOf(dir.filePath("稿.txt"))),
+                 QStringLiteral("访谈\r\n记者：你好\r\n"));
+        // Without a recording the names are delivered and kept nowhere; a text without labels
+        // shows no table.
+        Host alone;
+        alone.memo->setPlainText(QStringLiteral("答：好"));
+        alone.answer = ChosenDeliveryFile{dir.filePath("无.txt"), DeliveryFormat::Txt};
+        onDialog<QDialog>([&](QDialog* dialog) {
+            dialog->findChild<QTableWidget*>("speakerNames")->item(0, 1)->setText(QStringLiteral("×××"));
+            press(dialog, "exportButton");
+        });
+        alone.commands().exportDocument();
+        QVERIFY2(alone.notices.isEmpty(), qPrintable(alone.notices.join('\n')));
+        QCOMPARE(QString::fromUtf8(contentOf(dir.filePath("无.txt"))),
+                 QStringLiteral("无录音\r\n×××：好\r\n"));
+        alone.memo->setPlainText(QStringLiteral("没有标签"));
+        bool tableShown = true;
+        onDialog<QDialog>([&](QDialog* dialog) {
+            tableShown = dialog->findChild<QTableWidget*>("speakerNames")->isVisibleTo(dialog);
+            press(dialog, "cancelButton");
+        });
+        alone.commands().exportDocument();
+        QVERIFY(!tableShown);
+    }
+
     void theWindowsMenuItemOpensTheDialogAndKeepsTheChoices() {
         QTemporaryDir dir;
         // The settings file is GB18030.
@@ -238,7 +341,8 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral(" 导出文稿 "));
         const QList<QAction*> items = form.findChild<QMenu*>("N21")->actions();
-        QCOMPARE(items.value(items.indexOf(item) - 1)->objectName(), QStringLiteral("ExportSubtitlesItem"));
+        QCOMPARE(items.value(items.indexOf(item) - 1)->objectName(), QStringLiteral("FormatCheckItem"));
+        QCOMPARE(items.value(items.indexOf(item) - 2)->objectName(), QStringLiteral("ExportSubtitlesItem"));
         MessageBoxWatcher watcher;
         QString fillers;
         onDialog<QDialog>([&](QDialog* dialog) {

@@ -6,6 +6,8 @@
 #include "playback/media_player.h"
 #include "transcripts/export_dialog.h"
 #include "transcripts/export_file.h"
+#include "transcripts/transcript_file.h"
+#include "transcripts/transcript_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +50,24 @@ double recordingSeconds(const MediaPlayer& player) {
     }
 }
 
+// The names kept in the file; none when it is missing, no regular file or unreadable.
+SpeakerNames keptSpeakerNames(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    try {
+        return speakerNamesOf(readTranscriptFile(path, Links::Refuse).toUtf8());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
+
+QString DeliveryCommands::speakerNamesPath(const QString& recordingPath) {
+    const PathRules rules = PathRules::platform();
+    const QString folder = TranscriptFolderPath(recordingPath, rules);
+    return folder.isEmpty() ? QString() : pathInFolder(folder, speakerNamesFileName(), rules);
+}
 
 std::optional<ChosenDeliveryFile> chooseDeliveryFileInDialog(QWidget* parent, const QString& suggestedPath,
                                                              DeliveryFormat type,
@@ -70,14 +89,32 @@ DeliveryCommands::DeliveryCommands(DeliveryControls controls)
     : m_controls(std::move(controls)) {}
 
 void DeliveryCommands::exportDocument() {
+    const QString recording = m_controls.player->url();
+    const QString text = m_controls.textArea->toPlainText();
+    const QString namesPath = speakerNamesPath(recording);
+    const SpeakerNames kept = keptSpeakerNames(namesPath);
     DeliverySettings settings = m_controls.readSettings();
+    SpeakerNames shown = kept;
+    if (m_unfinished && m_unfinished->recording == recording) {
+        settings = m_unfinished->settings;
+        shown = mergedSpeakerNames(kept, m_unfinished->names);
+    }
+    m_unfinished.reset();
+    SpeakerNames chosenNames;
     {
-        DeliveryDialog dialog(settings, m_controls.textArea->window());
-        if (dialog.exec() != QDialog::Accepted)
+        DeliveryDialog dialog(settings, speakerLabelsIn(text), shown, m_controls.textArea->window());
+        const int result = dialog.exec();
+        if (result == DeliveryDialog::CheckAsked) {
+            m_unfinished = Unfinished{recording, dialog.chosen(), dialog.chosenNames()};
+            if (m_controls.openCheck)
+                m_controls.openCheck();
+            return;
+        }
+        if (result != QDialog::Accepted)
             return;
         settings = dialog.chosen();
+        chosenNames = dialog.chosenNames();
     }
-    const QString recording = m_controls.player->url();
     QString suggested;
     if (!recording.isEmpty()) {
         const QFileInfo info(recording);
@@ -98,11 +135,20 @@ void DeliveryCommands::exportDocument() {
         // The choices are a convenience: the document is still written.
         m_controls.notice(QString::fromUtf8(failure.what()));
     }
+    const SpeakerNames names = mergedSpeakerNames(kept, chosenNames);
+    if (names != kept && !namesPath.isEmpty() && QFileInfo(QFileInfo(namesPath).path()).isDir()) {
+        try {
+            writeTranscriptFile(namesPath, speakerNamesBytes(names));
+        } catch (const std::exception& failure) {
+            // Like the choices, a convenience: the document is still written.
+            m_controls.notice(QString::fromUtf8(failure.what()));
+        }
+    }
     QByteArray bytes;
     try {
-        const DeliveryDocument document = deliveryDocument(m_controls.textArea->toPlainText(), recording,
-                                                           recordingSeconds(*m_controls.player),
-                                                           settings.choices, settings.fillers, convertScript);
+        const DeliveryDocument document =
+            deliveryDocument(text, recording, recordingSeconds(*m_controls.player), settings.choices,
+                             settings.fillers, convertScript, names);
         bytes = documentBytes(document, settings.choices.format);
     } catch (const std::exception& failure) {
         m_controls.notice(QStringLiteral("导出文稿失败！\n%1").arg(QString::fromUtf8(failure.what())));

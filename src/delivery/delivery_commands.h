@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delivery/delivery_settings.h"
+#include "delivery/speaker_names.h"
 #include "transcripts/dialog_folder.h"
 
 #include <QString>
@@ -36,6 +37,8 @@ struct DeliveryControls {
     QString dialogFolderSettings = dialogFolderSettingsPath();
     // A note of the player strip's note line; may be empty.
     std::function<void(const QString&)> showNote;
+    // Opens the format check (the dialog's "检查"); may be empty.
+    std::function<void()> openCheck;
 };
 
 // The real save dialog "保存导出的文稿": the Word, OpenDocument and text types, no places bar; a
@@ -51,9 +54,22 @@ public:
 
     // 更多功能 → 导出文稿: the dialog, then the save dialog, then the file, written whole (a link
     // at the name is replaced itself, its target left as it was), and the strip's note "已导出：
-    // <path>". The choices are kept when "导出" is pressed.
+    // <path>". The choices are kept when "导出" is pressed, and the speaker names in the
+    // recording's transcript folder (speakerNamesFileName()). "检查" in the dialog opens the format
+    // check, and what was chosen in the dialog comes back at the next export of this recording.
     void exportDocument();
 
+    // The file of the names last used for the recording; empty without a recording.
+    static QString speakerNamesPath(const QString& recordingPath);
+
 private:
+    // What the dialog held when "检查" was pressed.
+    struct Unfinished {
+        QString recording;
+        DeliverySettings settings;
+        SpeakerNames names;
+    };
+
     DeliveryControls m_controls;
+    std::optional<Unfinished> m_unfinished;
 };

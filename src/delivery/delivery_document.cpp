@@ -1,6 +1,7 @@
 #include "delivery/delivery_document.h"
 
 #include "playback/clock_text.h"
+#include "tools/phrases.h"
 #include "transcripts/text_codec.h"
 
 #include <QFileInfo>
@@ -63,30 +64,59 @@ QString documentCharacters(QStringView text) {
 
 DeliveryDocument deliveryDocument(const QString& text, const QString& recordingPath, double lengthSeconds,
                                   const DeliveryChoices& choices, const QStringList& fillers,
-                                  const ConvertScript& convert) {
+                                  const ConvertScript& convert, const SpeakerNames& names) {
     DeliveryDocument document{deliveryTitle(recordingPath),
                               recordingLengthLine(lengthSeconds),
                               {},
                               documentLanguage(choices.conversion)};
     // QRegularExpression refuses a whole text with a lone surrogate in it.
-    QString whole = withLoneSurrogatesReplaced(text);
-    if (choices.conversion != ScriptConversion::None && convert) {
+    const QString typed = withLoneSurrogatesReplaced(text);
+    QString whole = typed;
+    const bool converting = choices.conversion != ScriptConversion::None && convert;
+    if (converting) {
         whole = convert(whole, choices.conversion);
         document.title = convert(withLoneSurrogatesReplaced(document.title), choices.conversion);
         if (!document.lengthLine.isEmpty())
             document.lengthLine = convert(document.lengthLine, choices.conversion);
     }
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     const QStringList lines = whole.split(lineBreak);
-    document.paragraphs.reserve(lines.size());
-    for (QString line : lines) {
+    const auto delivered = [&](QString line) {
         if (!choices.keepTimeMarks)
             line = withoutTimeMarks(line);
         if (choices.removeFillers)
             line = withoutFillers(line, fillers);
         if (choices.fullWidthPunctuation)
             line = withFullWidthPunctuation(line);
-        const LabelSpan bold = choices.boldSpeakers ? speakerLabelSpan(line) : LabelSpan{};
+        return line;
+    };
+    SpeakerNames named;
+    for (auto name = names.cbegin(); name != names.cend(); ++name) {
+        const QString clean = cleanSpeakerName(name.value());
+        if (!clean.isEmpty())
+            named.insert(name.key(), converting ? convert(clean, choices.conversion) : clean);
+    }
+    // The names are looked up by the labels as typed, before their characters were converted.
+    const QStringList typedLines = !named.isEmpty() && converting ? typed.split(lineBreak) : QStringList();
+    document.paragraphs.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = delivered(lines[i]);
+        LabelSpan bold = choices.boldSpeakers ? speakerLabelSpan(line) : LabelSpan{};
+        const LabelSpan label = named.isEmpty() ? LabelSpan{} : namedLabelSpan(line);
+        if (label.length > 0) {
+            QString typedLabel = line.mid(label.start, label.length - 1);
+            if (converting) {
+                const QString typedLine = delivered(typedLines.value(i));
+                const LabelSpan span = namedLabelSpan(typedLine);
+                typedLabel = span.length > 0 ? typedLine.mid(span.start, span.length - 1) : QString();
+            }
+            if (const auto name = named.constFind(typedLabel);
+                !typedLabel.isEmpty() && name != named.constEnd()) {
+                line.replace(label.start, label.length - 1, *name);
+                if (bold.length > 0 && bold.start == label.start)
+                    bold.length = name->size() + 1;
+            }
+        }
         document.paragraphs.append({std::move(line), bold});
     }
     return document;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delivery/delivery_text.h"
+#include "delivery/speaker_names.h"
 
 #include <QList>
 #include <QString>
@@ -78,10 +79,11 @@ QString documentCharacters(QStringView text);
 
 // The document for the text area's text. A lone UTF-16 surrogate is read as U+FFFD. Lines are
 // split at line breaks of any platform; an empty line stays an empty paragraph. The conversion
-// runs on the whole text at once, and on the title and the length line.
+// runs on the whole text at once, and on the title and the length line. A paragraph's label
+// that has a name is delivered as that name (converted with the text, bold as labels are).
 DeliveryDocument deliveryDocument(const QString& text, const QString& recordingPath, double lengthSeconds,
                                   const DeliveryChoices& choices, const QStringList& fillers,
-                                  const ConvertScript& convert);
+                                  const ConvertScript& convert, const SpeakerNames& names = {});
 
 // The document as plain text, one line per paragraph, lines ended by CR LF for the editors of
 // the clients' Windows machines.

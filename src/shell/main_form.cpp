@@ -1,5 +1,6 @@
 #include "shell/main_form.h"
 
+#include "delivery/check_commands.h"
 #include "delivery/delivery_commands.h"
 #include "editor/editor_commands.h"
 #include "editor/key_map.h"
@@ -91,6 +92,7 @@ TMainForm1::~TMainForm1() {
     m_tools.reset();
     m_listening.reset();
     m_recognition.reset();
+    m_check.reset();
     m_video.reset();
     delete PageControl1;
 }
@@ -156,6 +158,7 @@ void TMainForm1::wireEvents() {
     connect(UnsavedTextsItem, &QAction::triggered, this, guarded([this] { UnsavedTextsItemClick(); }));
     connect(ExportSubtitlesItem, &QAction::triggered, this, guarded([this] { ExportSubtitlesItemClick(); }));
     connect(ExportDocumentItem, &QAction::triggered, this, guarded([this] { ExportDocumentItemClick(); }));
+    connect(FormatCheckItem, &QAction::triggered, this, guarded([this] { FormatCheckItemClick(); }));
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
     connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
@@ -451,6 +454,10 @@ void TMainForm1::ExportSubtitlesItemClick() {
 
 void TMainForm1::ExportDocumentItemClick() {
     m_delivery->exportDocument();
+}
+
+void TMainForm1::FormatCheckItemClick() {
+    m_check->openWindow();
 }
 
 void TMainForm1::PedalSettingsItemClick() {

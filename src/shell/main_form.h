@@ -37,6 +37,7 @@ class QTimer;
 class SpeedSpinBox;
 class SubtitleCommands;
 class DeliveryCommands;
+class CheckCommands;
 class VideoCommands;
 class TForm3;
 class ToolCommands;
@@ -71,6 +72,7 @@ public:
     JournalCommands& journal() { return *m_journal; }
     SubtitleCommands& subtitles() { return *m_subtitles; }
     DeliveryCommands& delivery() { return *m_delivery; }
+    CheckCommands& formatCheck() { return *m_check; }
     VideoCommands& video() { return *m_video; }
     ListeningCommands& listening() { return *m_listening; }
     RecognitionCommands& recognition() { return *m_recognition; }
@@ -134,6 +136,7 @@ public:
     void UnsavedTextsItemClick();
     void ExportSubtitlesItemClick();
     void ExportDocumentItemClick();
+    void FormatCheckItemClick();
     void PedalSettingsItemClick();
     void ToolsSettingsItemClick();
     void KeysSettingsItemClick();
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<JournalCommands> m_journal;
     std::unique_ptr<SubtitleCommands> m_subtitles;
     std::unique_ptr<DeliveryCommands> m_delivery;
+    std::unique_ptr<CheckCommands> m_check;
     std::unique_ptr<PedalCommands> m_pedals;
     std::unique_ptr<VideoCommands> m_video;
     std::unique_ptr<ToolCommands> m_tools;
@@ -267,6 +271,7 @@ private:
     QAction* UnsavedTextsItem = nullptr;
     QAction* ExportSubtitlesItem = nullptr;
     QAction* ExportDocumentItem = nullptr;
+    QAction* FormatCheckItem = nullptr;
     QAction* PedalSettingsItem = nullptr;
     QAction* ToolsSettingsItem = nullptr;
     QAction* KeysSettingsItem = nullptr;

@@ -2,7 +2,9 @@
 // order their commands use one another (the journal first: it watches the others' loads).
 #include "shell/main_form.h"
 
+#include "delivery/check_commands.h"
 #include "delivery/delivery_commands.h"
+#include "delivery/script_conversion.h"
 #include "editor/editor_commands.h"
 #include "editor/replace_commands.h"
 #include "editor/transcript_edit.h"
@@ -80,7 +82,19 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const DeliverySettings& chosen) { writeDeliverySettings(settingsFiles(), chosen); },
         {},
         dialogFolderSettingsPath(),
-        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("export"), note); }});
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("export"), note); },
+        [this] { m_check->openWindow(); }});
+    m_check = std::make_unique<CheckCommands>(CheckControls{
+        Memo1, m_player.get(), this,
+        [this] {
+            const CheckSettingsRead read = readCheckSettings(settingsFiles());
+            reportSettingsProblems(read.problems);
+            return read.settings;
+        },
+        [this](const CheckSettings& chosen) { writeCheckSettings(settingsFiles(), chosen); },
+        [this] { return ReadToolSettings(); }, showNotice,
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("check"), note); },
+        [this](QWidget* window) { placeBesideTheText(window); }, convertScript});
     m_video = std::make_unique<VideoCommands>(VideoControls{
         Panel5, RightColumn, m_player.get(),
         [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },

@@ -284,6 +284,7 @@ void TMainForm1::createMenus() {
     N22 = item(N21, "N22", QStringLiteral("创建桌面快捷方式"));
     UnsavedTextsItem = item(N21, "UnsavedTextsItem", QStringLiteral(" 恢复未保存的文稿 "));
     ExportSubtitlesItem = item(N21, "ExportSubtitlesItem", QStringLiteral(" 导出字幕 "));
+    FormatCheckItem = item(N21, "FormatCheckItem", QStringLiteral(" 格式检查 "));
     ExportDocumentItem = item(N21, "ExportDocumentItem", QStringLiteral(" 导出文稿 "));
     RecognitionItem = item(N21, "RecognitionItem", QStringLiteral(" 语音识别草稿 "));
 }

@@ -236,7 +236,7 @@ private slots:
     void initTestCase() {
         m_desktop = std::make_unique<Desktop>();
         // Every Chinese character the scenarios type.
-        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视数字问记者：");
+        m_desktop->prepareKeyboard("访谈录音会议你好世界第二行。两段电视数字问记者：，");
     }
     void cleanupTestCase() { m_desktop.reset(); }
 
@@ -697,9 +697,9 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         QVERIFY(m_desktop->waitForWindow("提示", 3000).isEmpty());
         openRecording(window, recording);
-        // 更多功能, its fourth item from the end (before 导出字幕, 导出文稿 and 语音识别草稿).
+        // 更多功能, its fifth item from the end (before 导出字幕, 格式检查, 导出文稿 and 语音识别草稿).
         m_desktop->clickAt(window, 115, 10);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("恢复未保存的文稿");
@@ -715,10 +715,10 @@ private slots:
     void subtitlesAreExported() {
         QTemporaryDir recordings;
         const QString window = startWithAMarkedLine(recordings);
-        // 更多功能, its third item from the end; the suggested name is taken as it is. The cue
+        // 更多功能, its fourth item from the end; the suggested name is taken as it is. The cue
         // lasts to the recording's end (speech and 5 s of silence).
         m_desktop->clickAt(window, 115, 10);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             m_desktop->key(window, "Up");
         m_desktop->key(window, "Return");
         const QString dialog = m_desktop->waitForWindow("导出字幕");
@@ -758,6 +758,43 @@ private slots:
         const QString document = QString::fromUtf8(unzip.readAllStandardOutput());
         QVERIFY2(document.contains(QStringLiteral("你好")), qPrintable(document.left(2000)));
         QVERIFY(document.contains(QStringLiteral("会议")));
+    }
+
+    // 更多功能 → 格式检查: Enter on the first finding selects it in the text, where the right
+    // character is typed over it; 修正 puts the rest right, and one Ctrl+Z takes that back.
+    void aTranscriptIsCheckedAndPutRight() {
+        QTemporaryDir recordings;
+        const QString window = startWithAMarkedLine(recordings);
+        m_desktop->type(window, ",世界");
+        m_desktop->key(window, "F1"); // the blank that Space, the toggle key, does not type
+        m_desktop->type(window, "你好");
+        // 更多功能, its third item from the end.
+        m_desktop->clickAt(window, 115, 10);
+        for (int i = 0; i < 3; ++i)
+            m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString checks = m_desktop->waitForWindow("格式检查");
+        QVERIFY2(!checks.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        // The half-width comma, the first finding.
+        m_desktop->key(checks, "Return");
+        QTest::qWait(300);
+        m_desktop->type(window, "，");
+        // 修正: the blank between two Chinese characters.
+        m_desktop->key(checks, "alt+x");
+        QTest::qWait(300);
+        const QString folder = recordings.filePath("会议");
+        const QString fixed = save(window, folder);
+        QVERIFY(!fixed.isEmpty());
+        QString text = QStringDecoder("GB18030").decode(fileBytes(fixed));
+        QVERIFY2(QRegularExpression("^abc-\\d\\d:\\d\\d:\\d\\d-你好，世界你好$").match(text).hasMatch(),
+                 qPrintable(text));
+        m_desktop->key(window, "ctrl+z");
+        QTest::qWait(1100); // the next save in another second
+        const QString undone = save(window, folder);
+        QVERIFY(!undone.isEmpty());
+        text = QStringDecoder("GB18030").decode(fileBytes(undone));
+        QVERIFY2(QRegularExpression("^abc-\\d\\d:\\d\\d:\\d\\d-你好，世界 你好$").match(text).hasMatch(),
+                 qPrintable(text));
     }
 
     // 更多功能 → 语音识别草稿 with the tiny digit model of tests/data in a folder kept in the
