@@ -319,6 +319,9 @@ private slots:
                 QSignalSpy loaded(&player, &MediaPlayer::loaded);
                 player.setUrl(path);
                 QVERIFY(loaded.wait(5000));
+                // A recording that has just ended may still pause the next one as mpv keeps the
+                // first open at its end; played on here, as the typist's toggle would.
+                player.play();
                 QVERIFY(QTest::qWaitFor([&] { return player.playState() == MediaPlayer::Stopped; }, 20000));
             }
         }
