@@ -179,7 +179,7 @@ def main():
     environment["LANG"] = "zh_CN.UTF-8"
     environment["LC_CTYPE"] = "C.UTF-8"
     # No sound device: the player goes on without sound, as it does on a machine without one.
-    environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv="
+    environment["WINEDLLOVERRIDES"] = "mscoree,mshtml,winemenubuilder.exe=;winealsa.drv,winepulse.drv,wineoss.drv="
     environment.pop("QT_QPA_PLATFORM", None)
     environment.pop("QT_PLUGIN_PATH", None)
     subprocess.run([WINE_RUN, "cmd", "/c", "exit"], env=environment, capture_output=True)
