@@ -1,11 +1,10 @@
 #include "playback/waveform_scan.h"
 
+#include "playback/queued_call.h"
 #include "playback/sound_conversion.h"
 #include "playback/waveform_peaks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QThread>
 
 #include <functional>
@@ -152,16 +151,7 @@ void WaveformScan::start(const QString& path) {
     m_run = run;
     // The thread reaches this object only through calls queued to the user-interface thread,
     // which find it gone (QPointer) or no longer interested (another run).
-    const QPointer<WaveformScan> self(this);
-    const auto post = [self, run](std::function<void(WaveformScan&)> call) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, call = std::move(call)] {
-                if (self)
-                    call(*self);
-            },
-            Qt::QueuedConnection);
-    };
+    const auto post = queuedCaller(this);
     m_thread = QThread::create([run, path, post] {
         const ScanOutcome outcome = scanPeaks(path, run->cancelled, [run, post](std::vector<quint8>&& piece) {
             post([run, piece = std::move(piece)](WaveformScan& scan) mutable {

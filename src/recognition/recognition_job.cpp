@@ -1,10 +1,10 @@
 #include "recognition/recognition_job.h"
 
+#include "playback/queued_call.h"
 #include "recognition/recogniser.h"
 #include "recognition/sound_decoder.h"
 #include "recognition/voice_cutter.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
 
@@ -76,16 +76,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
     m_clock.start();
     auto run = std::make_shared<Run>();
     m_run = run;
-    const QPointer<RecognitionJob> self(this);
-    const auto post = [self, run](std::function<void(RecognitionJob&)> call) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, call = std::move(call)] {
-                if (self)
-                    call(*self);
-            },
-            Qt::QueuedConnection);
-    };
+    const auto post = queuedCaller(this);
     m_thread = QThread::create([run, recording, folder, threads, post, source = m_source] {
         QString failure;
         std::unique_ptr<Recogniser> recogniser = Recogniser::load(folder, threads, &failure);
