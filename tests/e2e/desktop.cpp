@@ -77,7 +77,11 @@ QStringList Desktop::windowNames() const {
 }
 
 void Desktop::key(const QString& window, const QString& keys) const {
-    xdotool({"windowactivate", "--sync", window});
+    // A key pressed at once after the activation can be lost, as when typing.
+    if (xdotool({"getactivewindow"}) != window) {
+        xdotool({"windowactivate", "--sync", window});
+        QThread::msleep(300);
+    }
     xdotool({"key", "--clearmodifiers", keys});
     QThread::msleep(150);
 }

@@ -399,6 +399,9 @@ private slots:
         m_desktop->type(window, "第二行。");
         QTest::qWait(1500);
         program.killHard();
+        const QDir journals(home.filePath("Tavrilo/journal"), "*.journal");
+        const QStringList killedRuns = journals.entryList();
+        QCOMPARE(killedRuns.size(), 1);
 
         startAgain(home.path());
         const QString box = m_desktop->waitForWindow("提示");
@@ -406,6 +409,8 @@ private slots:
         m_desktop->key(box, "y");
         QVERIFY(m_desktop->waitUntilGone("提示"));
         window = m_desktop->waitForWindow(kMainWindow);
+        // The restore ends by removing the killed run's journal, once its recording has opened.
+        QVERIFY(QTest::qWaitFor([&] { return !journals.exists(killedRuns.first()); }, 10000));
         // The recording is open again: a save writes the recovered text exactly.
         const QString saved = save(window, recordings.filePath("访谈"));
         QVERIFY(!saved.isEmpty());
