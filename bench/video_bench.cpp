@@ -6,9 +6,10 @@
 // playing the video. The picture needs a real X window; run it from a Release build:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -n 5 -s "-screen 0 1280x1024x24 -nolisten tcp" bench/video_bench [WIDTH]
 // WIDTH: the column beside the text as the user widened it (remembered in the settings); without
-// it the column is as narrow as the program first shows it. A run that cannot show the picture,
-// or finds no mpv to compare with, says so and fails. Xvfb's display number below 10 lets mpv
-// (the program's and the one compared with) use shared memory, as on a desktop's :0.
+// it the column is as narrow as the program first shows it. TAVRILO_BENCH_OPENGL=1 or
+// TAVRILO_BENCH_IMAGES=1 draws the picture that way whatever the display offers. A run that cannot show the
+// picture, or finds no mpv to compare with, says so and fails. Xvfb's display number below 10 lets mpv (the
+// program's and the one compared with) use shared memory, as on a desktop's :0.
 #include "bench_media.h"
 #include "bench_opening.h"
 #include "bench_util.h"
@@ -227,6 +228,9 @@ int main(int argc, char** argv) {
     // TAVRILO_BENCH_OPENGL=1: through OpenGL whatever the display offers, to weigh the two ways.
     if (qEnvironmentVariableIntValue("TAVRILO_BENCH_OPENGL") == 1)
         form.video().setPictureDrawing(PictureDrawing::OpenGL);
+    // TAVRILO_BENCH_IMAGES=1: into images, the way on Windows.
+    if (qEnvironmentVariableIntValue("TAVRILO_BENCH_IMAGES") == 1)
+        form.video().setPictureDrawing(PictureDrawing::Images);
     QString chosen;
     form.transcripts().setFileChooser([&](OpenDialog) { return chosen; });
     if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
@@ -326,6 +330,8 @@ int main(int argc, char** argv) {
     if (pane->drawing() == PictureDrawing::ByPlayer)
         std::printf(
             "-- drawn by the player itself, without OpenGL (the X server offers no direct rendering)");
+    else if (pane->drawing() == PictureDrawing::Images)
+        std::printf("-- drawn by the player into images on a thread of their own, without OpenGL");
     else
         std::printf("-- drawn through OpenGL, renderer %s%s", qPrintable(pane->renderer()),
                     isSoftwareRenderer(pane->renderer()) ? " (software: cheap scaling)" : "");

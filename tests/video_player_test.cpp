@@ -1,7 +1,7 @@
-// The picture of a video recording drawn by the real player (silent) in a real X window, both
-// ways: by the player itself (as this X server, without direct rendering, makes the program
-// choose) and through OpenGL. A video made here, red for its first 2 s and blue after, and a
-// sound recording.
+// The picture of a video recording drawn by the real player (silent) in a real X window, each
+// way: by the player itself (as this X server, without direct rendering, makes the program
+// choose), into images (as on Windows) and through OpenGL. A video made here, red for its first 2 s and blue
+// after, and a sound recording.
 #include "playback/mpv_player.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -231,10 +231,12 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The player's own drawing first, before OpenGL is ever loaded into the process.
+    // The ways without OpenGL first, before it is ever loaded into the process.
     VideoPlayerTest byPlayer(std::nullopt);
+    VideoPlayerTest inImages(PictureDrawing::Images);
     VideoPlayerTest throughOpenGL(PictureDrawing::OpenGL);
-    const int failedByPlayer = QTest::qExec(&byPlayer, argc, argv);
-    return failedByPlayer + QTest::qExec(&throughOpenGL, argc, argv);
+    int failed = QTest::qExec(&byPlayer, argc, argv);
+    failed += QTest::qExec(&inImages, argc, argv);
+    return failed + QTest::qExec(&throughOpenGL, argc, argv);
 }
 #include "video_player_test.moc"

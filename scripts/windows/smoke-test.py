@@ -96,17 +96,23 @@ def screenshot(path):
     subprocess.run(["import", "-window", "root", path], capture_output=True)
 
 
-def red_pixels(window, x, y, width, height):
-    """How many pixels of that part of the window are plainly red (ImageMagick reads the screen)."""
+def coloured_pixels(window, x, y, width, height):
+    """How many pixels of that part of the window are plainly red, and how many plainly blue
+    (ImageMagick reads the screen)."""
     geometry = "%dx%d+%d+%d" % (width, height, x, y)
-    ppm = subprocess.run(["import", "-window", window, "-crop", geometry, "ppm:-"], capture_output=True).stdout
+    ppm = subprocess.run(["import", "-window", window, "-crop", geometry, "-depth", "8", "ppm:-"],
+                         capture_output=True).stdout
     # P6, width, height, maximum value, then the pixels.
     fields = ppm.split(maxsplit=4)
     if len(fields) < 5 or fields[0] != b"P6":
-        return 0
+        return 0, 0
     pixels = fields[4]
-    return sum(1 for i in range(0, len(pixels) - 2, 3)
-               if pixels[i] > 180 and pixels[i + 1] < 70 and pixels[i + 2] < 70)
+    red = blue = 0
+    for i in range(0, len(pixels) - 2, 3):
+        r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+        red += r > 180 and g < 70 and b < 70
+        blue += b > 180 and r < 70 and g < 70
+    return red, blue
 
 
 def close_notice(timeout):
@@ -268,22 +274,33 @@ def main():
         check(target.encode("utf-16-le") in link or target.lower().encode("utf-16-le") in link.lower()
               or "tavrilo.exe".encode("utf-16-le") in link, "it points at the executable")
 
-    # A video: its picture beside the text, at the top of the column on the window's right.
+    # A video, red for 2 s and blue after: its picture beside the text, at the top of the column on
+    # the window's right, first red, then blue once it plays.
     video = os.path.join(recordings, "meeting 2.mp4")
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x180:r=10:d=5",
-                    "-f", "lavfi", "-i", "sine=frequency=440:duration=5", "-pix_fmt", "yuv420p", "-shortest", video],
-                   check=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x180:r=10:d=2",
+                    "-f", "lavfi", "-i", "color=c=blue:s=320x180:r=10:d=3",
+                    "-f", "lavfi", "-i", "sine=frequency=440:duration=5",
+                    "-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0[v]", "-map", "[v]", "-map", "2:a",
+                    "-pix_fmt", "yuv420p", "-shortest", video], check=True)
     if check(open_recording(window, video), "a video is chosen in the file dialog, and the notice closed"):
         width = int(xdotool("getwindowgeometry", "--shell", window).split("WIDTH=")[1].split()[0])
-        deadline = time.monotonic() + 30
-        red = 0
-        while time.monotonic() < deadline and red < 2000:
-            red = red_pixels(window, width - 160, 0, 160, 250)
-            time.sleep(0.5)
+
+        def shows(colour):
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                counted = coloured_pixels(window, width - 160, 0, 160, 250)[colour]
+                if counted >= 2000:
+                    return counted
+                time.sleep(0.5)
+            return counted
+
+        red = shows(0)
         screenshot(os.path.join(shots, "windows-video.png"))
-        # Not yet drawn under Wine on Xvfb: the pane stays white (OpenGL through Wine's WGL on the
-        # X server's software GLX; the player's own Direct3D output likewise). Told, not failed.
-        print(("ok   " if red >= 2000 else "NOTE ") + "the video's picture shows (%d red pixels)" % red)
+        check(red >= 2000, "the video's picture shows (%d red pixels)" % red)
+        key(window, "space")  # the toggle key plays
+        blue = shows(1)
+        screenshot(os.path.join(shots, "windows-video-playing.png"))
+        check(blue >= 2000, "the picture follows the playing video (%d blue pixels)" % blue)
     stop(process, environment)
 
     # Start-up: launching to a window shown, Wine against the Linux build on this machine.

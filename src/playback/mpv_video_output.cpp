@@ -4,6 +4,7 @@
 #include <mpv/render_gl.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QtGlobal>
 
 MpvVideoOutput::MpvVideoOutput(mpv_handle* mpv, std::function<void(bool drawing)> drawingChanged)
@@ -33,6 +34,10 @@ bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativ
         {nativeDisplay ? MPV_RENDER_PARAM_X11_DISPLAY : MPV_RENDER_PARAM_INVALID, nativeDisplay},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
+    return createContext(params, std::move(frameReady));
+}
+
+bool MpvVideoOutput::createContext(mpv_render_param* params, std::function<void()> frameReady) {
     if (mpv_render_context_create(&m_context, m_mpv, params) < 0) {
         m_context = nullptr;
         return false;
@@ -42,6 +47,21 @@ bool MpvVideoOutput::attach(ResolveFunction resolve, void* resolver, void* nativ
         m_context, [](void* self) { static_cast<MpvVideoOutput*>(self)->m_frameReady(); }, this);
     m_drawingChanged(true);
     return true;
+}
+
+bool MpvVideoOutput::attachImages(std::function<void()> frameReady) {
+    if (isDrawing())
+        detach();
+    // Scaled by libswscale as mpv's own window output does: bilinear, the fast way.
+    mpv_set_option_string(m_mpv, "sws-scaler", "bilinear");
+    mpv_set_option_string(m_mpv, "sws-fast", "yes");
+    int advancedControl = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    return createContext(params, std::move(frameReady));
 }
 
 bool MpvVideoOutput::attachWindow(unsigned long long window) {
@@ -113,6 +133,25 @@ void MpvVideoOutput::render(unsigned framebuffer, QSize pixels) {
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &target},
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_context, params);
+}
+
+void MpvVideoOutput::renderImage(QImage& image) {
+    if (!m_context || image.isNull())
+        return;
+    int size[] = {image.width(), image.height()};
+    // QImage's RGB32 is a 32-bit 0xffRRGGBB: blue first in memory on a little-endian processor.
+    char format[] = "bgr0";
+    size_t stride = size_t(image.bytesPerLine());
+    int blockForTargetTime = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };

@@ -37,6 +37,12 @@ QStringList offeredExtensions(xcb_connection_t* connection, const QStringList& n
 } // namespace
 
 PictureDrawing pictureDrawingForDisplay() {
+#if defined(Q_OS_WIN)
+    // OpenGL on Windows is only as good as the graphics driver: a remote desktop or a virtual
+    // machine offers OpenGL 1.1, which the player cannot draw with, and under Wine neither OpenGL
+    // nor the player's own output (Direct3D) into a window showed a picture. Images always do.
+    return PictureDrawing::Images;
+#else
 #if defined(TAVRILO_XCB)
     // The offscreen platform answers as X11 too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -47,4 +53,5 @@ PictureDrawing pictureDrawingForDisplay() {
     }
 #endif
     return PictureDrawing::OpenGL;
+#endif
 }

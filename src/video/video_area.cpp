@@ -39,7 +39,7 @@ void VideoArea::prepare(VideoOutput* output, PictureDrawing drawing) {
         return;
     m_prepared = true;
     // Where the player draws, OpenGL is never loaded, not even to ask whether it is there.
-    if (output && (drawing == PictureDrawing::ByPlayer || openGLAvailable())) {
+    if (output && (drawing != PictureDrawing::OpenGL || openGLAvailable())) {
         m_pane = new VideoPane(output, drawing, this);
         connect(m_pane, &VideoPane::doubleClicked, this, &VideoArea::doubleClicked);
         layout()->addWidget(m_pane);

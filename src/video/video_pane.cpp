@@ -2,6 +2,7 @@
 
 #include "playback/software_renderer.h"
 #include "playback/video_output.h"
+#include "video/picture_images.h"
 
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -87,11 +89,50 @@ private:
     VideoPane* m_pane;
 };
 
+// Paints the images the player draws, at this widget's size in pixels; until the first one, black.
+class PictureImageView : public QWidget {
+public:
+    explicit PictureImageView(VideoPane* pane)
+        : QWidget(pane)
+        , m_pane(pane) {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (m_pane->m_image.isNull())
+            painter.fillRect(rect(), Qt::black);
+        else
+            painter.drawImage(rect(), m_pane->m_image);
+    }
+    void resizeEvent(QResizeEvent*) override { m_pane->m_images->setSize(size() * devicePixelRatio()); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            emit m_pane->doubleClicked();
+    }
+
+private:
+    VideoPane* m_pane;
+};
+
 VideoPane::VideoPane(VideoOutput* output, PictureDrawing drawing, QWidget* parent)
     : QWidget(parent)
     , m_output(output) {
     setObjectName(QStringLiteral("VideoPane"));
     setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (drawing == PictureDrawing::Images) {
+        // Drawn from the start: a plain widget, nothing native to wait for.
+        m_images = new PictureImages(output, this);
+        connect(m_images, &PictureImages::drawn, this, &VideoPane::showImage);
+        m_imageView = new PictureImageView(this);
+        layout->addWidget(m_imageView);
+        m_drawing = m_images->start();
+        return;
+    }
     QWindow* surface = nullptr;
     if (drawing == PictureDrawing::ByPlayer)
         surface = m_playerSurface = new PlayerSurface(this);
@@ -99,12 +140,14 @@ VideoPane::VideoPane(VideoOutput* output, PictureDrawing drawing, QWidget* paren
         surface = m_surface = new PictureSurface(this);
     QWidget* container = QWidget::createWindowContainer(surface, this);
     container->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container);
 }
 
 VideoPane::~VideoPane() {
+    if (m_images) {
+        stopDrawing();
+        return;
+    }
     // The player's window goes with its surface, after this pane: the player lets go of it first.
     if (m_playerSurface) {
         stopDrawing();
@@ -122,7 +165,16 @@ VideoPane::~VideoPane() {
         disconnect(context, nullptr, this, nullptr);
 }
 
+PictureDrawing VideoPane::drawing() const {
+    if (m_images)
+        return PictureDrawing::Images;
+    return m_playerSurface ? PictureDrawing::ByPlayer : PictureDrawing::OpenGL;
+}
+
 void VideoPane::leavingWindow() {
+    // A plain widget goes into the next window as it is.
+    if (m_images)
+        return;
     if (m_playerSurface) {
         // Made anew in the next window; the player draws into the new one once it is shown.
         stopDrawing();
@@ -141,6 +193,15 @@ long long VideoPane::framesDrawn() const {
 }
 
 QImage VideoPane::grabFramebuffer() {
+    if (m_imageView) {
+        // What is on screen where the picture is painted; the image alone while it is hidden.
+        if (!m_imageView->isVisible() || !window()->windowHandle() || !window()->windowHandle()->isExposed())
+            return m_image;
+        const QPoint at = m_imageView->mapTo(window(), QPoint(0, 0));
+        return m_imageView->screen()
+            ->grabWindow(window()->winId(), at.x(), at.y(), m_imageView->width(), m_imageView->height())
+            .toImage();
+    }
     if (m_playerSurface) {
         // What is on screen in the window, the player's own window inside it included.
         if (!m_playerSurface->handle() || !m_playerSurface->screen())
@@ -216,9 +277,20 @@ void VideoPane::frameReady() {
     m_surface->update();
 }
 
+void VideoPane::showImage(const QImage& picture) {
+    m_image = picture;
+    m_image.setDevicePixelRatio(m_imageView->devicePixelRatio());
+    ++m_frames;
+    m_imageView->update();
+    m_images->taken();
+}
+
 void VideoPane::stopDrawing() {
     if (!m_drawing)
         return;
     m_drawing = false;
-    m_output->detach();
+    if (m_images)
+        m_images->stop();
+    else
+        m_output->detach();
 }
