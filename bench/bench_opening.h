@@ -12,7 +12,8 @@
 #include <QTest>
 
 // The menu item and the file chooser (which answers with the path the benchmark chose), the
-// notice answered: true once the recording has loaded and its waveform is scanned.
+// question over an unsaved text answered yes and the notice answered: true once the recording
+// has loaded and its waveform is scanned.
 inline bool openThroughTheMenu(TMainForm1& form, int scanMs) {
     auto* scan = form.findChild<WaveformScan*>();
     if (!scan)
@@ -20,7 +21,7 @@ inline bool openThroughTheMenu(TMainForm1& form, int scanMs) {
     QSignalSpy loaded(&form.player(), &MediaPlayer::loaded);
     QSignalSpy scanned(scan, &WaveformScan::finished);
     {
-        MessageBoxWatcher watcher;
+        MessageBoxWatcher watcher(QMessageBox::Yes);
         form.findChild<QAction*>("N8")->trigger();
         if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20'000))
             return false;
