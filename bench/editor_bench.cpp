@@ -4,6 +4,7 @@
 // typing flow on (type-to-pause, a mark every minute, a mark at each paragraph) while a
 // recording plays; and what the note of how far the marks have come costs once the typing rests.
 // Run it from a Release build, headless: QT_QPA_PLATFORM=offscreen bench/editor_bench
+#include "bench_typing.h"
 #include "bench_util.h"
 #include "editor/text_search.h"
 #include "editor/time_mark.h"
@@ -143,9 +144,7 @@ int main(int argc, char** argv) {
         auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
         memo->setFocus();
         const auto key = [&](Qt::Key code, const QString& text) {
-            QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
-            memo->viewport()->repaint();
+            typeKeyOnScreen(form.windowHandle(), memo, code, text);
         };
         std::printf("-- one typed key in a single paragraph\n");
         for (const qsizetype size : {200'000, 1'000'000}) {
@@ -204,9 +203,7 @@ int main(int argc, char** argv) {
         auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
         memo->setFocus();
         const auto key = [&](Qt::Key code, const QString& text) {
-            QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
-            memo->viewport()->repaint();
+            typeKeyOnScreen(form.windowHandle(), memo, code, text);
         };
         std::printf("-- one typed key with the typing flow on, a recording playing\n");
         for (const qsizetype size : {200'000, 1'000'000}) {

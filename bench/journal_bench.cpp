@@ -2,6 +2,7 @@
 // 10 MB transcript), the bytes written to disk for 10,000 typed keys, and the time from the last
 // key to the moment its record is synced to disk.
 // Run it from a Release build, headless: QT_QPA_PLATFORM=offscreen bench/journal_bench
+#include "bench_typing.h"
 #include "bench_util.h"
 #include "journal/journal_commands.h"
 #include "shell/application.h"
@@ -42,11 +43,7 @@ struct Window {
         form.journal().endRun();
         form.closeWithoutAsking();
     }
-    void key(Qt::Key code, const QString& text) {
-        QTest::sendKeyEvent(QTest::Press, form.windowHandle(), code, text, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, form.windowHandle(), code, text, Qt::NoModifier);
-        memo->viewport()->repaint();
-    }
+    void key(Qt::Key code, const QString& text) { typeKeyOnScreen(form.windowHandle(), memo, code, text); }
 
     TMainForm1 form;
     QPlainTextEdit* memo = nullptr;

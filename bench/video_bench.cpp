@@ -12,6 +12,7 @@
 // program's and the one compared with) use shared memory, as on a desktop's :0.
 #include "bench_media.h"
 #include "bench_opening.h"
+#include "bench_typing.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "playback/software_renderer.h"
@@ -249,13 +250,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     };
     typeInto();
-    const auto key = [&] {
-        QTest::sendKeyEvent(QTest::Press, form.windowHandle(), Qt::Key_unknown, QStringLiteral("中"),
-                            Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, form.windowHandle(), Qt::Key_unknown, QStringLiteral("中"),
-                            Qt::NoModifier);
-        memo->viewport()->repaint(); // drawn and put on screen before the clock stops
-    };
+    const auto key = [&] { typeKeyOnScreen(form.windowHandle(), memo); };
     constexpr int kKeys = 101;
     // Work at a typist's pace: the event loop runs between the keys (the picture's frames are
     // drawn then), and only the work itself is timed.

@@ -1,6 +1,7 @@
 // The waveform of a 3-hour MP3: how long its scan takes, the program's RSS once it is done, and
 // the latency of one typed key in a 200 KB single-paragraph text while the scan runs.
 #include "bench_media.h"
+#include "bench_typing.h"
 #include "bench_util.h"
 #include "playback/mpv_player.h"
 #include "playback/waveform_scan.h"
@@ -60,13 +61,7 @@ int main(int argc, char** argv) {
     memo->setPlainText(chineseParagraph(100'000));
     memo->moveCursor(QTextCursor::End);
     QApplication::processEvents();
-    const auto key = [&] {
-        QTest::sendKeyEvent(QTest::Press, form.windowHandle(), Qt::Key_unknown, QStringLiteral("中"),
-                            Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, form.windowHandle(), Qt::Key_unknown, QStringLiteral("中"),
-                            Qt::NoModifier);
-        memo->viewport()->repaint();
-    };
+    const auto key = [&] { typeKeyOnScreen(form.windowHandle(), memo); };
     printFigures("one typed key, 200 KB paragraph, no scan", timeRuns(31, key));
     const double before = residentMb();
 

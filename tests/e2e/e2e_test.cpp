@@ -151,16 +151,29 @@ private:
         return QStringDecoder("GB18030").decode(fileBytes(path));
     }
 
+    // The program started (these lines added to its settings) with the recording, made that many
+    // seconds long, open and the caret in the text; returns the main window, or nothing when a
+    // step failed.
+    QString startTypingInto(const QString& recording, int seconds, const QByteArray& extraSettings = {}) {
+        if (!makeRecording(recording, seconds))
+            return {};
+        start(true, {}, {}, extraSettings);
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        if (window.isEmpty())
+            return {};
+        openRecording(window, recording);
+        if (QTest::currentTestFailed())
+            return {};
+        m_desktop->clickAt(window, 400, 300);
+        return window;
+    }
+
     // The program started with the recording 会议.wav (5 s) open in recordings, and "abc", a time
     // mark and "你好" typed; returns the main window.
     QString startWithAMarkedLine(const QTemporaryDir& recordings) {
-        const QString recording = recordings.filePath("会议.wav");
-        if (!makeRecording(recording, 5))
+        const QString window = startTypingInto(recordings.filePath("会议.wav"), 5);
+        if (window.isEmpty())
             return {};
-        start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
         m_desktop->type(window, "abc");
         m_desktop->key(window, "F8");
         m_desktop->type(window, "你好");
@@ -482,13 +495,8 @@ private slots:
     // at Ctrl+1 and Ctrl+2, the other speaker at F7, an unclear mark at F6; the save holds them.
     void theTimeSaversTypeAnInterview() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("interview.wav");
-        QVERIFY(makeRecording(recording, 10));
-        start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
+        const QString window = startTypingInto(recordings.filePath("interview.wav"), 10);
         QVERIFY(!window.isEmpty());
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
         m_desktop->type(window, "hello");
         m_desktop->key(window, "ctrl+1");
         m_desktop->type(window, "abc");
@@ -506,13 +514,8 @@ private slots:
     // types; one Ctrl+Z in the text takes the whole replace back.
     void aSpeakerIsRenamedThroughout() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("interview.wav");
-        QVERIFY(makeRecording(recording, 10));
-        start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
+        const QString window = startTypingInto(recordings.filePath("interview.wav"), 10);
         QVERIFY(!window.isEmpty());
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
         m_desktop->key(window, "ctrl+1");
         m_desktop->type(window, "abc");
         m_desktop->key(window, "F8");
@@ -540,13 +543,8 @@ private slots:
     // next goes in after the mark instead of replacing its time.
     void aDoubleClickedMarkStaysWhenTypingOn() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("interview.wav");
-        QVERIFY(makeRecording(recording, 10));
-        start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
+        const QString window = startTypingInto(recordings.filePath("interview.wav"), 10);
         QVERIFY(!window.isEmpty());
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
         m_desktop->key(window, "F8");
         m_desktop->type(window, "abc");
         // On the time of the mark at the start of the first line.
@@ -643,13 +641,9 @@ private slots:
 
     void theListeningAidsAreTriedWhilePlaying() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("录音.wav");
-        QVERIFY(makeRecording(recording, 20));
-        Program& program = start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
+        const QString window = startTypingInto(recordings.filePath("录音.wav"), 20);
         QVERIFY(!window.isEmpty());
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
+        Program& program = *m_program;
         m_desktop->key(window, "space"); // plays
 
         m_desktop->clickAt(window, 65, 10); // 设置, its fourth item
@@ -1064,16 +1058,11 @@ private slots:
     // where it paused. The position is read off the strip's waveform bar.
     void typingPausesPlayback() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("会议.wav");
         const double length = 30;
-        QVERIFY(makeRecording(recording, length));
-        start(true, {}, {},
-              QByteArray(QStringEncoder("GB18030").encode(
-                  QStringLiteral("[听打]\r\nzidonghuitui=1\r\ndazizanting=1\r\n"))));
-        const QString window = m_desktop->waitForWindow(kMainWindow);
+        const QString window = startTypingInto(recordings.filePath("会议.wav"), length,
+                                               QStringEncoder("GB18030").encode(QStringLiteral(
+                                                   "[听打]\r\nzidonghuitui=1\r\ndazizanting=1\r\n")));
         QVERIFY(!window.isEmpty());
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
         m_desktop->key(window, "space"); // plays
         QTRY_VERIFY_WITH_TIMEOUT(barPosition(window, length) > 4, 15000);
 
@@ -1172,14 +1161,10 @@ private slots:
     // its own.
     void twoSavesInOneSecond() {
         QTemporaryDir recordings;
-        const QString recording = recordings.filePath("double.mp3");
-        QVERIFY(makeRecording(recording, 5));
         const QString folder = recordings.filePath("double");
-        Program& program = start();
-        const QString window = m_desktop->waitForWindow(kMainWindow);
+        const QString window = startTypingInto(recordings.filePath("double.mp3"), 5);
         QVERIFY(!window.isEmpty());
-        openRecording(window, recording);
-        m_desktop->clickAt(window, 400, 300);
+        Program& program = *m_program;
         m_desktop->type(window, "first");
         m_desktop->key(window, "ctrl+s");
         m_desktop->key(window, "ctrl+a");
