@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,19 +44,17 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
 
 } // namespace
 
-FindReplaceDialog::FindReplaceDialog(std::function<bool(const QKeyEvent&)> isCommandKey, QWidget* parent)
-    : QDialog(parent)
+FindReplaceDialog::FindReplaceDialog(IsCommandKey isCommandKey, QWidget* parent)
+    : CommandKeyDialog(std::move(isCommandKey), &isWindowKey, parent)
     , m_find(new QLineEdit(this))
     , m_replace(new QPlainTextEdit(this))
     , m_width(new QCheckBox(QStringLiteral("区分全角半角(&W)"), this))
     , m_count(new QLabel(this))
     , m_findNext(button(QStringLiteral("查找下一个(&F)"), "FindNextButton", this))
     , m_replaceOne(button(QStringLiteral("替换(&R)"), "ReplaceButton", this))
-    , m_replaceAll(button(QStringLiteral("全部替换(&A)"), "ReplaceAllButton", this))
-    , m_isCommandKey(std::move(isCommandKey)) {
+    , m_replaceAll(button(QStringLiteral("全部替换(&A)"), "ReplaceAllButton", this)) {
     setObjectName(QStringLiteral("FindReplaceDialog"));
     setWindowTitle(QStringLiteral("查找和替换"));
-    setModal(false);
 
     m_find->setObjectName(QStringLiteral("FindField"));
     m_replace->setObjectName(QStringLiteral("ReplaceField"));
@@ -102,8 +99,7 @@ FindReplaceDialog::FindReplaceDialog(std::function<bool(const QKeyEvent&)> isCom
     connect(m_replaceOne, &QPushButton::clicked, this, &FindReplaceDialog::replaceClicked);
     connect(m_replaceAll, &QPushButton::clicked, this, &FindReplaceDialog::replaceAllClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    for (QWidget* control : findChildren<QWidget*>())
-        control->installEventFilter(this);
+    forwardCommandKeys();
 }
 
 QString FindReplaceDialog::needle() const {
@@ -131,15 +127,4 @@ void FindReplaceDialog::showCount(const QString& text) {
 
 QString FindReplaceDialog::countText() const {
     return m_count->text();
-}
-
-bool FindReplaceDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && m_isCommandKey) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!isWindowKey(key->key()) && m_isCommandKey(*key)) {
-            emit keyPressed(key);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

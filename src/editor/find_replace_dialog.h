@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
-#include <functional>
+#include "notices/command_key_dialog.h"
 
 class QCheckBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,15 +11,14 @@ class QPushButton;
 // The window "查找和替换": 查找, 替换为 (which may hold line breaks: Enter types one there),
 // 区分全角半角, the count of matches, and 查找下一个, 替换, 全部替换. It is not modal: the text
 // stays in reach while it is open.
-class FindReplaceDialog : public QDialog {
+class FindReplaceDialog : public CommandKeyDialog {
     Q_OBJECT
 
 public:
     // isCommandKey: whether a key runs one of the main window's commands (the steps, the marks,
     // the speed…); such keys go there from every control, but for the keys that type in the
     // fields (Space, Enter, F1).
-    explicit FindReplaceDialog(std::function<bool(const QKeyEvent&)> isCommandKey = {},
-                               QWidget* parent = nullptr);
+    explicit FindReplaceDialog(IsCommandKey isCommandKey = {}, QWidget* parent = nullptr);
 
     QString needle() const;
     QString replacement() const;
@@ -38,11 +34,6 @@ signals:
     void findNextClicked();
     void replaceClicked();
     void replaceAllClicked();
-    // A command key pressed in the window.
-    void keyPressed(QKeyEvent* event);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_find;
@@ -52,5 +43,4 @@ private:
     QPushButton* m_findNext;
     QPushButton* m_replaceOne;
     QPushButton* m_replaceAll;
-    std::function<bool(const QKeyEvent&)> m_isCommandKey;
 };

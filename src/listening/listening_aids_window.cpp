@@ -39,12 +39,10 @@ QComboBox* choices(QWidget* parent, const char* name, const QStringList& caption
 
 } // namespace
 
-ListeningAidsWindow::ListeningAidsWindow(std::function<bool(const QKeyEvent&)> isCommandKey, QWidget* parent)
-    : QDialog(parent)
-    , m_isCommandKey(std::move(isCommandKey)) {
+ListeningAidsWindow::ListeningAidsWindow(IsCommandKey isCommandKey, QWidget* parent)
+    : CommandKeyDialog(std::move(isCommandKey), &isWindowKey, parent) {
     setObjectName(QStringLiteral("ListeningAidsWindow"));
     setWindowTitle(QStringLiteral("听音增强"));
-    setModal(false);
 
     m_boost = choices(this, "BoostBox",
                       {QStringLiteral("不增强"), QStringLiteral("+6 dB"), QStringLiteral("+12 dB"),
@@ -93,8 +91,7 @@ ListeningAidsWindow::ListeningAidsWindow(std::function<bool(const QKeyEvent&)> i
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     // A command key reaches playback from every control: Space plays rather than ticking a box.
-    for (QWidget* control : findChildren<QWidget*>())
-        control->installEventFilter(this);
+    forwardCommandKeys();
 }
 
 void ListeningAidsWindow::showAids(const ListeningAids& aids) {
@@ -127,19 +124,8 @@ void ListeningAidsWindow::tellChange() {
 }
 
 void ListeningAidsWindow::keyPressEvent(QKeyEvent* event) {
-    if (isWindowKey(event->key()))
+    if (isOwnKey(event->key()))
         QDialog::keyPressEvent(event);
     else
         emit keyPressed(event);
-}
-
-bool ListeningAidsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && m_isCommandKey) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!isWindowKey(key->key()) && m_isCommandKey(*key)) {
-            emit keyPressed(key);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

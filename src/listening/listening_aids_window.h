@@ -1,11 +1,7 @@
 #pragma once
 
 #include "listening/listening_aids.h"
-
-#include <QDialog>
-#include <QKeyEvent>
-
-#include <functional>
+#include "notices/command_key_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,14 +9,13 @@ class QComboBox;
 // The window "听音增强": the volume boost, the noise reduction, the voice filter, even levels and
 // the channel heard. It is not modal, and every change is told at once, so that the typist can
 // try each aid while the recording plays. "恢复默认" turns every aid off, "关闭" closes.
-class ListeningAidsWindow : public QDialog {
+class ListeningAidsWindow : public CommandKeyDialog {
     Q_OBJECT
 
 public:
     // isCommandKey: whether a key is one of the main window's commands (the toggle key, the steps,
     // the speed…), which go there before any control of this window takes them.
-    explicit ListeningAidsWindow(std::function<bool(const QKeyEvent&)> isCommandKey = {},
-                                 QWidget* parent = nullptr);
+    explicit ListeningAidsWindow(IsCommandKey isCommandKey = {}, QWidget* parent = nullptr);
 
     // Shows the aids without telling them as a change.
     void showAids(const ListeningAids& aids);
@@ -28,13 +23,10 @@ public:
 
 signals:
     void aidsChosen(const ListeningAids& aids);
-    // A command key, or a key that none of the window's controls took: the main window's keys
-    // work from here too.
-    void keyPressed(QKeyEvent* event);
 
 protected:
+    // A key that none of the window's controls took goes to the main window too (keyPressed).
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tellChange();
@@ -44,6 +36,5 @@ private:
     QCheckBox* m_voice;
     QCheckBox* m_even;
     QComboBox* m_channels;
-    std::function<bool(const QKeyEvent&)> m_isCommandKey;
     bool m_showing = false;
 };
