@@ -8,6 +8,7 @@
 #include "recognition/pause_cutter.h"
 #include "recognition/recognition_draft.h"
 #include "recognition/recognition_settings.h"
+#include "support/protobuf_bytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -58,19 +59,6 @@ Spans cut(const std::vector<float>& samples, int block) {
         spans << qMakePair(double(segment.start) / PauseCutter::kRate,
                            double(segment.start + int64_t(segment.samples.size())) / PauseCutter::kRate);
     return spans;
-}
-
-QByteArray varint(quint64 value) {
-    QByteArray bytes;
-    do {
-        bytes += char((value & 0x7f) | (value > 0x7f ? 0x80 : 0));
-        value >>= 7;
-    } while (value);
-    return bytes;
-}
-
-QByteArray field(int number, const QByteArray& bytes) {
-    return varint(quint64(number) << 3 | 2) + varint(quint64(bytes.size())) + bytes;
 }
 
 } // namespace

@@ -4,23 +4,11 @@
 // them, reads back those names, its weights left out of the inputs.
 #include "fuzz_check.h"
 #include "recognition/onnx_metadata.h"
+#include "support/protobuf_bytes.h"
 
 #include <QBuffer>
 
 namespace {
-
-QByteArray varint(quint64 value) {
-    QByteArray bytes;
-    do {
-        bytes += char((value & 0x7f) | (value > 0x7f ? 0x80 : 0));
-        value >>= 7;
-    } while (value);
-    return bytes;
-}
-
-QByteArray field(int number, const QByteArray& bytes) {
-    return varint(quint64(number) << 3 | 2) + varint(quint64(bytes.size())) + bytes;
-}
 
 template <typename Read> auto readBytes(const QByteArray& bytes, Read read) {
     QByteArray copy = bytes;
