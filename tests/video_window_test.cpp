@@ -1,12 +1,14 @@
 // The place of the picture in the window, over the fake player: docked above the transcript list
 // for a video recording, nothing for a sound recording, a column the typist widens, and the
 // picture's own window with its remembered size.
+#include "playback/video_output.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
 #include "support/test_files.h"
 #include "transcripts/text_codec.h"
 #include "video/column_handle.h"
+#include "video/picture_images.h"
 #include "video/video_area.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -27,6 +30,25 @@ const QSize k720p(1280, 720);
 QRect placeOf(QWidget* widget) {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
+
+// A player that draws its pictures into images only, each one a shade darker, and counts them.
+class ImageOutput : public VideoOutput {
+public:
+    bool attach(ResolveFunction, void*, void*, bool, std::function<void()>) override { return false; }
+    bool attachWindow(unsigned long long) override { return false; }
+    bool attachImages(std::function<void()> frameReady) override {
+        newPicture = std::move(frameReady);
+        return true;
+    }
+    void detach() override { detached = true; }
+    long long framesShown() const override { return 0; }
+    void render(unsigned, QSize) override {}
+    void renderImage(QImage& image) override { image.fill(QColor(255 - ++drawn, 0, 0)); }
+
+    std::function<void()> newPicture;
+    std::atomic<int> drawn = 0;
+    bool detached = false;
+};
 
 } // namespace
 
@@ -204,6 +226,34 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("你好"));
         // The text area's window is active again, the caret in the text.
         QTRY_VERIFY(child<QPlainTextEdit>("Memo1")->hasFocus());
+    }
+
+    // Drawn on a thread of their own, the images wait for the window one at a time: the pictures
+    // that come meanwhile make one image, of the newest, once the waiting one is taken.
+    void aBusyWindowFallsBehindByOnePictureAtMost() {
+        ImageOutput output;
+        PictureImages images(&output);
+        QObject window;
+        QList<QImage> received;
+        connect(&images, &PictureImages::drawn, &window, [&](const QImage& image) { received << image; });
+        QVERIFY(images.start());
+        // Nothing is drawn before there is a size to draw at.
+        QTest::qWait(100);
+        QCOMPARE(output.drawn, 0);
+        images.setSize(QSize(8, 4));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().size(), QSize(8, 4));
+        for (int i = 0; i < 5; ++i)
+            output.newPicture();
+        QTest::qWait(200);
+        QCOMPARE(output.drawn, 1);
+        images.taken();
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(output.drawn, 2);
+        QCOMPARE(received.last().pixelColor(0, 0), QColor(253, 0, 0));
+        images.stop();
+        QVERIFY(output.detached);
+        QVERIFY(!images.isDrawing());
     }
 
     void aSoundRecordingTakesThePictureWindowAway() {
