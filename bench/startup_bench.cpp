@@ -46,6 +46,16 @@ int child(int argc, char** argv, const QString& recording) {
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     const double shownMs = processAgeMs();
+    if (recording == QLatin1String("--idle")) {
+        // Nothing open: what the window costs on its own, and whether the speech recognition's
+        // libraries were loaded with it.
+        QTest::qWait(500);
+        QFile maps("/proc/self/maps");
+        maps.open(QIODevice::ReadOnly);
+        const bool recognition = maps.readAll().contains("onnxruntime");
+        std::printf("%f %d\n", residentMb(), recognition ? 1 : 0);
+        return 0;
+    }
     if (recording.isEmpty()) {
         std::printf("%f\n", shownMs);
         return 0;
@@ -66,7 +76,8 @@ std::vector<double> runChildren(const QString& program, int runs, const QStringL
         process.start(program, QStringList{"--child"} + arguments);
         process.waitForFinished(30000);
         bool ok = false;
-        const double value = process.readAllStandardOutput().trimmed().split('\n').last().toDouble(&ok);
+        const QByteArray line = process.readAllStandardOutput().trimmed().split('\n').last();
+        const double value = line.split(' ').first().toDouble(&ok);
         if (ok)
             values.push_back(value);
     }
@@ -85,6 +96,19 @@ int main(int argc, char** argv) {
     const QString self = QCoreApplication::applicationFilePath();
 
     printFigures("start-up to the main window shown", runChildren(self, 15, {}));
+
+    QProcess idle;
+    idle.start(self, {"--child", "--idle"});
+    idle.waitForFinished(30000);
+    const QList<QByteArray> idleFigures =
+        idle.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    if (idleFigures.size() != 2) {
+        std::printf("The idle window's memory could not be measured.\n");
+        return 1;
+    }
+    const BenchFigures idleRss = figuresOf(runChildren(self, 5, {"--idle"}));
+    std::printf("%-48s median %9.1f MB   (speech recognition's libraries %s)\n", "RSS, nothing open",
+                idleRss.median, idleFigures.at(1) == "1" ? "loaded" : "not loaded");
 
     QTemporaryDir dir;
     const QString recording = dir.filePath("recording.wav");
