@@ -13,6 +13,7 @@
 #include "recognition/model_folder.h"
 #include "recognition/pause_cutter.h"
 #include "recognition/recogniser.h"
+#include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
 #include "recognition/sound_decoder.h"
 #include "recognition/voice_cutter.h"
@@ -28,10 +29,20 @@
 #include <clocale>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kRuns = 5;
 constexpr int kBlock = 1152; // samples handed on at a time, about what an MP3 frame gives
+
+// The processor time of this program and of its ended children (the recogniser processes).
+double processorSecondsWithChildren() {
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return processorSeconds() + double(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+           (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+}
 
 int fail(const char* why) {
     std::printf("cannot measure: %s\n", why);
@@ -45,9 +56,9 @@ bool run(const QString& program, const QStringList& arguments) {
            process.exitCode() == 0;
 }
 
-// A field of /proc/self/status in MB ("VmRSS", "VmHWM"); negative where it cannot be read.
-double statusMb(const QByteArray& field) {
-    QFile status("/proc/self/status");
+// A field of a process's /proc status in MB ("VmRSS", "VmHWM"); negative where it cannot be read.
+double statusMb(const QByteArray& field, const QString& process = QStringLiteral("self")) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -200,42 +211,52 @@ int main(int argc, char** argv) {
                 decoding + pauses, decoding + detection,
                 decoding + std::max(pauses, detection) < 0.01 ? "met" : "NOT met");
 
-    // The whole pipeline as the program runs it: its worker thread, from the file to the paragraphs.
-    const auto recognise = [&](const QString& path, const std::function<void(double done)>& progressed) {
+    // The whole pipeline as the program runs it: the recogniser process, from the file to the
+    // paragraphs; its processor time is counted once it has ended.
+    const auto recognise = [&](const QString& path,
+                               const std::function<void(double done, qint64 process)>& progressed) {
         RecognitionJob job;
+        job.setProgram(QStringLiteral(TAVRILO_RECOGNISER_PROGRAM));
         QSignalSpy finished(&job, &RecognitionJob::finished);
         QObject::connect(&job, &RecognitionJob::progressed,
-                         [&](double done, double, double) { progressed(done); });
+                         [&](double done, double, double) { progressed(done, job.processId()); });
         job.start(path, model, 1);
         const bool ended = finished.wait(3'600'000) && finished.first().at(1).toString().isEmpty();
+        job.waitForProcesses();
         return ended ? job.paragraphs().size() : qsizetype(-1);
     };
     qsizetype paragraphs = 0;
-    printFactor("the whole pipeline, ten minutes",
-                timeRunsWithProcessor(3, [&] { paragraphs = recognise(made.tenMinutes, [](double) {}); }),
-                seconds);
+    RunTimes whole;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        const double processorBefore = processorSecondsWithChildren();
+        clock.start();
+        paragraphs = recognise(made.tenMinutes, [](double, qint64) {});
+        whole.wall.push_back(clock.nsecsElapsed() / 1e6);
+        whole.processor.push_back((processorSecondsWithChildren() - processorBefore) * 1000);
+    }
+    printFactor("the whole pipeline, ten minutes", whole, seconds);
     if (paragraphs <= 0)
         return fail("the ten minutes were not recognised whole");
 
-    // What the stages held goes first: the hour starts from the program's own memory.
     std::vector<float>().swap(samples);
     std::vector<SoundSegment>().swap(segments);
-    std::printf("-- the whole pipeline on an hour: resident memory (RSS) as it goes\n");
-    const double before = statusMb("VmRSS");
-    std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n", "before", before, statusMb("VmHWM"));
+    std::printf(
+        "-- the whole pipeline on an hour: resident memory (RSS) of the recogniser process as it goes\n");
     std::vector<double> resident;
+    double peak = 0;
     double nextMark = 360;
-    const double startProcessor = processorSeconds();
+    const double startProcessor = processorSecondsWithChildren();
     QElapsedTimer clock;
     clock.start();
-    const qsizetype hourParagraphs = recognise(made.hour, [&](double done) {
-        if (done < nextMark)
+    const qsizetype hourParagraphs = recognise(made.hour, [&](double done, qint64 process) {
+        if (done < nextMark || process <= 0)
             return;
         nextMark += 360;
-        resident.push_back(statusMb("VmRSS"));
+        resident.push_back(statusMb("VmRSS", QString::number(process)));
+        peak = statusMb("VmHWM", QString::number(process));
         std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n",
-                    qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(),
-                    statusMb("VmHWM"));
+                    qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(), peak);
         std::fflush(stdout);
     });
     const double wall = clock.nsecsElapsed() / 1e9;
@@ -244,11 +265,11 @@ int main(int argc, char** argv) {
     if (resident.size() < 8)
         return fail("too few progress reports to follow the memory");
     std::printf("%-52s RTF %.5f   (wall %.1f s, processor %.1f s, %lld paragraphs)\n",
-                "the whole pipeline, an hour", wall / 3600, wall, processorSeconds() - startProcessor,
-                static_cast<long long>(hourParagraphs));
+                "the whole pipeline, an hour", wall / 3600, wall,
+                processorSecondsWithChildren() - startProcessor, static_cast<long long>(hourParagraphs));
     const double growth = resident.back() - resident.front();
     std::printf("%-52s %+.1f MB from the first tenth to the last (peak of the process %.1f MB)\n",
-                "RSS growth", growth, statusMb("VmHWM"));
+                "RSS growth", growth, peak);
     std::printf("goal: memory flat in the recording's length (within 16 MB): %s\n",
                 std::abs(growth) <= 16 ? "met" : "NOT met");
     return 0;

@@ -6,6 +6,7 @@
 #include "recognition/model_folder.h"
 #include "recognition/onnx_metadata.h"
 #include "recognition/pause_cutter.h"
+#include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_draft.h"
 #include "recognition/recognition_settings.h"
 #include "support/protobuf_bytes.h"
@@ -18,7 +19,10 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(OnnxGraphNames)
+Q_DECLARE_METATYPE(RecogniserEnd)
 
 using Metadata = QMap<QString, QString>;
 using Spans = QList<QPair<double, double>>;               // seconds: where each segment starts and ends
@@ -26,8 +30,22 @@ using Bursts = QList<std::tuple<double, double, double>>; // start, end, level
 
 namespace {
 
-const Metadata kSenseVoice{{"with_itn", "14"}, {"lang_zh", "3"}, {"lfr_window_size", "7"}, {"neg_mean", "1"}};
-const Metadata kParaformer{{"lfr_window_size", "7"}, {"neg_mean", "1,2"}, {"vocab_size", "8404"}};
+// Every key that sherpa-onnx requires of each family, as the published models carry them.
+const Metadata kSenseVoice{{"vocab_size", "25055"},    {"lfr_window_size", "7"}, {"lfr_window_shift", "6"},
+                           {"normalize_samples", "0"}, {"with_itn", "14"},       {"without_itn", "15"},
+                           {"lang_auto", "0"},         {"lang_zh", "3"},         {"lang_en", "4"},
+                           {"lang_ja", "11"},          {"lang_ko", "12"},        {"lang_yue", "7"},
+                           {"neg_mean", "1,2"},        {"inv_stddev", "3,4"}};
+const Metadata kParaformer{{"vocab_size", "8404"},
+                           {"lfr_window_size", "7"},
+                           {"lfr_window_shift", "6"},
+                           {"neg_mean", "1,2"},
+                           {"inv_stddev", "3,4"}};
+
+Metadata without(Metadata metadata, const QString& key) {
+    metadata.remove(key);
+    return metadata;
+}
 const Metadata kNemo{{"vocab_size", "11"}, {"subsampling_factor", "4"}, {"normalize_type", "per_feature"}};
 
 // Sound made of (start, end, level) tone bursts over a background level, 16 kHz.
@@ -91,14 +109,36 @@ private slots:
             << "/m/any" << true << true << QStringList{"model.onnx", "model.int8.onnx", "tokens.txt"} << kNemo
             << int(ModelFamily::NemoCtc) << "model.int8.onnx"
             << "";
-        QTest::newRow("a model without metadata: the archive's folder name")
+        // The library ends the whole program on a key it needs and does not find: a model short of
+        // one is no model of that family, and the folder's name does not make it one.
+        QTest::newRow("a model without metadata, whatever its folder is called")
             << "/m/sherpa-onnx-sense-voice-zh-en-ja-ko-yue-2024-07-17" << true << true << both << Metadata{}
-            << int(ModelFamily::SenseVoice) << "model.int8.onnx"
+            << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：model.int8.onnx 不是可用的 SenseVoice、Paraformer 或 NeMo "
+               "CTC "
+               "模型（模型信息不全）。";
+        QTest::newRow("SenseVoice's language ids alone")
+            << "/m/any" << true << true << both << Metadata{{"with_itn", "14"}, {"lang_zh", "3"}}
+            << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：model.int8.onnx 不是可用的 SenseVoice、Paraformer 或 NeMo "
+               "CTC "
+               "模型（模型信息不全）。";
+        QTest::newRow("Paraformer without vocab_size")
+            << "/m/sherpa-onnx-paraformer-zh-2023-09-14" << true << true << both
+            << without(kParaformer, "vocab_size") << int(ModelFamily::None) << ""
+            << "所选文件夹中没有可用的识别模型：model.int8.onnx 不是可用的 SenseVoice、Paraformer 或 NeMo "
+               "CTC "
+               "模型（模型信息不全）。";
+        QTest::newRow("SenseVoice without lang_yue: still a Paraformer's keys")
+            << "/m/any" << true << true << both << without(kSenseVoice, "lang_yue")
+            << int(ModelFamily::Paraformer) << "model.int8.onnx"
             << "";
-        QTest::newRow("the metadata outweighs the name")
-            << "/m/sherpa-onnx-paraformer-zh-2023-09-14" << true << true << both << kSenseVoice
-            << int(ModelFamily::SenseVoice) << "model.int8.onnx"
-            << "";
+        QTest::newRow("NeMo CTC without its normalisation")
+            << "/m/nemo" << true << true << both << without(kNemo, "normalize_type") << int(ModelFamily::None)
+            << ""
+            << "所选文件夹中没有可用的识别模型：model.int8.onnx 不是可用的 SenseVoice、Paraformer 或 NeMo "
+               "CTC "
+               "模型（模型信息不全）。";
         QTest::newRow("missing tokens")
             << "/m/any" << true << true << QStringList{"model.onnx"} << kNemo << int(ModelFamily::None) << ""
             << "所选文件夹中没有可用的识别模型：缺少 tokens.txt。";
@@ -111,7 +151,9 @@ private slots:
             << "所选文件夹中没有可用的识别模型：缺少 tokens.txt。";
         QTest::newRow("a model nothing tells apart")
             << "/m/any" << true << true << both << Metadata{{"producer", "x"}} << int(ModelFamily::None) << ""
-            << "所选文件夹中没有可用的识别模型：无法判断 model.int8.onnx 是哪一种模型。";
+            << "所选文件夹中没有可用的识别模型：model.int8.onnx 不是可用的 SenseVoice、Paraformer 或 NeMo "
+               "CTC "
+               "模型（模型信息不全）。";
         QTest::newRow("a file instead of a folder")
             << "/m/model.onnx" << true << false << QStringList{} << Metadata{} << int(ModelFamily::None) << ""
             << "所选的是一个文件，不是文件夹。";
@@ -160,8 +202,25 @@ private slots:
         QCOMPARE(inspectModelFolder(file.fileName()).reason,
                  QStringLiteral("所选的是一个文件，不是文件夹。"));
         QFile::copy(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("tokens.txt"), dir.filePath("tokens.txt"));
-        QCOMPARE(inspectModelFolder(dir.path()).reason,
-                 QStringLiteral("所选文件夹中没有可用的识别模型：无法判断 model.onnx 是哪一种模型。"));
+        QCOMPARE(
+            inspectModelFolder(dir.path()).reason,
+            QStringLiteral("所选文件夹中没有可用的识别模型：model.onnx 不是可用的 SenseVoice、Paraformer 或 "
+                           "NeMo CTC 模型（模型信息不全）。"));
+    }
+
+    // A folder whose name is not UTF-8, as a folder dialog hands it on: the name cannot be spelt back
+    // to the disk, and the typist is told so rather than that the folder does not exist.
+    void aFolderNameThatIsNotUtf8() {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/识别 名称-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QByteArray name = QFile::encodeName(dir.path()) + "/\xc4\xa3\xd0\xcd"; // 模型 in GB18030
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        // Qt's own listing leaves such a name out; a desktop's folder dialog hands it on decoded.
+        const QString chosen = QFile::decodeName(name);
+        QVERIFY(chosen.contains(QChar::ReplacementCharacter));
+        QCOMPARE(inspectModelFolder(chosen).reason,
+                 QStringLiteral("所选模型文件夹的路径含有无法识别的字符（不是 UTF-8 编码的名称），无法打开。"
+                                "请给该文件夹改一个名称后重新选择。"));
     }
 
     // Which cuts the sound: the folder's silero_vad.onnx where it has the inputs and outputs that
@@ -256,6 +315,12 @@ private slots:
         QTest::newRow("a field longer than the file")
             << varint(7 << 3 | 2) + varint(1000) + "abc" << Metadata{};
         QTest::newRow("empty") << QByteArray() << Metadata{};
+        // A length of 2^64 - 11 read as signed would be a step back to the field's own tag, for ever.
+        QTest::newRow("a length that would wrap round, after an entry")
+            << entry + varint(14 << 3 | 2) + varint(~quint64(0) - 10) << Metadata{{"vocab_size", "11"}};
+        QTest::newRow("a length of 2^63 inside an entry")
+            << field(14, field(1, "k") + varint(2 << 3 | 2) + varint(quint64(1) << 63))
+            << Metadata{{"k", ""}};
     }
     void metadata() {
         QFETCH(QByteArray, bytes);
@@ -263,6 +328,18 @@ private slots:
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QCOMPARE(onnxMetadata(buffer), metadata);
+    }
+    // A valid model with 11 bytes after it (a field and a length of 2^64 - 11) reads as the model.
+    void aModelFollowedByAWrappingLength() {
+        QFile model(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("model.onnx"));
+        QVERIFY(model.open(QIODevice::ReadOnly));
+        QByteArray bytes = model.readAll() + varint(14 << 3 | 2) + varint(~quint64(0) - 10);
+        QCOMPARE(bytes.size(), model.size() + 11);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(onnxMetadata(buffer), onnxMetadata(model.fileName()));
+        QVERIFY(buffer.seek(0));
+        QCOMPARE(onnxGraphNames(buffer), onnxGraphNames(model.fileName()));
     }
     void metadataOfTheTinyModel() {
         const Metadata read = onnxMetadata(QDir(TAVRILO_RECOGNITION_MODEL_DIR).filePath("model.onnx"));
@@ -419,6 +496,126 @@ private slots:
         QFETCH(double, duration);
         QFETCH(bool, early);
         QCOMPARE(::endedEarly(decoded, duration), early);
+    }
+
+    // What goes between the window and the recogniser process: the request comes back as it was
+    // sent, paths with blanks, quotes and line breaks included; each message as it was written.
+    void protocolRoundTrip() {
+        ModelFolder folder;
+        folder.family = ModelFamily::SenseVoice;
+        folder.model = QStringLiteral("/模型 \"甲\"/model.int8.onnx");
+        folder.tokens = QStringLiteral("C:\\模型\\tokens.txt");
+        folder.vad = QStringLiteral("/a\nb/silero_vad.onnx");
+        const RecognitionRequest request{QStringLiteral("/录音/第 1 段\t.mp3"), folder, 3};
+        const QByteArray line = requestLine(request);
+        QCOMPARE(line.count('\n'), 1);
+        QVERIFY(line.endsWith('\n'));
+        bool ok = false;
+        const RecognitionRequest back = parseRequestLine(line, &ok);
+        QVERIFY(ok);
+        QCOMPARE(back.recording, request.recording);
+        QCOMPARE(back.folder.family, folder.family);
+        QCOMPARE(back.folder.model, folder.model);
+        QCOMPARE(back.folder.tokens, folder.tokens);
+        QCOMPARE(back.folder.vad, folder.vad);
+        QCOMPARE(back.threads, 3);
+        parseRequestLine("{\"recording\": \"/a.mp3\", \"family\": \"whisper\"}", &ok);
+        QVERIFY(!ok);
+
+        const RecogniserMessage segment =
+            parseMessageLine(segmentLine({12.5, QStringLiteral("你好，\n世界")}));
+        QCOMPARE(segment.kind, RecogniserMessage::Kind::Segment);
+        QCOMPARE(segment.segment.start, 12.5);
+        QCOMPARE(segment.segment.text, QStringLiteral("你好，\n世界"));
+        QCOMPARE(parseMessageLine(durationLine(3600)).seconds, 3600.0);
+        QCOMPARE(parseMessageLine(doneLine(7.25)).kind, RecogniserMessage::Kind::Done);
+        QCOMPARE(parseMessageLine(failureLine(QStringLiteral("无法加载"))).failure,
+                 QStringLiteral("无法加载"));
+        const RecogniserMessage end = parseMessageLine(endLine({DecodedSound::End::Damaged, 30, 60}));
+        QCOMPARE(end.kind, RecogniserMessage::Kind::End);
+        QCOMPARE(end.sound.end, DecodedSound::End::Damaged);
+        QCOMPARE(end.sound.decoded, 30.0);
+        QCOMPARE(end.sound.duration, 60.0);
+    }
+
+    // Anything else the process may print is garbage, never half a message.
+    void protocolGarbage_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a library's own print") << QByteArray("Creating recognizer ...\n");
+        QTest::newRow("not an object") << QByteArray("[1, 2]\n");
+        QTest::newRow("empty") << QByteArray("\n");
+        QTest::newRow("a negative time") << QByteArray("{\"done\": -1}\n");
+        QTest::newRow("a text without its time") << QByteArray("{\"text\": \"甲\"}\n");
+        QTest::newRow("an end of an unknown kind")
+            << QByteArray("{\"end\": \"half\", \"decoded\": 1, \"duration\": 2}\n");
+        QTest::newRow("two messages in one") << QByteArray("{\"done\": 1, \"duration\": 2}\n");
+        QTest::newRow("cut off") << QByteArray("{\"segment\": 1.5, \"te");
+    }
+    void protocolGarbage() {
+        QFETCH(QByteArray, line);
+        QCOMPARE(parseMessageLine(line).kind, RecogniserMessage::Kind::Garbage);
+    }
+
+    // What the typist is told when the recogniser process ended before it had finished.
+    void unexpectedEnds_data() {
+        QTest::addColumn<RecogniserEnd>("end");
+        QTest::addColumn<QString>("text");
+        const QString model = QStringLiteral("所选的模型可能已损坏，或与它的种类不符。");
+        const QString kept = QStringLiteral("此前识别的文字已保留。");
+        RecogniserEnd exited;
+        exited.exitCode = 255;
+        exited.errors = "loading\n/x/offline-paraformer-model.cc:Init:103 'vocab_size' does not exist in the "
+                        "metadata\n";
+        QTest::newRow("the library's exit")
+            << exited
+            << QStringLiteral("识别进程意外结束：识别进程退出（退出码 255）。") + model +
+                   QStringLiteral(
+                       "（/x/offline-paraformer-model.cc:Init:103 'vocab_size' does not exist in the "
+                       "metadata）") +
+                   kept;
+        RecogniserEnd crashed;
+        crashed.crashed = true;
+        QTest::newRow("a crash, nothing said")
+            << crashed << QStringLiteral("识别进程意外结束：识别进程异常终止。") + model + kept;
+        RecogniserEnd silent;
+        silent.silentSeconds = 120;
+        silent.errors = "ignored";
+        QTest::newRow("silence") << silent
+                                 << QStringLiteral(
+                                        "识别进程意外结束：识别进程 120 秒没有回应，已停止。（ignored）") +
+                                        kept;
+        RecogniserEnd garbled;
+        garbled.garbled = true;
+        QTest::newRow("garbage") << garbled
+                                 << QStringLiteral("识别进程意外结束：识别进程的回复无法读取，已停止。") +
+                                        kept;
+        RecogniserEnd wordy;
+        wordy.exitCode = 1;
+        wordy.errors = QByteArray(300, 'x');
+        QTest::newRow("a long last line is shortened")
+            << wordy
+            << QStringLiteral("识别进程意外结束：识别进程退出（退出码 1）。") + model +
+                   QStringLiteral("（%1…）").arg(QString(160, 'x')) + kept;
+    }
+    void unexpectedEnds() {
+        QFETCH(RecogniserEnd, end);
+        QFETCH(QString, text);
+        QCOMPARE(unexpectedEndText(end), text);
+    }
+
+    void recognisingNote_data() {
+        QTest::addColumn<double>("done");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("length unknown") << 5.0 << 0.0 << "识别中";
+        QTest::newRow("a third") << 20.0 << 60.0 << "识别中 33%";
+        QTest::newRow("past the container's length") << 61.0 << 60.0 << "识别中 100%";
+    }
+    void recognisingNote() {
+        QFETCH(double, done);
+        QFETCH(double, total);
+        QFETCH(QString, note);
+        QCOMPARE(recognisingText(done, total), note);
     }
 };
 

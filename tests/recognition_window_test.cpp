@@ -3,7 +3,7 @@
 // and kept in the settings file, the draft put into the text area as one undoable edit, typing
 // while the recording is recognised, the progress and 取消, and closing the window part of the way.
 #include "playback/player_strip.h"
-#include "recognition/recogniser.h"
+#include "recognition/recognition_available.h"
 #include "recognition/recognition_commands.h"
 #include "recognition/recognition_dialog.h"
 #include "recognition/recognition_job.h"
@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QThread>
 #include <QTimer>
 
@@ -56,22 +57,6 @@ bool run(const QString& program, const QStringList& arguments) {
 double seconds(const QString& clock) {
     const QStringList parts = clock.split(':');
     return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
-}
-
-// Sound that goes on, an hour long as it says, until the recognition is cancelled: one that is
-// certainly still running whenever the test looks, however fast the machine.
-DecodedSound endlessSound(const QString&, const std::atomic<bool>& cancelled,
-                          const std::function<void(double)>& started,
-                          const std::function<void(const float*, int)>& block) {
-    started(3600);
-    const std::vector<float> silence(1600, 0.0f);
-    double fed = 0;
-    while (!cancelled.load()) {
-        block(silence.data(), int(silence.size()));
-        fed += 0.1;
-        QThread::msleep(5);
-    }
-    return {DecodedSound::End::Cancelled, fed, 3600};
 }
 
 // Chooses that folder in the first folder dialog to open.
@@ -119,20 +104,29 @@ private:
         auto player = std::make_unique<FakePlayer>();
         m_player = player.get();
         m_form = std::make_unique<TMainForm1>(std::move(player), path("prog/tavrilo"));
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_PROGRAM);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_player->setUrlDirectly(recording);
     }
+    // The dialog, once its model folder has been read (off the window's thread).
     RecognitionDialog* openDialog() {
         m_form->findChild<QAction*>("RecognitionItem")->trigger();
-        return m_form->recognition().dialog();
+        RecognitionDialog* dialog = m_form->recognition().dialog();
+        if (!QTest::qWaitFor(
+                [dialog] { return dialog->folderLine()->text() != QStringLiteral("正在读取模型文件夹…"); }))
+            qWarning("The model folder was never read.");
+        return dialog;
     }
     // 开始识别, and the wait for its end.
     bool recognise(RecognitionDialog* dialog) {
         QSignalSpy finished(&m_form->recognition().job(), &RecognitionJob::finished);
         dialog->startButton()->click();
-        return m_form->recognition().running() && finished.wait(120000) &&
-               finished.first().at(1).toString().isEmpty();
+        const bool ok = m_form->recognition().running() && finished.wait(120000) &&
+                        finished.first().at(1).toString().isEmpty();
+        if (!ok && !finished.isEmpty())
+            qWarning() << finished.first();
+        return ok;
     }
     static QString draft(const QStringList& paragraphs) { return paragraphs.join('\n'); }
 
@@ -197,14 +191,15 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("语音识别草稿"));
-        QCOMPARE(dialog->folderLine()->text(), QStringLiteral("尚未选择模型文件夹。"));
+        QTRY_COMPARE(dialog->folderLine()->text(), QStringLiteral("尚未选择模型文件夹。"));
         QVERIFY(!dialog->startButton()->isEnabled());
 
         chooseInFolderDialog(folder);
         dialog->chooseButton()->click();
         QCOMPARE(QFileInfo(dialog->folderEdit()->text()).canonicalFilePath(),
                  QFileInfo(folder).canonicalFilePath());
-        QCOMPARE(dialog->folderLine()->text(), line);
+        // The folder is read off the window's thread.
+        QTRY_COMPARE(dialog->folderLine()->text(), line);
         QCOMPARE(dialog->startButton()->isEnabled(), files.contains("tokens.txt"));
         const QByteArray stored = contentOf(settingsPath());
         QVERIFY(stored.startsWith(kTimeSection));
@@ -352,7 +347,7 @@ private slots:
         QVERIFY2(note().contains(QStringLiteral("已打开另一录音，语音识别已停止")), qPrintable(note()));
         memo()->setPlainText(QStringLiteral("新录音的文稿"));
         QTest::qWait(200);
-        m_form->recognition().job().waitForThreads();
+        m_form->recognition().job().waitForProcesses();
         QCoreApplication::processEvents();
         QCOMPARE(memo()->toPlainText(), QStringLiteral("新录音的文稿"));
     }
@@ -368,33 +363,157 @@ private slots:
         QCOMPARE(memo()->toPlainText(), QString());
     }
 
-    // Closing the window part of the way asks, after the usual question; 是 stops the recognition
-    // and closes, 否 keeps both.
+    // Closing the window part of the way asks about the recognition first: 是 stops it and puts
+    // its draft into the text, and only then comes the usual question, so that the typist who
+    // answers 否 there can still save the draft. 否 to the first keeps both.
     void closingDuringRecognitionAsks_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("是") << true;
-        QTest::newRow("否") << false;
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("是, 是") << true << true;
+        QTest::newRow("是, then 否 to save it") << true << false;
+        QTest::newRow("否") << false << false;
     }
     void closingDuringRecognitionAsks() {
-        QFETCH(bool, yes);
+        QFETCH(bool, stop);
+        QFETCH(bool, close);
         startWindow(true, m_digits);
-        m_form->recognition().job().setSoundSource(endlessSound);
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {"endless"});
         RecognitionDialog* dialog = openDialog();
         dialog->startButton()->click();
-        QVERIFY(m_form->recognition().running());
+        QTRY_VERIFY(m_form->recognition().job().paragraphs().size() >= 2);
         MessageBoxWatcher watcher(QMessageBox::Yes);
+        QString textAtTheSaveQuestion;
         watcher.onBox = [&](QMessageBox*) {
+            watcher.answer = watcher.seen.size() == 1 ? (stop ? QMessageBox::Yes : QMessageBox::No)
+                                                      : (close ? QMessageBox::Yes : QMessageBox::No);
             if (watcher.seen.size() == 2)
-                watcher.answer = yes ? QMessageBox::Yes : QMessageBox::No;
+                textAtTheSaveQuestion = memo()->toPlainText();
             return true;
         };
         const bool closed = m_form->close();
-        QCOMPARE(watcher.seen.size(), 2);
-        QCOMPARE(watcher.seen.last().text,
+        QCOMPARE(watcher.seen.size(), stop ? 2 : 1);
+        QCOMPARE(watcher.seen.first().text,
                  QStringLiteral("语音识别尚未完成。要停止识别并退出吗？已识别的文字会放入文本区。"));
-        QCOMPARE(closed, yes);
-        QCOMPARE(m_form->recognition().running(), !yes);
-        QCOMPARE(m_form->isVisible(), !yes);
+        if (stop) {
+            QVERIFY(watcher.seen.last().text.startsWith(
+                QStringLiteral("程序即将关闭，请确认你已经保存了文档！")));
+            QVERIFY2(textAtTheSaveQuestion.startsWith(QStringLiteral("-00:00:01-甲乙\n-00:00:02-丙丁")),
+                     qPrintable(textAtTheSaveQuestion));
+        }
+        QCOMPARE(closed, close);
+        QCOMPARE(m_form->recognition().running(), !stop);
+        QCOMPARE(m_form->isVisible(), !close);
+    }
+
+    // The draft goes where the caret stood when 开始识别 was pressed, moved along by what the typist
+    // typed before it; the typist, who clicked elsewhere and typed on, keeps caret, selection and
+    // view; one undo takes the draft out and leaves the typing.
+    void theDraftGoesWhereItWasAskedFor() {
+        startWindow(true, m_digits);
+        const QString finish = path("finish-draft");
+        QFile::remove(finish);
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {"after", finish});
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("第%1行，答：我们那时候都记得。").arg(i);
+        memo()->setPlainText(lines.join('\n'));
+        QTextCursor cursor(memo()->document()->findBlockByNumber(100));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 4); // inside line 100
+        const int asked = cursor.position();
+        memo()->setTextCursor(cursor);
+        RecognitionDialog* dialog = openDialog();
+        dialog->startButton()->click();
+        QTRY_VERIFY(m_form->recognition().job().paragraphs().size() == 2);
+        // Typed before the place, then the typist goes to line 150, selects a word and scrolls there.
+        memo()->activateWindow();
+        memo()->setFocus();
+        QTextCursor early(memo()->document()->findBlockByNumber(10));
+        memo()->setTextCursor(early);
+        QTest::keyClicks(memo(), "xy");
+        QTextCursor typing(memo()->document()->findBlockByNumber(150));
+        typing.movePosition(QTextCursor::EndOfBlock);
+        memo()->setTextCursor(typing);
+        QTest::keyClicks(memo(), "abc");
+        typing = memo()->textCursor();
+        typing.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 2);
+        memo()->setTextCursor(typing);
+        const int topBefore = memo()->cursorForPosition(QPoint(0, 0)).block().blockNumber();
+        const QString topText = memo()->document()->findBlockByNumber(topBefore).text();
+        QVERIFY(topBefore > 100);
+
+        QSignalSpy finished(&m_form->recognition().job(), &RecognitionJob::finished);
+        QFile(finish).open(QIODevice::WriteOnly);
+        QVERIFY(finished.wait(10000));
+
+        const QString draft = QStringLiteral("\n-00:00:01-甲乙\n-00:00:02-丙丁\n");
+        QString expected = lines.join('\n');
+        expected.insert(expected.indexOf(QStringLiteral("第150行")) + lines[150].size(),
+                        QStringLiteral("abc"));
+        expected.insert(asked, draft);
+        expected.insert(memo()->document()->findBlockByNumber(10).position(), QStringLiteral("xy"));
+        QCOMPARE(memo()->toPlainText(), expected);
+        QCOMPARE(memo()->textCursor().selectedText(), QStringLiteral("bc"));
+        QCOMPARE(memo()->cursorForPosition(QPoint(0, 0)).block().text(), topText);
+        memo()->undo();
+        QVERIFY(!memo()->toPlainText().contains(QStringLiteral("甲乙")));
+        QVERIFY(memo()->toPlainText().contains(QStringLiteral("记得。abc")));
+    }
+
+    // Closed with its ×, the dialog leaves the recognition running: the strip shows how far it has
+    // come, and the menu item brings the dialog back with its progress. A dialog opened again for
+    // another run shows none of the last run's figures.
+    void theDialogsCrossLeavesItRunning() {
+        startWindow(true, m_digits);
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {"endless"});
+        RecognitionDialog* dialog = openDialog();
+        dialog->startButton()->click();
+        QTRY_VERIFY(!dialog->progressLine()->text().isEmpty());
+        dialog->close();
+        QVERIFY(!dialog->isVisible());
+        QTest::qWait(300);
+        QVERIFY(m_form->recognition().running());
+        QVERIFY2(QRegularExpression(QStringLiteral("识别中 \\d+%")).match(note()).hasMatch(),
+                 qPrintable(note()));
+        QCOMPARE(openDialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->cancelButton()->isVisibleTo(dialog));
+        QVERIFY(dialog->progressLine()->text().startsWith(QStringLiteral("已识别 ")));
+        dialog->cancelButton()->click();
+        QVERIFY(!m_form->recognition().running());
+        QVERIFY(!note().contains(QStringLiteral("识别中")));
+        dialog->close();
+        openDialog();
+        QVERIFY(dialog->progressLine()->text().isEmpty());
+        QVERIFY(!dialog->progressBar()->isVisibleTo(dialog));
+    }
+
+    // The recogniser process ending, aborting or hanging part of the way: the window goes on, the
+    // message is shown, and what was recognised before is in the text.
+    void aFailingRecogniserLeavesTheWindow_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exit") << "exit"
+                              << "识别进程意外结束：识别进程退出（退出码 255）。";
+        QTest::newRow("abort") << "abort"
+                               << "识别进程意外结束：识别进程异常终止。";
+        QTest::newRow("hang") << "hang"
+                              << "识别进程意外结束：识别进程 1 秒没有回应，已停止。";
+    }
+    void aFailingRecogniserLeavesTheWindow() {
+        QFETCH(QString, mode);
+        QFETCH(QString, message);
+        startWindow(true, m_digits);
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {mode});
+        m_form->recognition().job().setSilenceLimit(1000);
+        RecognitionDialog* dialog = openDialog();
+        MessageBoxWatcher watcher;
+        dialog->startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.seen.size(), 1, 10000);
+        QVERIFY2(watcher.seen.first().text.startsWith(message), qPrintable(watcher.seen.first().text));
+        QVERIFY(!m_form->recognition().running());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("-00:00:01-甲乙\n-00:00:02-丙丁"));
+        QVERIFY(dialog->startButton()->isVisibleTo(dialog));
     }
 };
 

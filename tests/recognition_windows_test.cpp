@@ -2,7 +2,7 @@
 // model of tests/data turn spoken digits into the right digits, one paragraph an utterance. The
 // recording is made on the build machine before the test (espeak-ng and sox do not run under Wine).
 #include "recognition/model_folder.h"
-#include "recognition/recogniser.h"
+#include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
 
 #include <QRegularExpression>

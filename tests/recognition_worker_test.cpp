@@ -6,6 +6,7 @@
 #include "recognition/model_folder.h"
 #include "recognition/pause_cutter.h"
 #include "recognition/recogniser.h"
+#include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
 #include "recognition/voice_cutter.h"
 
@@ -72,8 +73,15 @@ private:
         QStringList paragraphs;
         QString problem;
     };
-    Outcome recognise(const QString& path, const ModelFolder& model) {
+    Outcome recognise(const QString& path, const ModelFolder& model, const QStringList& standIn = {},
+                      int silenceLimit = 0) {
         RecognitionJob job;
+        if (standIn.isEmpty())
+            job.setProgram(TAVRILO_RECOGNISER_PROGRAM);
+        else
+            job.setProgram(TAVRILO_RECOGNISER_STAND_IN, standIn);
+        if (silenceLimit > 0)
+            job.setSilenceLimit(silenceLimit);
         QSignalSpy finished(&job, &RecognitionJob::finished);
         job.start(path, model, 1);
         if (!finished.wait(120000))
@@ -302,8 +310,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray("\x08\x07 not a model").repeated(100));
             file.close();
-            model = inspectModelFolder(folder);
-            QCOMPARE(model.family, ModelFamily::NemoCtc); // told by the folder's name
+            QCOMPARE(inspectModelFolder(folder).family, ModelFamily::None);
+            // As a folder looked at before it was spoilt.
+            model = m_model;
+            model.model = folder + "/model.onnx";
+            model.tokens = folder + "/tokens.txt";
             if (make == "gone")
                 QVERIFY(QDir(folder).removeRecursively());
         }
@@ -324,6 +335,7 @@ private slots:
         const QString longer = path("长录音.flac");
         QVERIFY(run("sox", {m_digits, "-r", "16000", longer, "repeat", "120"}));
         RecognitionJob job;
+        job.setProgram(TAVRILO_RECOGNISER_PROGRAM);
         QSignalSpy progressed(&job, &RecognitionJob::progressed);
         QSignalSpy finished(&job, &RecognitionJob::finished);
         job.start(longer, m_model, 1);
@@ -333,11 +345,63 @@ private slots:
         job.cancel();
         QVERIFY(!job.running());
         const QStringList kept = job.paragraphs();
-        job.waitForThreads();
+        job.waitForProcesses();
         QCoreApplication::processEvents();
         QCOMPARE(job.paragraphs(), kept);
         QCOMPARE(finished.size(), 0);
         QVERIFY(kept.first().endsWith(kUtterances[0].digits));
+    }
+
+    // The recogniser process ending, aborting, hanging or talking nonsense part of the way ends the
+    // recognition with a message, and what it recognised before stands. The real library ends its
+    // process when a model lacks a key it needs (here a NeMo model taken for a Paraformer one).
+    void theRecogniserProcessFails_data() {
+        QTest::addColumn<QStringList>("standIn");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("said"); // a part of the message, from what the process wrote
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("the library ends the process on a missing key")
+            << QStringList{} << "识别进程意外结束：识别进程退出（退出码 255）。"
+            << "'lfr_window_size' does not exist in the metadata" << 0;
+        QTest::newRow("it exits") << QStringList{"exit"} << "识别进程意外结束：识别进程退出（退出码 255）。"
+                                  << "'vocab_size' does not exist" << 2;
+        QTest::newRow("it aborts") << QStringList{"abort"} << "识别进程意外结束：识别进程异常终止。"
+                                   << "" << 2;
+        QTest::newRow("it hangs") << QStringList{"hang"}
+                                  << "识别进程意外结束：识别进程 1 秒没有回应，已停止。"
+                                  << "" << 2;
+        QTest::newRow("it talks nonsense")
+            << QStringList{"garbage"} << "识别进程意外结束：识别进程的回复无法读取，已停止。"
+            << "" << 2;
+        QTest::newRow("the program is missing")
+            << QStringList{"missing"} << "识别进程意外结束：无法启动识别程序“no-such-recogniser”"
+            << "" << 0;
+    }
+    void theRecogniserProcessFails() {
+        QFETCH(QStringList, standIn);
+        QFETCH(QString, problem);
+        QFETCH(QString, said);
+        QFETCH(int, paragraphs);
+        ModelFolder model = m_model;
+        if (standIn.isEmpty())
+            model.family = ModelFamily::Paraformer;
+        Outcome outcome;
+        if (standIn == QStringList{"missing"}) {
+            RecognitionJob job;
+            job.setProgram(m_dir.filePath("no-such-recogniser"));
+            QSignalSpy finished(&job, &RecognitionJob::finished);
+            job.start(m_digits, model, 1);
+            QTRY_COMPARE(finished.size(), 1);
+            outcome = {job.paragraphs(), finished.first().at(1).toString()};
+            QVERIFY(!job.running());
+        } else {
+            outcome = recognise(m_digits, model, standIn, 1000);
+        }
+        QVERIFY2(outcome.problem.startsWith(problem), qPrintable(outcome.problem));
+        QVERIFY2(outcome.problem.contains(said), qPrintable(outcome.problem));
+        QCOMPARE(outcome.paragraphs.size(), paragraphs);
+        if (paragraphs > 0)
+            QCOMPARE(outcome.paragraphs, QStringList({"-00:00:01-甲乙", "-00:00:02-丙丁"}));
     }
 };
 

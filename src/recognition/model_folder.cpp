@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTokens = QStringLiteral("tokens.txt");
@@ -23,21 +25,20 @@ QString modelFileName(const QStringList& files) {
     return {};
 }
 
-ModelFamily familyOf(const QMap<QString, QString>& metadata, const QString& folderName) {
-    if (metadata.contains(QStringLiteral("with_itn")) || metadata.contains(QStringLiteral("lang_zh")))
-        return ModelFamily::SenseVoice;
-    if (metadata.contains(QStringLiteral("lfr_window_size")) && metadata.contains(QStringLiteral("neg_mean")))
-        return ModelFamily::Paraformer;
-    if (metadata.contains(QStringLiteral("subsampling_factor")) &&
-        metadata.contains(QStringLiteral("normalize_type")))
-        return ModelFamily::NemoCtc;
-    const QString name = folderName.toLower();
-    if (name.contains(QStringLiteral("sense-voice")) || name.contains(QStringLiteral("sensevoice")))
-        return ModelFamily::SenseVoice;
-    if (name.contains(QStringLiteral("paraformer")))
-        return ModelFamily::Paraformer;
-    if (name.contains(QStringLiteral("nemo")))
-        return ModelFamily::NemoCtc;
+ModelFamily familyOf(const QMap<QString, QString>& metadata) {
+    // Every key that sherpa-onnx reads without a default: the library ends the whole process on a
+    // missing one, so a family is only taken where all of them are there.
+    static const QList<QPair<ModelFamily, QStringList>> kRequired{
+        {ModelFamily::SenseVoice,
+         {"vocab_size", "lfr_window_size", "lfr_window_shift", "normalize_samples", "with_itn", "without_itn",
+          "lang_auto", "lang_zh", "lang_en", "lang_ja", "lang_ko", "lang_yue", "neg_mean", "inv_stddev"}},
+        {ModelFamily::Paraformer,
+         {"vocab_size", "lfr_window_size", "lfr_window_shift", "neg_mean", "inv_stddev"}},
+        {ModelFamily::NemoCtc, {"vocab_size", "subsampling_factor", "normalize_type"}},
+    };
+    for (const auto& [family, keys] : kRequired)
+        if (std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return metadata.contains(key); }))
+            return family;
     return ModelFamily::None;
 }
 
@@ -65,6 +66,10 @@ ModelFolder modelFolderOf(const QString& path, const FolderFacts& facts) {
     ModelFolder folder;
     if (path.isEmpty())
         folder.reason = QStringLiteral("尚未选择模型文件夹。");
+    else if (!facts.exists && path.contains(QChar::ReplacementCharacter))
+        // A name in another encoding than the system's: it cannot be spelt back to the disk.
+        folder.reason = QStringLiteral("所选模型文件夹的路径含有无法识别的字符（不是 UTF-8 编码的名称），"
+                                       "无法打开。请给该文件夹改一个名称后重新选择。");
     else if (!facts.exists)
         folder.reason = QStringLiteral("所选的模型文件夹不存在。");
     else if (!facts.isFolder)
@@ -76,9 +81,11 @@ ModelFolder modelFolderOf(const QString& path, const FolderFacts& facts) {
     if (!folder.reason.isEmpty())
         return folder;
     const QString model = modelFileName(facts.files);
-    const ModelFamily family = familyOf(facts.metadata, QFileInfo(path).fileName());
+    const ModelFamily family = familyOf(facts.metadata);
     if (family == ModelFamily::None) {
-        folder.reason = unusable(QStringLiteral("无法判断 %1 是哪一种模型。").arg(model));
+        folder.reason =
+            unusable(QStringLiteral("%1 不是可用的 SenseVoice、Paraformer 或 NeMo CTC 模型（模型信息不全）。")
+                         .arg(model));
         return folder;
     }
     const QDir dir(path);

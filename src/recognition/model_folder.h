@@ -26,11 +26,10 @@ struct ModelFolder {
 // The model file among a folder's file names: model.int8.onnx, else model.onnx; empty without.
 QString modelFileName(const QStringList& files);
 
-// The family that a model's own metadata names (SenseVoice: its language and text-norm ids;
-// Paraformer: its LFR window and feature mean without those; NeMo CTC: its subsampling factor and
-// feature normalisation); where the model carries none, the folder's name as the published
-// archives are named ("sense-voice", "paraformer", "nemo"). None when neither tells.
-ModelFamily familyOf(const QMap<QString, QString>& metadata, const QString& folderName);
+// The family whose every required key the model's metadata holds (SenseVoice: its language and
+// text-norm ids among them; Paraformer: its LFR window and feature statistics; NeMo CTC: its
+// subsampling factor and feature normalisation); None otherwise, whatever the folder is called.
+ModelFamily familyOf(const QMap<QString, QString>& metadata);
 
 // Whether a model with these inputs and outputs is one that sherpa-onnx runs as Silero's voice
 // activity detection: version 4 (input, sr, h, c → output, hn, cn) or 5 (input, state, sr →

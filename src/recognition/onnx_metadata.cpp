@@ -41,6 +41,7 @@ bool walk(QIODevice& file, qint64 end, const std::function<bool(int field, qint6
         return file.pos() + bytes <= end && file.seek(file.pos() + bytes);
     };
     while (file.pos() < end) {
+        const qint64 fieldStart = file.pos();
         const auto tag = varint(file);
         if (!tag)
             return false;
@@ -58,8 +59,9 @@ bool walk(QIODevice& file, qint64 end, const std::function<bool(int field, qint6
                 return false;
             break;
         case 2: {
+            // Compared unsigned: a length of 2^63 or more must not wrap round into a step back.
             const auto length = varint(file);
-            if (!length || qint64(*length) > end - file.pos())
+            if (!length || file.pos() > end || *length > quint64(end - file.pos()))
                 return false;
             const qint64 after = file.pos() + qint64(*length);
             if (!delimited(int(*tag >> 3), qint64(*length)) || !file.seek(after))
@@ -69,6 +71,8 @@ bool walk(QIODevice& file, qint64 end, const std::function<bool(int field, qint6
         default:
             return false;
         }
+        if (file.pos() <= fieldStart) // every field moves on, whatever the file says
+            return false;
     }
     return file.pos() == end;
 }

@@ -1,15 +1,11 @@
 #include "recognition/recogniser.h"
 
+#include "recognition/sherpa_onnx_api.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef TAVRILO_RECOGNITION
-#include "recognition/sherpa_onnx_api.h"
-
 #include <cstring>
-#endif
-
-#ifdef TAVRILO_RECOGNITION
 
 struct Recogniser::Impl {
     const SherpaOnnxOfflineRecognizer* recogniser = nullptr;
@@ -88,38 +84,6 @@ QString Recogniser::recognise(const float* samples, int count) {
         SherpaOnnxDestroyOfflineStream(stream);
     return text;
 }
-
-bool recognitionAvailable() {
-    return true;
-}
-
-QString recognitionMissingReason() {
-    return {};
-}
-
-#else
-
-struct Recogniser::Impl {};
-
-std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder&, int, QString* failure) {
-    if (failure)
-        *failure = recognitionMissingReason();
-    return nullptr;
-}
-
-QString Recogniser::recognise(const float*, int) {
-    return {};
-}
-
-bool recognitionAvailable() {
-    return false;
-}
-
-QString recognitionMissingReason() {
-    return QStringLiteral(TAVRILO_RECOGNITION_MISSING);
-}
-
-#endif
 
 Recogniser::Recogniser(std::unique_ptr<Impl> impl)
     : m_impl(std::move(impl)) {}

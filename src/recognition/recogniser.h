@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// A loaded recognition model: words from 16 kHz mono sound, one segment at a time. Built on
-// sherpa-onnx's offline recogniser where the program was built with it.
+// A loaded recognition model: words from 16 kHz mono sound, one segment at a time, on sherpa-onnx's
+// offline recogniser. Only the recogniser process loads it.
 class Recogniser {
 public:
     ~Recogniser();
@@ -25,7 +25,3 @@ private:
     explicit Recogniser(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
-
-// Whether this build recognises speech at all, and why not where it does not (the menu item says it).
-bool recognitionAvailable();
-QString recognitionMissingReason();

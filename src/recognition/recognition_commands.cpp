@@ -1,23 +1,28 @@
 #include "recognition/recognition_commands.h"
 
 #include "playback/media_player.h"
+#include "playback/queued_call.h"
 #include "recognition/model_folder.h"
-#include "recognition/recogniser.h"
+#include "recognition/recognition_available.h"
 #include "recognition/recognition_dialog.h"
 #include "recognition/recognition_draft.h"
 #include "recognition/recognition_job.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QSpinBox>
+#include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 namespace {
 
 QChar plainCharacter(QChar character) {
     return character == QChar::ParagraphSeparator ? QLatin1Char('\n') : character;
+}
+
+// The first character shown at the top of the text area.
+int topPosition(QPlainTextEdit* edit) {
+    return edit->cursorForPosition(QPoint(0, 0)).position();
 }
 
 } // namespace
@@ -26,16 +31,14 @@ RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* 
     : QObject(parent)
     , m_controls(std::move(controls))
     , m_job(new RecognitionJob(this)) {
-    connect(m_job, &RecognitionJob::progressed, this, [this](double done, double total, double elapsed) {
-        if (m_dialog)
-            m_dialog->showProgress(done, total, elapsed);
-    });
+    connect(m_job, &RecognitionJob::progressed, this, &RecognitionCommands::progressed);
     connect(m_job, &RecognitionJob::finished, this, &RecognitionCommands::finished);
     // The draft belongs to the recording it was heard in: another one opened stops it, and the
     // new recording's text gets none of it.
     connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this](const QString& path) {
         if (!running() || path == m_recording)
             return;
+        m_starting = false;
         m_job->cancel();
         if (m_dialog)
             m_dialog->setRunning(false);
@@ -50,7 +53,7 @@ RecognitionDialog* RecognitionCommands::dialog() const {
 }
 
 bool RecognitionCommands::running() const {
-    return m_job->running();
+    return m_starting || m_job->running();
 }
 
 void RecognitionCommands::openDialog() {
@@ -66,15 +69,35 @@ void RecognitionCommands::openDialog() {
         m_settings = m_controls.read();
         m_dialog->setThreads(m_settings.threads);
         showFolder(m_settings.modelFolder);
+    } else if (!running()) {
+        // A run's figures belong to that run.
+        m_dialog->clearProgress();
     }
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();
 }
 
+void RecognitionCommands::inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then) {
+    const int inspection = ++m_inspection;
+    const auto post = queuedCaller(this);
+    QThread* reader = QThread::create([folder, post, inspection, then = std::move(then)] {
+        const ModelFolder found = inspectModelFolder(folder);
+        post([found, inspection, then](RecognitionCommands& commands) {
+            if (inspection == commands.m_inspection)
+                then(found);
+        });
+    });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    reader->start();
+}
+
 void RecognitionCommands::showFolder(const QString& folder) {
-    const ModelFolder found = inspectModelFolder(folder);
-    m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+    m_dialog->showFolder(folder, QStringLiteral("正在读取模型文件夹…"), false);
+    inspectFolder(folder, [this, folder](const ModelFolder& found) {
+        if (m_dialog && !m_starting)
+            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+    });
 }
 
 void RecognitionCommands::chooseFolder() {
@@ -94,25 +117,50 @@ void RecognitionCommands::start() {
         m_controls.notice(QStringLiteral("尚未打开录音，无法识别。请先打开要识别的录音。"));
         return;
     }
-    const ModelFolder folder = inspectModelFolder(m_settings.modelFolder);
-    m_dialog->showFolder(m_settings.modelFolder, modelFolderLine(folder), folder.usable());
-    if (!folder.usable()) {
-        m_controls.notice(folder.reason);
-        return;
-    }
-    if (m_dialog->threads() != m_settings.threads) {
+    // The place is taken now: the typist may click elsewhere and type on while the model is read.
+    m_place = m_controls.text->textCursor();
+    m_place.clearSelection();
+    m_starting = true;
+    m_dialog->setRunning(true);
+    m_dialog->showProgress(0, 0, 0);
+    const QString folder = m_settings.modelFolder;
+    inspectFolder(folder, [this, recording, folder](const ModelFolder& found) {
+        if (!m_starting)
+            return;
+        m_starting = false;
+        if (m_dialog)
+            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+        if (!found.usable()) {
+            if (m_dialog)
+                m_dialog->setRunning(false);
+            m_controls.notice(found.reason);
+            return;
+        }
+        begin(recording, found);
+    });
+}
+
+void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder) {
+    if (m_dialog && m_dialog->threads() != m_settings.threads) {
         m_settings.threads = m_dialog->threads();
         m_controls.save(m_settings);
     }
-    m_dialog->showProgress(0, 0, 0);
-    m_dialog->setRunning(true);
     m_recording = recording;
+    m_controls.note(QStringLiteral("识别中"));
     m_job->start(recording, folder, m_settings.threads);
+}
+
+void RecognitionCommands::progressed(double done, double total, double elapsed) {
+    if (m_dialog)
+        m_dialog->showProgress(done, total, elapsed);
+    if (m_job->running())
+        m_controls.note(recognisingText(done, total));
 }
 
 void RecognitionCommands::cancel() {
     if (!running())
         return;
+    m_starting = false;
     m_job->cancel();
     finished(true, {});
 }
@@ -140,19 +188,50 @@ void RecognitionCommands::finished(bool cancelled, const QString& problem) {
 
 void RecognitionCommands::insertDraft() {
     const QStringList& paragraphs = m_job->paragraphs();
-    if (paragraphs.isEmpty())
+    if (paragraphs.isEmpty() || m_place.isNull())
         return;
     QPlainTextEdit* edit = m_controls.text;
     QTextDocument* document = edit->document();
-    QTextCursor cursor = edit->textCursor();
-    const int position = cursor.position();
-    cursor.clearSelection();
     const bool empty = document->isEmpty();
-    const QChar before =
-        empty || position == 0 ? QChar() : plainCharacter(document->characterAt(position - 1));
-    const QChar after = empty || position >= document->characterCount() - 1
+    const int place = empty ? 0 : m_place.position();
+    const QChar before = empty || place == 0 ? QChar() : plainCharacter(document->characterAt(place - 1));
+    const QChar after = empty || place >= document->characterCount() - 1
                             ? QChar()
-                            : plainCharacter(document->characterAt(position));
-    cursor.insertText(draftInsertion(paragraphs, before, after));
-    edit->setTextCursor(cursor);
+                            : plainCharacter(document->characterAt(place));
+
+    // The typist's caret, selection and view, to be put back as they were around the draft.
+    // (Numbers, not a cursor: a cursor would move with the insertion.)
+    const int typistAnchor = edit->textCursor().anchor();
+    const int typistPosition = edit->textCursor().position();
+    QScrollBar* bar = edit->verticalScrollBar();
+    const int oldValue = bar->value();
+    const int top = topPosition(edit);
+    const int topBlock = document->findBlock(top).blockNumber();
+    const int blocksBefore = document->blockCount();
+
+    QTextCursor cursor(document);
+    cursor.setPosition(place);
+    const QString draft = draftInsertion(paragraphs, before, after);
+    cursor.insertText(draft);
+    const int added = cursor.position() - place;
+
+    const auto moved = [&](int position) { return position > place ? position + added : position; };
+    QTextCursor caret(document);
+    caret.setPosition(moved(typistAnchor));
+    caret.setPosition(moved(typistPosition), QTextCursor::KeepAnchor);
+    edit->setTextCursor(caret);
+    if (!empty) {
+        // The text shown at the top stays there: the view moves down by the lines put in above it.
+        const int addedBlocks = document->blockCount() - blocksBefore;
+        const int wantedBlock = top > place ? topBlock + addedBlocks : topBlock;
+        bar->setValue(oldValue + (top > place ? addedBlocks : 0));
+        for (int step = 0; step < 100000; ++step) {
+            const int shown = document->findBlock(topPosition(edit)).blockNumber();
+            if (shown == wantedBlock || (shown < wantedBlock && bar->value() == bar->maximum()) ||
+                (shown > wantedBlock && bar->value() == bar->minimum()))
+                break;
+            bar->setValue(bar->value() + (shown < wantedBlock ? 1 : -1));
+        }
+    }
+    m_place = QTextCursor();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "recognition/model_folder.h"
 #include "recognition/recognition_settings.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -27,9 +29,12 @@ struct RecognitionControls {
     std::function<bool(const QString&)> ask;                   // a Yes/No question
 };
 
-// 更多功能 → 语音识别草稿: the dialog, the recognition of the open recording in a worker, and the
-// draft put into the text area as one undoable edit: where the text area is empty the draft fills
-// it, otherwise it goes in at the caret on lines of its own.
+// 更多功能 → 语音识别草稿: the dialog, the recognition of the open recording by the recogniser
+// process, and the draft put into the text area as one undoable edit: where the text area is empty
+// the draft fills it, otherwise it goes on lines of its own where the caret stood when 开始识别 was
+// pressed (a place that moves with the typist's edits before it), and the typist's caret, selection
+// and view stay where they are. The dialog may be closed meanwhile: the strip shows the progress,
+// and the menu item brings the dialog back.
 class RecognitionCommands : public QObject {
     Q_OBJECT
 
@@ -43,15 +48,23 @@ public:
     void start();
     // Stops; what was recognised goes into the text area.
     void cancel();
+    // Under way, or about to be (its model folder being read).
     bool running() const;
-    // Closing the window during a recognition asks; Yes stops it (keeping its text) and closes.
+    // Closing the window during a recognition asks; Yes stops it and puts its text in.
     bool mayClose();
 
     RecognitionDialog* dialog() const;
     RecognitionJob& job() { return *m_job; }
 
+    // Reads the model folder on a thread of its own (a crafted model file must not hold the
+    // window), then hands what was found to `then` on the window's thread, unless these commands
+    // are gone or started anew meanwhile.
+    void inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then);
+
 private:
     void showFolder(const QString& folder);
+    void begin(const QString& recording, const ModelFolder& folder);
+    void progressed(double done, double total, double elapsed);
     void finished(bool cancelled, const QString& problem);
     void insertDraft();
 
@@ -60,4 +73,7 @@ private:
     RecognitionJob* m_job;
     RecognitionSettings m_settings;
     QString m_recording; // the one being recognised
+    QTextCursor m_place; // where the draft goes
+    bool m_starting = false;
+    int m_inspection = 0; // counts the folder readings, so that only the latest is heard
 };

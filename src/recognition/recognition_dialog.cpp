@@ -89,3 +89,9 @@ void RecognitionDialog::showProgress(double done, double total, double elapsed) 
     m_progress->setValue(total > 0 ? int(std::clamp(done / total, 0.0, 1.0) * 1000) : 0);
     m_progressLine->setText(progressText(done, total, elapsed));
 }
+
+void RecognitionDialog::clearProgress() {
+    m_progress->setValue(0);
+    m_progressLine->clear();
+    setRunning(false);
+}

@@ -22,6 +22,8 @@ public:
     // Under way: 开始识别 gives way to 取消, and the progress shows.
     void setRunning(bool running);
     void showProgress(double done, double total, double elapsed);
+    // No figures: a new run's dialog shows only its own.
+    void clearProgress();
 
     QLineEdit* folderEdit() const { return m_folder; }
     QLabel* folderLine() const { return m_line; }

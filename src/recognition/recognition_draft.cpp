@@ -43,3 +43,9 @@ QString progressText(double done, double total, double elapsed) {
 QString finishedText(int paragraphs, double elapsed) {
     return QStringLiteral("识别完成：%1 段，用时 %2").arg(paragraphs).arg(durationText(elapsed));
 }
+
+QString recognisingText(double done, double total) {
+    if (!(total > 0) || !std::isfinite(done))
+        return QStringLiteral("识别中");
+    return QStringLiteral("识别中 %1%").arg(int(std::clamp(done / total, 0.0, 1.0) * 100));
+}

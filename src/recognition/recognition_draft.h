@@ -25,5 +25,8 @@ QString durationText(double seconds);
 // the pace so far ("已识别 00:10:00 / 01:00:00　用时 00:00:30　约剩 00:02:30").
 QString progressText(double done, double total, double elapsed);
 
+// The strip's note while recognition runs: "识别中 35%", or "识别中" until the length is known.
+QString recognisingText(double done, double total);
+
 // The strip's note at the end: "识别完成：12 段，用时 00:01:05".
 QString finishedText(int paragraphs, double elapsed);

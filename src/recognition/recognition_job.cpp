@@ -1,146 +1,175 @@
 #include "recognition/recognition_job.h"
 
-#include "playback/queued_call.h"
-#include "recognition/recogniser.h"
-#include "recognition/sound_decoder.h"
-#include "recognition/voice_cutter.h"
+#include "recognition/recogniser_protocol.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QThread>
-
-#include <atomic>
-#include <functional>
-
-struct RecognitionJob::Run {
-    std::atomic<bool> cancelled{false};
-};
+#include <QProcess>
 
 namespace {
 
-constexpr qint64 kProgressEveryMs = 200;
+constexpr int kSilenceLimitMs = 120 * 1000;
+constexpr qsizetype kErrorsKept = 4096;
 
 } // namespace
 
 RecognitionJob::RecognitionJob(QObject* parent)
     : QObject(parent)
-    , m_source(decodeSound) {}
-
-void RecognitionJob::setSoundSource(SoundSource source) {
-    m_source = std::move(source);
+    , m_program(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrilo-recogniser"))) {
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kSilenceLimitMs);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        RecogniserEnd hung;
+        hung.silentSeconds = std::max(1, m_silence.interval() / 1000);
+        end(unexpectedEndText(hung));
+    });
 }
 
 RecognitionJob::~RecognitionJob() {
     cancel();
-    waitForThreads();
+    waitForProcesses();
 }
 
-void RecognitionJob::waitForThreads() {
-    for (const QPointer<QThread>& thread : m_stopping)
-        if (thread) {
-            thread->wait();
-            delete thread.data();
+void RecognitionJob::setProgram(const QString& program, const QStringList& arguments) {
+    m_program = program;
+    m_arguments = arguments;
+}
+
+void RecognitionJob::setSilenceLimit(int milliseconds) {
+    m_silence.setInterval(milliseconds);
+}
+
+void RecognitionJob::waitForProcesses() {
+    for (const QPointer<QProcess>& process : m_stopping)
+        if (process) {
+            process->waitForFinished(5000);
+            delete process.data();
         }
     m_stopping.clear();
-    if (m_thread)
-        m_thread->wait();
 }
 
 double RecognitionJob::elapsed() const {
-    return m_run ? m_clock.elapsed() / 1000.0 : m_elapsed;
+    return running() ? m_clock.elapsed() / 1000.0 : m_elapsed;
 }
 
-void RecognitionJob::cancel() {
-    if (!m_run)
-        return;
-    m_run->cancelled = true;
-    m_run.reset();
-    m_elapsed = m_clock.elapsed() / 1000.0;
-    if (m_thread) {
-        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-        if (m_thread->isFinished())
-            m_thread->deleteLater();
-        m_stopping.removeAll(nullptr);
-        m_stopping.append(m_thread);
-        m_thread = nullptr;
-    }
+qint64 RecognitionJob::processId() const {
+    return m_process ? m_process->processId() : 0;
 }
 
 void RecognitionJob::start(const QString& recording, const ModelFolder& folder, int threads) {
     cancel();
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread.data();
-    }
     m_paragraphs.clear();
+    m_failure.clear();
+    m_errors.clear();
+    m_total = 0;
     m_name = QFileInfo(recording).fileName();
     m_clock.start();
-    auto run = std::make_shared<Run>();
-    m_run = run;
-    const auto post = queuedCaller(this);
-    m_thread = QThread::create([run, recording, folder, threads, post, source = m_source] {
-        QString failure;
-        std::unique_ptr<Recogniser> recogniser = Recogniser::load(folder, threads, &failure);
-        if (!recogniser) {
-            post([run, failure](RecognitionJob& job) {
-                job.end(run, {DecodedSound::End::Whole, 0, 0}, failure);
-            });
+    m_process = new QProcess(this);
+#ifdef Q_OS_WIN
+    // A console program: without this Windows would open a console window beside the typist's.
+    m_process->setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+#endif
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &RecognitionJob::readAnswers);
+    connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+        m_errors += m_process->readAllStandardError();
+        if (m_errors.size() > kErrorsKept)
+            m_errors = m_errors.right(kErrorsKept);
+    });
+    connect(m_process, &QProcess::finished, this, &RecognitionJob::processEnded);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end(QStringLiteral("识别进程意外结束：无法启动识别程序“%1”（%2）。")
+                    .arg(QFileInfo(m_program).fileName(), m_process->errorString()));
+    });
+    m_process->start(m_program, m_arguments);
+    if (!m_process) // it could not be started, and that was told
+        return;
+    m_process->write(requestLine({recording, folder, threads}));
+    m_silence.start();
+}
+
+void RecognitionJob::cancel() {
+    if (!running())
+        return;
+    letGo();
+}
+
+// The process is ended and no longer listened to; it is deleted once it has gone.
+void RecognitionJob::letGo() {
+    m_elapsed = m_clock.elapsed() / 1000.0;
+    m_silence.stop();
+    QProcess* process = std::exchange(m_process, nullptr);
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        process->closeWriteChannel();
+        process->kill();
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        m_stopping.removeAll(nullptr);
+        m_stopping.append(process);
+    } else {
+        process->deleteLater();
+    }
+}
+
+void RecognitionJob::readAnswers() {
+    while (m_process && m_process->canReadLine()) {
+        m_silence.start();
+        const RecogniserMessage message = parseMessageLine(m_process->readLine());
+        switch (message.kind) {
+        case RecogniserMessage::Kind::Duration:
+            m_total = message.seconds;
+            break;
+        case RecogniserMessage::Kind::Done:
+            emit progressed(message.seconds, m_total, elapsed());
+            break;
+        case RecogniserMessage::Kind::Segment: {
+            const QString paragraph = draftParagraph(message.segment);
+            if (!paragraph.isEmpty())
+                m_paragraphs << paragraph;
+            break;
+        }
+        case RecogniserMessage::Kind::Failure:
+            m_failure = message.failure;
+            break;
+        case RecogniserMessage::Kind::End: {
+            const DecodedSound& sound = message.sound;
+            emit progressed(sound.decoded, sound.duration > 0 ? sound.duration : sound.decoded, elapsed());
+            end(soundProblemText(sound, m_name));
             return;
         }
-        const std::unique_ptr<SoundCutter> cutter = soundCutterFor(folder);
-        qint64 fed = 0;
-        double total = 0;
-        QElapsedTimer sinceProgress;
-        sinceProgress.start();
-        const auto recognise = [&](std::vector<SoundSegment>&& segments) {
-            for (SoundSegment& segment : segments) {
-                if (run->cancelled.load())
-                    return;
-                const QString text =
-                    recogniser->recognise(segment.samples.data(), int(segment.samples.size()));
-                const RecognisedSegment done{double(segment.start) / SoundCutter::kRate, text};
-                post([run, done](RecognitionJob& job) { job.segment(run, done); });
-            }
-        };
-        DecodedSound sound = source(
-            recording, run->cancelled, [&](double duration) { total = duration; },
-            [&](const float* samples, int count) {
-                fed += count;
-                recognise(cutter->feed(samples, count));
-                if (sinceProgress.elapsed() >= kProgressEveryMs) {
-                    sinceProgress.restart();
-                    const double done = double(fed) / SoundCutter::kRate;
-                    post([run, done, total](RecognitionJob& job) { job.progress(run, done, total); });
-                }
-            });
-        if (!run->cancelled.load())
-            recognise(cutter->finish());
-        post([run, sound](RecognitionJob& job) { job.end(run, sound, {}); });
-    });
-    m_thread->start(QThread::LowPriority);
+        case RecogniserMessage::Kind::Garbage: {
+            RecogniserEnd garbled;
+            garbled.garbled = true;
+            end(unexpectedEndText(garbled));
+            return;
+        }
+        }
+    }
 }
 
-void RecognitionJob::segment(const std::shared_ptr<Run>& run, const RecognisedSegment& segment) {
-    if (run != m_run)
+void RecognitionJob::processEnded() {
+    if (!m_process)
         return;
-    const QString paragraph = draftParagraph(segment);
-    if (!paragraph.isEmpty())
-        m_paragraphs << paragraph;
+    readAnswers(); // what it said last
+    if (!m_process)
+        return;
+    m_errors += m_process->readAllStandardError();
+    if (!m_failure.isEmpty()) {
+        end(m_failure);
+        return;
+    }
+    RecogniserEnd ended;
+    ended.crashed = m_process->exitStatus() == QProcess::CrashExit;
+    ended.exitCode = m_process->exitCode();
+    ended.errors = m_errors;
+    end(unexpectedEndText(ended));
 }
 
-void RecognitionJob::progress(const std::shared_ptr<Run>& run, double done, double total) {
-    if (run != m_run)
+void RecognitionJob::end(const QString& problem) {
+    if (!m_process)
         return;
-    emit progressed(done, total, elapsed());
-}
-
-void RecognitionJob::end(const std::shared_ptr<Run>& run, const DecodedSound& sound, const QString& failure) {
-    if (run != m_run)
-        return;
-    m_elapsed = m_clock.elapsed() / 1000.0;
-    m_run.reset();
-    QString problem = failure;
-    if (problem.isEmpty())
-        problem = soundProblemText(sound, m_name);
-    emit progressed(sound.decoded, sound.duration > 0 ? sound.duration : sound.decoded, m_elapsed);
+    letGo();
     emit finished(false, problem);
 }

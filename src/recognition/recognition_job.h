@@ -1,31 +1,23 @@
 #pragma once
 
-#include "recognition/decoded_sound.h"
 #include "recognition/model_folder.h"
 #include "recognition/recognition_draft.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
-#include <atomic>
-#include <functional>
-#include <memory>
+class QProcess;
 
-class QThread;
-
-// Where a recognition's sound comes from: a recording decoded as decodeSound does (sound_decoder.h).
-using SoundSource =
-    std::function<DecodedSound(const QString& path, const std::atomic<bool>& cancelled,
-                               const std::function<void(double duration)>& started,
-                               const std::function<void(const float* samples, int count)>& block)>;
-
-// One recognition of a recording in a worker thread: its sound decoded and cut at pauses, each
-// segment recognised and handed back as it is done. The user-interface thread only hears of it
-// through queued calls, so the window stays usable. Cancelling answers at once: what was
-// recognised stands, and the thread, left to end at its next segment, is no longer listened to.
+// One recognition of a recording, done by the recogniser process (tavrilo-recogniser beside the
+// program): the window only reads its answers as they come, so it stays usable, and a model that
+// ends, aborts or hangs that process ends the recognition with a message, never the window. What
+// was recognised before stands. Cancelling answers at once: the process is ended, and no longer
+// listened to.
 class RecognitionJob : public QObject {
     Q_OBJECT
 
@@ -35,19 +27,22 @@ public:
 
     void start(const QString& recording, const ModelFolder& folder, int threads);
     void cancel();
-    bool running() const { return bool(m_run); }
+    bool running() const { return m_process != nullptr; }
 
     // The paragraphs of the segments recognised so far (segments without words leave none).
     const QStringList& paragraphs() const { return m_paragraphs; }
     double elapsed() const;
+    // The recogniser process's id while it runs (for measuring it), else 0.
+    qint64 processId() const;
 
-    // Waits for every thread started, for the tests and the end of the program.
-    void waitForThreads();
-    // Another source of sound for the recognitions started after (the tests': sound that ends
-    // only when they say so); decodeSound at first.
-    void setSoundSource(SoundSource source);
-
-    struct Run;
+    // Waits until every recogniser process started has ended (tests, the end of the program).
+    void waitForProcesses();
+    // Another program to run as the recogniser (the tests' stand-ins); tavrilo-recogniser beside
+    // this program at first.
+    void setProgram(const QString& program, const QStringList& arguments = {});
+    // How long the recogniser may stay silent before it counts as hung: two minutes at first, more
+    // than the largest model needs for the longest segment.
+    void setSilenceLimit(int milliseconds);
 
 signals:
     void progressed(double done, double total, double elapsed);
@@ -55,16 +50,21 @@ signals:
     void finished(bool cancelled, const QString& problem);
 
 private:
-    void segment(const std::shared_ptr<Run>& run, const RecognisedSegment& segment);
-    void progress(const std::shared_ptr<Run>& run, double done, double total);
-    void end(const std::shared_ptr<Run>& run, const DecodedSound& sound, const QString& failure);
+    void readAnswers();
+    void processEnded();
+    void end(const QString& problem);
+    void letGo();
 
-    std::shared_ptr<Run> m_run;
-    SoundSource m_source;
-    QPointer<QThread> m_thread;
-    QList<QPointer<QThread>> m_stopping;
+    QProcess* m_process = nullptr;
+    QList<QPointer<QProcess>> m_stopping;
+    QString m_program;
+    QStringList m_arguments;
+    QTimer m_silence;
     QStringList m_paragraphs;
     QString m_name;
+    QString m_failure;   // the process's own account of why it could not recognise
+    QByteArray m_errors; // the end of what the process wrote to its standard error
+    double m_total = 0;
     QElapsedTimer m_clock;
     double m_elapsed = 0;
 };

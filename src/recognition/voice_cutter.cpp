@@ -1,14 +1,11 @@
 #include "recognition/voice_cutter.h"
 
 #include "recognition/pause_cutter.h"
+#include "recognition/sherpa_onnx_api.h"
 
 #include <QFile>
 
 #include <algorithm>
-
-#ifdef TAVRILO_RECOGNITION
-#include "recognition/sherpa_onnx_api.h"
-
 #include <cstring>
 
 namespace {
@@ -159,24 +156,6 @@ std::vector<SoundSegment> VoiceCutter::finish() {
     }
     return done;
 }
-
-#else
-
-struct VoiceCutter::Impl {};
-
-std::unique_ptr<VoiceCutter> VoiceCutter::load(const QString&) {
-    return nullptr;
-}
-
-std::vector<SoundSegment> VoiceCutter::feed(const float*, int64_t) {
-    return {};
-}
-
-std::vector<SoundSegment> VoiceCutter::finish() {
-    return {};
-}
-
-#endif
 
 VoiceCutter::VoiceCutter(std::unique_ptr<Impl> impl)
     : m_impl(std::move(impl)) {}

@@ -272,7 +272,8 @@ void TMainForm1::FormResize() {
 }
 
 bool TMainForm1::FormClose() {
-    return confirmClose(this) && m_recognition->mayClose() && m_journal->mayClose();
+    // The recognition first: its draft goes into the text before the typist is asked to save it.
+    return m_recognition->mayClose() && confirmClose(this) && m_journal->mayClose();
 }
 
 void TMainForm1::Timer2Timer() {
