@@ -94,7 +94,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const CheckSettings& chosen) { writeCheckSettings(settingsFiles(), chosen); },
         [this] { return ReadToolSettings(); }, showNotice,
         [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("check"), note); },
-        [this](QWidget* window) { placeBesideTheText(window); }, convertScript});
+        [this](QWidget* window) { placeBesideTheText(window); }, convertScript,
+        [this](QKeyEvent* event) { typeIntoText(event); },
+        [this](const QKeyEvent& event) { return isCommandKey(event); }});
     m_video = std::make_unique<VideoCommands>(VideoControls{
         Panel5, RightColumn, m_player.get(),
         [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },
