@@ -174,6 +174,7 @@ void TMainForm1::wireEvents() {
     connect(m_pedalWatcher, &PedalWatcher::connected, this,
             [this] { WindowsMediaPlayer1->setStandingNote({}, "pedal"); });
     WindowsMediaPlayer1->setPlayAction([this] { m_playback->resume(); });
+    WindowsMediaPlayer1->watchTyping(Memo1);
     connect(WindowsMediaPlayer1, &PlayerStrip::steered, this, [this] { m_tools->forgetTypingPause(); });
     // The picture of a video recording, docked beside the text or in a window of its own.
     connect(m_player.get(), &MediaPlayer::pictureChanged, this,
