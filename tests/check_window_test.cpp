@@ -212,6 +212,53 @@ private slots:
         QCOMPARE(memo()->toPlainText(), fixed);
     }
 
+    // The window's line says "Ctrl+Z 撤销" after 修正: Ctrl+Z and Ctrl+Y undo and redo the text's
+    // edits from the window, whichever of its controls has the focus.
+    void undoAndRedoFromTheWindow_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("the list") << "FindingsList";
+        QTest::newRow("修正") << "FixButton";
+        QTest::newRow("a switch") << "biaodianRule";
+    }
+    void undoAndRedoFromTheWindow() {
+        QFETCH(QString, control);
+        const QString text = kText + QStringLiteral("\n问：好...然后 , 再说");
+        memo()->setPlainText(text);
+        openWindow();
+        press("FixButton");
+        const QString fixed = memo()->toPlainText();
+        QVERIFY(fixed != text);
+        QVERIFY2(
+            window()->findChild<QLabel*>("RemarkLabel")->text().endsWith(QStringLiteral("（Ctrl+Z 撤销）")),
+            qPrintable(window()->findChild<QLabel*>("RemarkLabel")->text()));
+        auto* focused = window()->findChild<QWidget*>(control);
+        QVERIFY(focused);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo()->toPlainText(), text);
+        QTest::keyClick(focused, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(memo()->toPlainText(), fixed);
+    }
+
+    // The text area's command keys work from the window too; the keys that move in its list and
+    // choose a finding stay its own.
+    void theMainWindowsKeysWorkFromTheWindow() {
+        m_player->setUrlDirectly(m_dir.filePath("录音.wav"));
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 20;
+        memo()->setPlainText(kText);
+        openWindow();
+        QTRY_VERIFY(list()->hasFocus());
+        QCOMPARE(list()->currentIndex().row(), 0);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(list()->currentIndex().row(), 1);
+        m_player->calls.clear();
+        QTest::keyClick(list(), Qt::Key_F9);
+        QVERIFY2(m_player->calls.contains("seek 17"), qPrintable(m_player->calls.join(", ")));
+        QCOMPARE(memo()->toPlainText(), kText);
+        QCOMPARE(list()->currentIndex().row(), 1);
+    }
+
     void theSwitchesAreKept() {
         memo()->setPlainText(kText);
         openWindow();

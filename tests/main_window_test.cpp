@@ -347,6 +347,50 @@ private slots:
         QCOMPARE(watcher.seen.first().buttons, QStringList{"Ok"});
     }
 
+    // Enter in the go-to-time field goes to the time and plays, as 确定 does; the field keeps the
+    // focus, so that the next time can be typed over it.
+    void enterInTheTimeFieldGoesThere_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("seek"); // empty: the go-to-time command's notice
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "00:07:10"
+                               << "seek 430";
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "01:00:05"
+                                            << "seek 3605";
+        QTest::newRow("no time") << int(Qt::Key_Return) << int(Qt::NoModifier) << "00:7:1x"
+                                 << "";
+    }
+    void enterInTheTimeFieldGoesThere() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        QFETCH(QString, seek);
+        auto& player = static_cast<FakePlayer&>(m_form->player());
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        auto* field = child<QLineEdit>("Edit3");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        player.calls.clear();
+        MessageBoxWatcher watcher;
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(child<QLabel>("Label1")->text(), typed);
+        if (seek.isEmpty()) {
+            QCOMPARE(watcher.seen.size(), 1);
+            QCOMPARE(
+                watcher.seen.first().text,
+                QStringLiteral("请查验时间是否输入正确。只能输入形如 01:23:54 小时分钟秒数这种格式的时间。"));
+            QVERIFY(!player.calls.contains("play"));
+        } else {
+            QVERIFY(watcher.seen.isEmpty());
+            QVERIFY2(player.calls.size() >= 2, qPrintable(player.calls.join(", ")));
+            QCOMPARE(player.calls.mid(player.calls.size() - 2), (QStringList{seek, "play"}));
+        }
+        QCOMPARE(m_form->focusWidget(), field);
+    }
+
     void savedLabelHiddenByTheNextTick() {
         auto* saved = child<QLabel>("Label17");
         saved->show();

@@ -1,9 +1,10 @@
 // The playback rules that need no player: clock texts, typed times, step durations, the length
-// a recording goes by, where resuming starts.
+// a recording goes by, where resuming starts, the strip's line and when its notes go.
 #include "playback/clock_text.h"
 #include "playback/play_button_caption.h"
 #include "playback/recording_length.h"
 #include "playback/resume_position.h"
+#include "playback/strip_notes.h"
 #include "playback/strip_texts.h"
 #include "playback/time_of_day.h"
 #include "playback/whole_number.h"
@@ -190,6 +191,98 @@ private slots:
         QFETCH(int, notesShown);
         QCOMPARE(stripLineWidths(available, nameWidth, notesWidth, 40, 12),
                  (LineWidths{nameShown, notesShown}));
+    }
+
+    // The kept notes (未保存) whole first; the notes before them give way, then a name too wide.
+    void lineWidthsWithKeptNotes_data() {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("notesWidth");
+        QTest::addColumn<int>("keptWidth");
+        QTest::addColumn<LineWidths>("shown");
+        // The notes' shortest elided form is 40 wide, the spacing 12.
+        QTest::newRow("room for all") << 900 << 200 << 300 << 50 << LineWidths{200, 300, 50, 524};
+        QTest::newRow("long notes give way") << 600 << 300 << 2000 << 50 << LineWidths{300, 226, 50, 550};
+        QTest::newRow("no other notes") << 900 << 200 << 0 << 50 << LineWidths{200, 0, 50, 212};
+        QTest::newRow("a name wider than the line")
+            << 300 << 600 << 2000 << 50 << LineWidths{186, 40, 50, 250};
+        QTest::newRow("a name wider than the line, no other notes")
+            << 300 << 600 << 0 << 50 << LineWidths{238, 0, 50, 250};
+        QTest::newRow("no room but for the kept notes") << 50 << 200 << 300 << 50 << LineWidths{0, 0, 50, 0};
+    }
+    void lineWidthsWithKeptNotes() {
+        QFETCH(int, available);
+        QFETCH(int, nameWidth);
+        QFETCH(int, notesWidth);
+        QFETCH(int, keptWidth);
+        QFETCH(LineWidths, shown);
+        const LineWidths widths = stripLineWidths(available, nameWidth, notesWidth, 40, 12, keptWidth);
+        QCOMPARE(widths, shown);
+        // Side by side within the line.
+        QVERIFY(widths.keptLeft + widths.kept <= available);
+        if (widths.notes > 0)
+            QVERIFY(widths.name + 12 + widths.notes + 12 <= widths.keptLeft);
+    }
+
+    // Which notes go at which event, by their kind.
+    void whenNotesGo_data() {
+        QTest::addColumn<NoteKind>("kind");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("stays");
+        const std::pair<NoteKind, QString> kinds[] = {{NoteKind::Lasting, "lasting"},
+                                                      {NoteKind::Kept, "kept"},
+                                                      {NoteKind::OfRecording, "of the recording"},
+                                                      {NoteKind::Confirmation, "confirmation"}};
+        for (const auto& [kind, name] : kinds) {
+            const bool confirmation = kind == NoteKind::Confirmation;
+            QTest::addRow("%s, another recording", qPrintable(name))
+                << kind << "recording" << (kind == NoteKind::Lasting || kind == NoteKind::Kept);
+            QTest::addRow("%s, a key", qPrintable(name)) << kind << "key" << !confirmation;
+            QTest::addRow("%s, its time up", qPrintable(name)) << kind << "time" << !confirmation;
+            QTest::addRow("%s, just before its time", qPrintable(name)) << kind << "before" << true;
+        }
+    }
+    void whenNotesGo() {
+        QFETCH(NoteKind, kind);
+        QFETCH(QString, event);
+        QFETCH(bool, stays);
+        StripNotes notes;
+        QVERIFY(notes.set("a", "note", 0, kind, 1000));
+        QCOMPARE(notes.nextExpiry().has_value(), kind == NoteKind::Confirmation);
+        bool changed = false;
+        if (event == "recording")
+            changed = notes.recordingChanged();
+        else if (event == "key")
+            changed = notes.keyTyped();
+        else if (event == "time")
+            changed = notes.expire(1000 + StripNotes::kConfirmationMs);
+        else
+            changed = notes.expire(1000 + StripNotes::kConfirmationMs - 1);
+        QCOMPARE(notes.cuttable() + notes.kept(), stays ? QStringList{"note"} : QStringList{});
+        QCOMPARE(changed, !stays);
+        if (!stays)
+            QVERIFY(!notes.nextExpiry());
+    }
+
+    // Notes stand by their place, the kept ones apart; a note replaced keeps its spot, and a
+    // confirmation said again counts its time afresh.
+    void notesStandByPlace() {
+        StripNotes notes;
+        notes.set("unsaved", "未保存", 2, NoteKind::Kept, 0);
+        notes.set("listening", "听音：降噪强", 1, NoteKind::Lasting, 0);
+        notes.set("check", "已修正 2 处", 0, NoteKind::Confirmation, 0);
+        notes.set("resume", "上次听到 00:12:30", 0, NoteKind::OfRecording, 0);
+        QCOMPARE(notes.cuttable(), (QStringList{"已修正 2 处", "上次听到 00:12:30", "听音：降噪强"}));
+        QCOMPARE(notes.kept(), QStringList{"未保存"});
+        QVERIFY(notes.set("check", "已修正 3 处", 0, NoteKind::Confirmation, 0));
+        QCOMPARE(notes.cuttable().first(), QStringLiteral("已修正 3 处"));
+        QVERIFY(!notes.set("check", "已修正 3 处", 0, NoteKind::Confirmation, 4000));
+        QCOMPARE(notes.nextExpiry(), std::optional<qint64>(4000 + StripNotes::kConfirmationMs));
+        QVERIFY(!notes.expire(StripNotes::kConfirmationMs));
+        QVERIFY(notes.expire(4000 + StripNotes::kConfirmationMs));
+        QVERIFY(notes.set("unsaved", QString(), 2, NoteKind::Kept, 0));
+        QVERIFY(!notes.set("unsaved", QString(), 2, NoteKind::Kept, 0));
+        QCOMPARE(notes.cuttable() + notes.kept(), (QStringList{"上次听到 00:12:30", "听音：降噪强"}));
     }
 
     void lengthGoneBy_data() {

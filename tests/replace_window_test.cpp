@@ -227,6 +227,36 @@ private slots:
         QCOMPARE(m_memo->toPlainText(), QStringLiteral("甲 -00:00:12- 十二 12"));
     }
 
+    // Ctrl+Z and Ctrl+Y undo and redo the text's edits from the find window, whichever of its
+    // controls has the focus, as they do in the text; the fields keep what was typed in them.
+    void undoAndRedoFromTheFindWindow_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("查找") << "FindField";
+        QTest::newRow("替换为") << "ReplaceField";
+        QTest::newRow("区分全角半角") << "WidthBox";
+        QTest::newRow("全部替换") << "ReplaceAllButton";
+    }
+    void undoAndRedoFromTheFindWindow() {
+        QFETCH(QString, control);
+        start();
+        m_memo->setPlainText("问：甲\n问：乙");
+        openWith("问：");
+        setReplacement("记者：");
+        click("ReplaceAllButton");
+        const QString replaced = QStringLiteral("记者：甲\n记者：乙");
+        QCOMPARE(m_memo->toPlainText(), replaced);
+        auto* focused = dialog()->findChild<QWidget*>(control);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("问：甲\n问：乙"));
+        QTRY_COMPARE(readJournalFile(m_form->journal().journalPath()).text, m_memo->toPlainText());
+        QTest::keyClick(focused, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), replaced);
+        QCOMPARE(inDialog<QLineEdit>("FindField")->text(), QStringLiteral("问："));
+        QCOMPARE(inDialog<QPlainTextEdit>("ReplaceField")->toPlainText(), QStringLiteral("记者："));
+        QVERIFY(dialog()->isVisible());
+    }
+
     void theMainWindowsKeysWorkFromTheFindWindow() {
         start();
         m_player->setUrlDirectly(m_dir.filePath("录音.wav"));

@@ -2,10 +2,12 @@
 // the line has room for it, and the notes say what the main window does not show otherwise: the
 // listening aids in use, a text changed since it was last saved or loaded, and how far the time
 // marks have come through the recording.
+#include "delivery/check_commands.h"
 #include "listening/listening_aids.h"
 #include "listening/listening_commands.h"
 #include "playback/elided_label.h"
 #include "playback/player_strip.h"
+#include "playback/strip_line.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -19,13 +21,77 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// What the line under the transport bar shows, left to right: the name, then the notes.
+QString shownLine(const PlayerStrip* strip) {
+    QList<const ElidedLabel*> labels;
+    for (const ElidedLabel* label : strip->findChild<StripLine*>()->findChildren<ElidedLabel*>())
+        if (label->isVisible() && label->width() > 0 && !label->text().isEmpty())
+            labels << label;
+    std::sort(labels.begin(), labels.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QStringList texts;
+    for (const ElidedLabel* label : labels)
+        texts << label->text();
+    return texts.join(QLatin1Char(' '));
+}
+
+// Each label of the line lies within it, and no two over each other.
+bool laidOutInTheLine(const PlayerStrip* strip) {
+    const StripLine* line = strip->findChild<StripLine*>();
+    QList<QRect> taken;
+    for (const ElidedLabel* label : line->findChildren<ElidedLabel*>()) {
+        if (!label->isVisible() || label->width() == 0)
+            continue;
+        if (!line->rect().contains(label->geometry()))
+            return false;
+        for (const QRect& other : taken)
+            if (other.intersects(label->geometry()))
+                return false;
+        taken << label->geometry();
+    }
+    return true;
+}
+
+} // namespace
 
 class StripNotesTest : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
+
+    // The main window over the fake player, with a recording open.
+    struct Window {
+        QTemporaryDir dir;
+        FakePlayer* player = nullptr;
+        std::unique_ptr<TMainForm1> form;
+        PlayerStrip* strip = nullptr;
+        QPlainTextEdit* memo = nullptr;
+
+        Window() {
+            writeFile(dir.filePath("Time.ini"), stepSettings());
+            auto fake = std::make_unique<FakePlayer>();
+            player = fake.get();
+            form = std::make_unique<TMainForm1>(std::move(fake), dir.filePath("tavrilo"),
+                                                dir.filePath("journal"));
+            form->show();
+            if (!QTest::qWaitForWindowExposed(form.get()))
+                qFatal("the window did not show");
+            strip = form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+            memo = form->findChild<QPlainTextEdit*>("Memo1");
+            player->setUrl(dir.filePath("第一段.wav"));
+        }
+        ~Window() { form->closeWithoutAsking(); }
+        void type(const QString& text) {
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QApplication::sendEvent(memo, &typed);
+        }
+    };
 
 private slots:
     void initTestCase() { setUpApplication(*qApp); }
@@ -74,6 +140,37 @@ private slots:
             QCOMPARE(shownName->y(), shownNote->y());
         }
         QVERIFY(shownNote->geometry().right() <= strip.width());
+    }
+
+    // A confirmation goes by itself after its time, the other notes stay; said again, it stands
+    // its time afresh. (A short time here; the program's is a few seconds.)
+    void aConfirmationGoesAfterItsTime() {
+        FakePlayer player;
+        PlayerStrip strip(player);
+        strip.resize(900, 62);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        strip.setConfirmationMs(300);
+        strip.setNote("listening", QStringLiteral("听音：降噪强"), 1);
+        strip.setNote("resume", QStringLiteral("上次听到 00:12:30"), 0, NoteKind::OfRecording);
+        strip.setNote("check", QStringLiteral("已修正 2 处"), 0, NoteKind::Confirmation);
+        strip.setNote("replace", QStringLiteral("已替换 3 处。"), 0, NoteKind::Confirmation);
+        QCOMPARE(strip.noteText(),
+                 QStringLiteral("上次听到 00:12:30 已修正 2 处 已替换 3 处。 听音：降噪强"));
+        QTRY_COMPARE(strip.noteText(), QStringLiteral("上次听到 00:12:30 听音：降噪强"));
+        QCOMPARE(shownLine(&strip), QStringLiteral("未加载录音文件 上次听到 00:12:30 听音：降噪强"));
+        // A key in the text area watched: a confirmation goes at once.
+        QPlainTextEdit text;
+        strip.watchTyping(&text);
+        strip.setConfirmationMs(60 * 60 * 1000);
+        strip.setNote("export", QStringLiteral("已导出：稿.docx"), 0, NoteKind::Confirmation);
+        QTest::keyClick(&text, Qt::Key_Shift); // a modifier alone is no key typed
+        QCOMPARE(strip.noteText(), QStringLiteral("上次听到 00:12:30 已导出：稿.docx 听音：降噪强"));
+        QTest::keyClick(&text, Qt::Key_A);
+        QCOMPARE(strip.noteText(), QStringLiteral("上次听到 00:12:30 听音：降噪强"));
+        // Another recording: its note goes, the listening aids stay.
+        player.setUrl(m_dir.filePath("另一段.wav"));
+        QCOMPARE(strip.noteText(), QStringLiteral("听音：降噪强"));
     }
 
     // The notes of the main window: the listening aids in use, kept from the settings file or
@@ -133,6 +230,85 @@ private slots:
         }
         QCOMPARE(form.findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(), notes);
         form.closeWithoutAsking();
+    }
+
+    // However many notes pile up beside a long name, "未保存" shows whole: the other notes give way.
+    void theUnsavedNoteShowsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1380 pixels") << 1380;
+        QTest::newRow("the window's first width") << 1000;
+    }
+    void theUnsavedNoteShowsWhole() {
+        QFETCH(int, width);
+        Window window;
+        window.form->resize(width, window.form->height());
+        QTRY_COMPARE(window.form->width(), width);
+        const QString name = QStringLiteral("二〇二四年三月十二日 街头采访 第二段.wav");
+        window.player->setUrl(window.dir.filePath(name));
+        QTRY_COMPARE(window.strip->statusText(), name);
+        ListeningAids aids;
+        aids.noiseReduction = 2;
+        aids.voiceFilter = true;
+        window.form->listening().choose(aids);
+        window.type(QStringLiteral("访谈"));
+        // The notes the areas leave, as they give them.
+        window.strip->setNote("resume", QStringLiteral("上次听到 00:12:30（Ctrl+J 继续）"), 0,
+                              NoteKind::OfRecording);
+        window.strip->setNote("check", QStringLiteral("已修正 2 处标点、空格和空行"), 0,
+                              NoteKind::Confirmation);
+        window.strip->setNote(
+            "export",
+            QStringLiteral("已导出：/home/typist/交稿/二〇二四年三月十二日 街头采访 第二段 定稿.docx"), 0,
+            NoteKind::Confirmation);
+        window.strip->setNote("recognition", QStringLiteral("识别完成：720 段，用时 12 分 5 秒"), 0,
+                              NoteKind::Confirmation);
+        QVERIFY2(window.strip->noteText().endsWith(QStringLiteral("未保存")),
+                 qPrintable(window.strip->noteText()));
+        QTRY_VERIFY2(shownLine(window.strip).endsWith(QStringLiteral(" 未保存")),
+                     qPrintable(shownLine(window.strip)));
+        QVERIFY(laidOutInTheLine(window.strip));
+        // The name stays whole too, while it fits.
+        QVERIFY2(shownLine(window.strip).startsWith(name + QLatin1Char(' ')),
+                 qPrintable(shownLine(window.strip)));
+    }
+
+    // What was just done (已修正, 已替换, 已导出, 识别完成) goes at the next key typed in the text,
+    // whichever way it is typed, and with its recording; the lasting notes stay.
+    void aConfirmationGoesAtTheNextKey_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a character") << "a";
+        QTest::newRow("an input method's text") << "好";
+        QTest::newRow("pinyin being composed") << "hao";
+        QTest::newRow("a caret key") << "Left";
+        QTest::newRow("a command key") << "F8";
+        QTest::newRow("another recording") << "";
+    }
+    void aConfirmationGoesAtTheNextKey() {
+        QFETCH(QString, key);
+        Window window;
+        window.memo->setPlainText(QStringLiteral("问：好...然后 , 再说"));
+        window.form->formatCheck().openWindow();
+        window.form->formatCheck().fix();
+        window.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+        window.memo->setFocus();
+        QVERIFY2(window.strip->noteText().startsWith(QStringLiteral("已修正 2 处标点、空格和空行")),
+                 qPrintable(window.strip->noteText()));
+        if (key.isEmpty()) {
+            window.player->setUrl(window.dir.filePath("第二段.wav"));
+        } else if (key == "Left") {
+            QTest::keyClick(window.memo, Qt::Key_Left);
+        } else if (key == "F8") {
+            QTest::keyClick(window.memo, Qt::Key_F8);
+        } else if (key == "hao") {
+            QInputMethodEvent composing(key, {});
+            QApplication::sendEvent(window.memo, &composing);
+        } else if (key == "a") {
+            QTest::keyClick(window.memo, Qt::Key_A);
+        } else {
+            window.type(key);
+        }
+        QCOMPARE(window.strip->noteText(), QStringLiteral("未保存"));
     }
 
     // The latest time mark in the text against the recording's length, as the text changes and

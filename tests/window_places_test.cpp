@@ -1,8 +1,11 @@
 // The first places of the program's other windows on a 1280 x 800 screen, over the fake player:
-// the picture's own window and the window 听音增强 go beside the main window where the screen has
-// room, else to the edge or corner of the screen that hides the least of the text; afterwards
-// each stays where the typist puts it.
+// the picture's own window and the windows 听音增强 and 查找和替换 go beside the main window where the screen
+// has room, else to the edge or corner of the screen that hides the least of the text; afterwards each stays
+// where the typist puts it.
+#include "editor/find_replace_dialog.h"
+#include "editor/replace_commands.h"
 #include "listening/listening_aids_window.h"
+#include "playback/player_strip.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -95,6 +98,38 @@ private:
             return nullptr;
         return window;
     }
+    // Ctrl+H over a text with the selection to find: the count's line under the fields is
+    // filled, and the window has grown to hold it, if it grows.
+    FindReplaceDialog* openFindWindow(const QString& text, int selected) {
+        auto* memo = m_form->findChild<QPlainTextEdit*>("Memo1");
+        memo->setPlainText(text);
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(selected, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        m_form->replacing().openWindow();
+        FindReplaceDialog* window = m_form->replacing().window();
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    void findRows() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("matches") << QStringLiteral("问：好\n").repeated(24) << 2 << "共 24 处";
+        QTest::newRow("matches in time marks") << QStringLiteral("00 -00:00:12- 好\n").repeated(24) << 2
+                                               << "共 72 处（48 处位于时间标记内，替换时跳过）";
+    }
+    // The count's line shows whole in the window.
+    void checkCountShown(const FindReplaceDialog* window, const QString& count) {
+        QCOMPARE(window->countText(), count);
+        const auto* label = window->findChild<QWidget*>("CountLabel");
+        QVERIFY(label->isVisible());
+        QVERIFY(window->rect().contains(QRect(label->mapTo(window, QPoint(0, 0)), label->sizeHint())));
+    }
     VideoWindow* detachPicture() {
         m_player->loadPicture(QSize(1280, 720));
         if (!QTest::qWaitFor([this] { return m_form->video().area()->isVisible(); }))
@@ -156,6 +191,52 @@ private slots:
         window = openListeningWindow();
         QVERIFY(window);
         QCOMPARE(window->pos(), available().topLeft() + QPoint(150, 200));
+    }
+
+    // The window 查找和替换 takes the first place the listening window takes, whole on the screen
+    // with its count, however long the count's line.
+    void theFindWindowHidesTheLeastOfTheText_data() { findRows(); }
+    void theFindWindowHidesTheLeastOfTheText() {
+        QFETCH(QString, text);
+        QFETCH(int, selected);
+        QFETCH(QString, count);
+        FindReplaceDialog* window = openFindWindow(text, selected);
+        QVERIFY(window);
+        checkFirstPlace(window);
+        checkCountShown(window, count);
+        // Closed and opened again where the typist put it.
+        window->move(available().topLeft() + QPoint(150, 200));
+        window->close();
+        window = openFindWindow(text, selected);
+        QVERIFY(window);
+        QCOMPARE(window->pos(), available().topLeft() + QPoint(150, 200));
+    }
+
+    // A main window as wide as the screen with room under it: the window goes there, clear of the
+    // player strip at the main window's foot.
+    void theFindWindowLeavesThePlayerStripClear_data() { findRows(); }
+    void theFindWindowLeavesThePlayerStripClear() {
+        QFETCH(QString, text);
+        QFETCH(int, selected);
+        QFETCH(QString, count);
+        m_form->setGeometry(
+            QRect(available().topLeft() + QPoint(2, 30), QSize(available().width() - 4, 520)));
+        QTRY_COMPARE(m_form->height(), 520);
+        FindReplaceDialog* window = openFindWindow(text, selected);
+        QVERIFY(window);
+        checkFirstPlace(window);
+        checkCountShown(window, count);
+        const auto* strip = m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1");
+        const QRect stripOnScreen(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+        QVERIFY(!window->frameGeometry().intersects(stripOnScreen));
+    }
+
+    void theFindWindowGoesBesideANarrowMainWindow() {
+        narrowMainWindow();
+        FindReplaceDialog* window = openFindWindow(QStringLiteral("问：好\n").repeated(24), 2);
+        QVERIFY(window);
+        checkBeside(window);
+        checkCountShown(window, QStringLiteral("共 24 处"));
     }
 
     void theListeningWindowGoesBesideANarrowMainWindow() {

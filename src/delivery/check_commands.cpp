@@ -37,7 +37,11 @@ CheckWindow* CheckCommands::window() const {
 
 void CheckCommands::openWindow() {
     if (!m_window) {
-        m_window = new CheckWindow(m_controls.owner);
+        m_window = new CheckWindow(m_controls.isCommandKey, m_controls.owner);
+        connect(m_window, &CheckWindow::keyPressed, this, [this](QKeyEvent* event) {
+            if (m_controls.forwardKey)
+                m_controls.forwardKey(event);
+        });
         connect(m_window, &CheckWindow::rulesChosen, this,
                 [this](const CheckRules& rules) { runGuarded([this, rules] { chooseRules(rules); }); });
         connect(m_window, &CheckWindow::recheckAsked, this, guarded([this] { check(); }));

@@ -11,6 +11,7 @@
 
 class CheckWindow;
 class MediaPlayer;
+class QKeyEvent;
 class QPlainTextEdit;
 class QWidget;
 
@@ -33,6 +34,10 @@ struct CheckControls {
     std::function<void(QWidget*)> placeFirst;
     // Simplified and traditional characters (OpenCC); throws when it cannot convert.
     ConvertScript convert;
+    // A key for the text pressed in the window (a command key, undo or redo), and whether a key
+    // is a command key.
+    std::function<void(QKeyEvent*)> forwardKey;
+    std::function<bool(const QKeyEvent&)> isCommandKey;
 };
 
 // 更多功能 → 格式检查: the window "格式检查" with the findings of the text as it is when the window

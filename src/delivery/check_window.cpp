@@ -16,6 +16,36 @@ namespace {
 
 enum Column { LineColumn, OpeningColumn, WhatColumn, RuleColumn, ColumnCount };
 
+// The keys that stay in the window whatever the main window makes of them: those that move in the
+// list and choose a finding, press a button or a switch, move between the controls or close the
+// window, and the modifiers, which may begin a shortcut (Alt+R, Alt+F4).
+bool isWindowKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 FindingsModel::FindingsModel(QObject* parent)
@@ -76,8 +106,8 @@ QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-CheckWindow::CheckWindow(QWidget* parent)
-    : QDialog(parent)
+CheckWindow::CheckWindow(IsCommandKey isCommandKey, QWidget* parent)
+    : CommandKeyDialog(std::move(isCommandKey), &isWindowKey, parent)
     , m_list(new QTreeView(this))
     , m_model(new FindingsModel(this))
     , m_summary(new QLabel(this))
@@ -86,7 +116,6 @@ CheckWindow::CheckWindow(QWidget* parent)
     setObjectName(QStringLiteral("CheckWindow"));
     setWindowTitle(QStringLiteral("格式检查"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(false);
 
     auto* switches = new QGridLayout;
     for (int rule = 0; rule < kCheckRuleCount; ++rule) {
@@ -151,6 +180,7 @@ CheckWindow::CheckWindow(QWidget* parent)
     connect(recheck, &QPushButton::clicked, this, &CheckWindow::recheckAsked);
     connect(m_fix, &QPushButton::clicked, this, &CheckWindow::fixAsked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    forwardCommandKeys();
 }
 
 void CheckWindow::showRules(const CheckRules& rules) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "delivery/format_check.h"
+#include "notices/command_key_dialog.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 
 #include <array>
 
@@ -40,11 +40,14 @@ private:
 // how many there are, 重新检查, 修正 (the punctuation rule's fixes) and 关闭. It is not modal: the
 // typist goes back and forth between it and the text. Double-click or Enter on a finding asks
 // for its place in the text.
-class CheckWindow : public QDialog {
+class CheckWindow : public CommandKeyDialog {
     Q_OBJECT
 
 public:
-    explicit CheckWindow(QWidget* parent = nullptr);
+    // isCommandKey: whether a key runs one of the main window's commands (the steps, the marks,
+    // the speed…); such keys go there from every control, but for the keys that move in the list,
+    // choose a finding or press a button.
+    explicit CheckWindow(IsCommandKey isCommandKey = {}, QWidget* parent = nullptr);
 
     // Shows the switches without telling them as a change.
     void showRules(const CheckRules& rules);

@@ -1,5 +1,7 @@
 #include "editor/find_replace_dialog.h"
 
+#include "editor/text_replace.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -67,6 +69,10 @@ FindReplaceDialog::FindReplaceDialog(IsCommandKey isCommandKey, QWidget* parent)
     m_width->setObjectName(QStringLiteral("WidthBox"));
     m_width->setToolTip(QStringLiteral("不勾选时，全角与半角的字母、数字和标点视为相同，如“，”与“,”"));
     m_count->setObjectName(QStringLiteral("CountLabel"));
+    // The count's line holds room for its longest text from the start: a window that grew once
+    // the count came would reach past the screen's edge where it was placed.
+    m_count->setMinimumSize(m_count->fontMetrics().size(Qt::TextSingleLine, matchCountText(999999, 99999)));
+    m_count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_findNext->setDefault(true);
     auto* close = button(QStringLiteral("关闭"), "CloseButton", this);
 

@@ -14,7 +14,6 @@ namespace {
 // unclear marks does.
 constexpr int kCountDelayMs = 200;
 constexpr int kTextCountDelayMs = 400;
-constexpr int kNoteMs = 5000;
 
 } // namespace
 
@@ -28,9 +27,6 @@ ReplaceCommands::ReplaceCommands(ReplaceControls controls, QObject* parent)
         if (m_window && m_window->isVisible())
             m_countTimer.start(kTextCountDelayMs);
     });
-    m_noteTimer.setSingleShot(true);
-    m_noteTimer.setInterval(kNoteMs);
-    connect(&m_noteTimer, &QTimer::timeout, this, [this] { m_controls.showNote({}); });
 }
 
 ReplaceCommands::~ReplaceCommands() {
@@ -114,13 +110,13 @@ void ReplaceCommands::replace() {
             const ReplaceableMatches replaceable =
                 replaceableMatches({start}, needle.size(), marksIn(all, m_controls.unclearWord()));
             if (replaceable.skipped > 0) {
-                showBriefly(skippedNote(replaceable.skipped));
+                m_controls.showNote(skippedNote(replaceable.skipped));
             } else {
                 cursor.beginEditBlock();
                 cursor.insertText(replacementText(m_window->replacement()));
                 cursor.endEditBlock();
                 m_controls.textArea->setTextCursor(cursor);
-                showBriefly(replacedNote(1, 0));
+                m_controls.showNote(replacedNote(1, 0));
             }
         }
     }
@@ -149,7 +145,7 @@ void ReplaceCommands::replaceAll() {
         edit.endEditBlock();
     }
     // The count follows once the text has settled, as after any change.
-    showBriefly(replacedNote(qsizetype(replaceable.starts.size()), replaceable.skipped));
+    m_controls.showNote(replacedNote(qsizetype(replaceable.starts.size()), replaceable.skipped));
 }
 
 void ReplaceCommands::select(qsizetype start, qsizetype length) {
@@ -158,9 +154,4 @@ void ReplaceCommands::select(qsizetype start, qsizetype length) {
     cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
     m_controls.textArea->setTextCursor(cursor);
     m_controls.textArea->ensureCursorVisible();
-}
-
-void ReplaceCommands::showBriefly(const QString& note) {
-    m_controls.showNote(note);
-    m_noteTimer.start();
 }

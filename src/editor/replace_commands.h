@@ -18,7 +18,7 @@ struct ReplaceControls {
     QWidget* owner = nullptr;
     // The word of the unclear marks, read afresh at each search: their marks are kept whole.
     std::function<QString()> unclearWord;
-    // The strip's note after a replace; empty clears it.
+    // The strip's note of what a replace did, which the strip lets go after a while.
     std::function<void(const QString& note)> showNote;
     // A command key pressed in the find window, and whether a key is one.
     std::function<void(QKeyEvent*)> forwardKey;
@@ -54,11 +54,9 @@ private:
     void count();
     QString text() const;
     void select(qsizetype start, qsizetype length);
-    void showBriefly(const QString& note);
 
     ReplaceControls m_controls;
     QPointer<FindReplaceDialog> m_window;
     // The count follows the search and the text once they pause, so that no key waits for it.
     QTimer m_countTimer;
-    QTimer m_noteTimer;
 };

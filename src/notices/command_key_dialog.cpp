@@ -14,10 +14,19 @@ void CommandKeyDialog::forwardCommandKeys() {
         control->installEventFilter(this);
 }
 
+bool CommandKeyDialog::goesToText(const QKeyEvent& key) const {
+    if (m_isOwnKey(key.key()))
+        return false;
+    // Undo and redo as the text area knows them, so that they do there what they do in the text.
+    if (key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo))
+        return true;
+    return m_isCommandKey && m_isCommandKey(key);
+}
+
 bool CommandKeyDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && m_isCommandKey) {
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!m_isOwnKey(key->key()) && m_isCommandKey(*key)) {
+        if (goesToText(*key)) {
             emit keyPressed(key);
             return true;
         }

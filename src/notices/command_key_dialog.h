@@ -8,7 +8,8 @@ class QKeyEvent;
 
 // A window beside the text, not modal, from which the main window's command keys (the toggle key,
 // the steps, the speed…) still work: such a key goes there from whichever control has the focus,
-// before the control takes it, unless it is one of the window's own keys.
+// before the control takes it, unless it is one of the window's own keys. So do the text's undo
+// and redo (Ctrl+Z, Ctrl+Y): from the window they undo the text's edits, never a field's own.
 class CommandKeyDialog : public QDialog {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ public:
     using IsOwnKey = bool (*)(int key);
 
 signals:
-    // A command key pressed in the window.
+    // A command key, or the text's undo or redo, pressed in the window.
     void keyPressed(QKeyEvent* event);
 
 protected:
@@ -30,6 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool goesToText(const QKeyEvent& key) const;
+
     IsCommandKey m_isCommandKey;
     IsOwnKey m_isOwnKey;
 };

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QStyle>
@@ -42,6 +44,7 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     , m_line(new StripLine(this))
     , m_status(m_line->name())
     , m_note(m_line->notes())
+    , m_keptNote(m_line->keptNotes())
     , m_seek(new WaveformSeekBar(this))
     , m_scan(new WaveformScan(this))
     , m_play(transportButton(QStyle::SP_MediaPlay, QStringLiteral("播放"), this))
@@ -49,7 +52,8 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
     , m_stop(transportButton(QStyle::SP_MediaStop, QStringLiteral("停止"), this))
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_mute(transportButton(QStyle::SP_MediaVolume, QStringLiteral("静音"), this))
-    , m_refresh(new QTimer(this)) {
+    , m_refresh(new QTimer(this))
+    , m_fade(new QTimer(this)) {
     showStatus(QStringLiteral("未加载录音文件"), false);
     m_seek->setFocusPolicy(Qt::NoFocus);
     m_seek->setEnabled(false);
@@ -71,6 +75,14 @@ PlayerStrip::PlayerStrip(MediaPlayer& player, QWidget* parent)
 
     // The line under the buttons: the name, and the notes beside it.
     m_note->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_keptNote->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_clock.start();
+    m_fade->setSingleShot(true);
+    connect(m_fade, &QTimer::timeout, this, [this] { notesChanged(m_notes.expire(m_clock.elapsed())); });
+    // Connected before any area hears of the recording, so that what an area says of the new
+    // one stays.
+    connect(&m_player, &MediaPlayer::recordingChanged, this,
+            [this] { notesChanged(m_notes.recordingChanged()); });
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, kClockLineHeight + 2, 6, 1);
@@ -141,7 +153,9 @@ QString PlayerStrip::statusText() const {
 }
 
 QString PlayerStrip::noteText() const {
-    return m_note->fullText();
+    QStringList shown{m_note->fullText(), m_keptNote->fullText()};
+    shown.removeAll(QString());
+    return shown.join(QLatin1Char(' '));
 }
 
 void PlayerStrip::refresh() {
@@ -189,29 +203,44 @@ void PlayerStrip::showNotes() {
         notes << QStringLiteral("没有可用的声音设备，录音将无声播放。");
     if (!m_endedEarly.isEmpty())
         notes << m_endedEarly;
-    for (const Note& note : m_notes)
-        notes << note.text;
+    notes << m_notes.cuttable();
     m_note->setFullText(notes.join(QLatin1Char(' ')));
+    m_keptNote->setFullText(m_notes.kept().join(QLatin1Char(' ')));
     m_line->arrange();
 }
 
-void PlayerStrip::setNote(const QString& source, const QString& note, int place) {
-    const auto at = std::find_if(m_notes.begin(), m_notes.end(),
-                                 [&](const Note& entry) { return entry.source == source; });
-    if (at != m_notes.end() && at->text == note)
-        return;
-    if (note.isEmpty()) {
-        if (at != m_notes.end())
-            m_notes.erase(at);
-    } else if (at != m_notes.end()) {
-        at->text = note;
-    } else {
-        // After the notes of its place, before those of a higher one.
-        const auto before = std::find_if(m_notes.begin(), m_notes.end(),
-                                         [&](const Note& entry) { return entry.place > place; });
-        m_notes.insert(before, {source, note, place});
+void PlayerStrip::setNote(const QString& source, const QString& note, int place, NoteKind kind) {
+    notesChanged(m_notes.set(source, note, place, kind, m_clock.elapsed()));
+}
+
+void PlayerStrip::notesChanged(bool changed) {
+    if (changed)
+        showNotes();
+    if (const auto next = m_notes.nextExpiry())
+        m_fade->start(int(std::max<qint64>(0, *next - m_clock.elapsed())));
+    else
+        m_fade->stop();
+}
+
+void PlayerStrip::watchTyping(QWidget* textArea) {
+    textArea->installEventFilter(this);
+}
+
+bool PlayerStrip::eventFilter(QObject* watched, QEvent* event) {
+    // Any key but a modifier alone, and what an input method shows or commits: the typist has
+    // gone on.
+    bool typed = false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        typed = key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+                key != Qt::Key_AltGr && key != Qt::Key_Meta;
+    } else if (event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        typed = !input->commitString().isEmpty() || !input->preeditString().isEmpty();
     }
-    showNotes();
+    if (typed)
+        notesChanged(m_notes.keyTyped());
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlayerStrip::act(const std::function<void()>& call) {

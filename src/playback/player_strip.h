@@ -1,5 +1,8 @@
 #pragma once
 
+#include "playback/strip_notes.h"
+
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +20,7 @@ class QToolButton;
 // and under them a line that names the recording (or says why it could not be opened) with the
 // player's notes beside the name: no sound device, a recording that ended before its length.
 // However long a name or a note, it never widens the window: it is elided, whole in its tooltip;
-// the name only when it does not fit the line.
+// the name only when it does not fit the line, a kept note (未保存) never.
 // It drives the same player as the window's commands and never takes the keyboard focus.
 class PlayerStrip : public QWidget {
     Q_OBJECT
@@ -32,8 +35,15 @@ public:
     void setStandingNote(const QString& note, const QString& source = {});
     // A note of the notes' line beside the name, by its source (the replay loop, the count of
     // unclear marks ...), after the player's own notes; an empty text clears it. Notes of a
-    // higher place stand further right: the lasting states after the passing notes.
-    void setNote(const QString& source, const QString& note, int place = 0);
+    // higher place stand further right: the lasting states after the passing notes. Its kind says
+    // when it goes by itself (see NoteKind): a note of the recording when another one opens, a
+    // confirmation also after a few seconds or at the next key typed in the text.
+    void setNote(const QString& source, const QString& note, int place = 0,
+                 NoteKind kind = NoteKind::Lasting);
+    // The text area whose keys end the confirmations.
+    void watchTyping(QWidget* textArea);
+    // How long a confirmation stands (StripNotes::kConfirmationMs at first).
+    void setConfirmationMs(int ms) { m_notes.setConfirmationMs(ms); }
     // What the play button does; by default the player plays.
     void setPlayAction(std::function<void()> play) { m_playAction = std::move(play); }
 
@@ -44,10 +54,15 @@ signals:
     // The typist played, paused, stopped or moved the position with the bar.
     void steered();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void showStatus(const QString& text, bool problem);
     void showNotes();
+    // Shows the notes once they changed, and waits for the next confirmation's end.
+    void notesChanged(bool changed);
     // Runs a call of the player; a failure is shown in the strip's line.
     void act(const std::function<void()>& call);
 
@@ -55,6 +70,7 @@ private:
     StripLine* m_line;
     ElidedLabel* m_status;
     ElidedLabel* m_note;
+    ElidedLabel* m_keptNote;
     WaveformSeekBar* m_seek;
     WaveformScan* m_scan;
     QToolButton* m_play;
@@ -69,11 +85,8 @@ private:
     QString m_said; // what the player last said, shown again when the standing note goes
     bool m_saidProblem = false;
     QList<std::pair<QString, QString>> m_standingNotes; // source, note
-    struct Note {
-        QString source;
-        QString text;
-        int place = 0;
-    };
-    QList<Note> m_notes;
+    StripNotes m_notes;
+    QElapsedTimer m_clock; // the confirmations' times
+    QTimer* m_fade;
     std::function<void()> m_playAction;
 };

@@ -5,9 +5,10 @@
 class ElidedLabel;
 
 // The line under the transport buttons: the recording's name (or why it could not be opened),
-// and the notes after it. The name stays whole whenever the line has room for it beside the
-// start of the notes; the notes give way first. However long either text, the line asks for no
-// more width than a few characters: it never widens the window.
+// the notes after it, and after those the notes that are never cut short (未保存). The name stays
+// whole whenever the line has room for it beside the start of the notes; the notes give way
+// first. However long the name or the notes, the line asks for no more width than a few
+// characters and the kept notes: it never widens the window.
 class StripLine : public QWidget {
     Q_OBJECT
 
@@ -16,6 +17,7 @@ public:
 
     ElidedLabel* name() const { return m_name; }
     ElidedLabel* notes() const { return m_notes; }
+    ElidedLabel* keptNotes() const { return m_kept; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,6 +30,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The kept notes' width with the spacing before them; none without kept notes.
+    int keptWidth() const;
+
     ElidedLabel* m_name;
     ElidedLabel* m_notes;
+    ElidedLabel* m_kept;
 };

@@ -26,11 +26,25 @@ std::optional<QString> endedEarlyNote(double endedAtSeconds, double announcedSec
         .arg(widenedClockText(playerTimeText(std::floor(endedAtSeconds))));
 }
 
-LineWidths stripLineWidths(int available, int nameWidth, int notesWidth, int notesMinimum, int spacing) {
+LineWidths stripLineWidths(int available, int nameWidth, int notesWidth, int notesMinimum, int spacing,
+                           int keptWidth) {
     available = std::max(0, available);
-    if (notesWidth <= 0)
-        return {std::min(nameWidth, available), 0};
-    const int notesKept = std::min(notesWidth, notesMinimum) + spacing;
-    const int name = std::clamp(nameWidth, 0, std::max(0, available - notesKept));
-    return {name, std::max(0, available - name - spacing)};
+    const int kept = std::clamp(keptWidth, 0, available);
+    const int room = kept > 0 ? std::max(0, available - kept - spacing) : available;
+    LineWidths widths;
+    if (notesWidth <= 0) {
+        widths.name = std::min(nameWidth, room);
+    } else {
+        const int notesKept = std::min(notesWidth, notesMinimum) + spacing;
+        widths.name = std::clamp(nameWidth, 0, std::max(0, room - notesKept));
+        widths.notes = std::max(0, room - widths.name - spacing);
+    }
+    if (kept > 0) {
+        // The notes take only what they show, so that the kept notes follow them.
+        widths.notes = std::min(widths.notes, std::max(0, notesWidth));
+        const int notesShown = widths.notes > 0 ? spacing + widths.notes : 0;
+        widths.kept = kept;
+        widths.keptLeft = std::min(widths.name + notesShown + spacing, available - kept);
+    }
+    return widths;
 }

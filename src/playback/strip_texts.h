@@ -20,13 +20,18 @@ QString playerFailureReason(const QString& playerReason, RecordingFileFacts fact
 std::optional<QString> endedEarlyNote(double endedAtSeconds, double announcedSeconds);
 
 // How the line under the transport buttons shares its width (pixels) between the recording's
-// name and the notes after it: the name whole whenever it fits beside the notes' shortest
-// elided form (notesMinimum), or the whole notes when they are shorter; the notes take the rest.
-// Only a name that does not fit so is cut short.
+// name, the notes after it and the notes never cut short (kept) after those: the kept notes
+// whole first, then the name whole whenever it fits beside the notes' shortest elided form
+// (notesMinimum), or the whole notes when they are shorter; the notes take the rest. Only a name
+// that does not fit so is cut short. Before kept notes, the notes take only what they show, and
+// the kept notes follow them.
 struct LineWidths {
     int name = 0;
     int notes = 0;
+    int kept = 0;
+    int keptLeft = 0;
 
     bool operator==(const LineWidths&) const = default;
 };
-LineWidths stripLineWidths(int available, int nameWidth, int notesWidth, int notesMinimum, int spacing);
+LineWidths stripLineWidths(int available, int nameWidth, int notesWidth, int notesMinimum, int spacing,
+                           int keptWidth = 0);

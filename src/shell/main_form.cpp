@@ -47,6 +47,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -124,6 +125,7 @@ void TMainForm1::wireEvents() {
     connect(BitBtn7, &QPushButton::clicked, this, guarded([this] { BitBtn7Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
     connect(Label9, &LinkLabel::clicked, this, guarded([this] { Label9Click(); }));
+    connect(Edit3, &QLineEdit::returnPressed, this, guarded([this] { Label9Click(); }));
     connect(RzSpinEdit1, &SpeedSpinBox::textChanged, this, guarded([this] { RzSpinEdit1Change(); }));
     connect(Memo1, &TranscriptEdit::keyDown, this,
             [this](QKeyEvent* event) { runGuarded([this, event] { Memo1KeyDown(event); }); });
@@ -172,6 +174,7 @@ void TMainForm1::wireEvents() {
     connect(m_pedalWatcher, &PedalWatcher::connected, this,
             [this] { WindowsMediaPlayer1->setStandingNote({}, "pedal"); });
     WindowsMediaPlayer1->setPlayAction([this] { m_playback->resume(); });
+    WindowsMediaPlayer1->watchTyping(Memo1);
     connect(WindowsMediaPlayer1, &PlayerStrip::steered, this, [this] { m_tools->forgetTypingPause(); });
     // The picture of a video recording, docked beside the text or in a window of its own.
     connect(m_player.get(), &MediaPlayer::pictureChanged, this,

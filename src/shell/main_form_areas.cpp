@@ -70,7 +70,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     };
     transcriptControls.unsaved = [this] { return m_journal->textIsUnsaved(); };
     transcriptControls.showUnsaved = [this](const QString& note) {
-        WindowsMediaPlayer1->setNote("unsaved", note, 2);
+        WindowsMediaPlayer1->setNote("unsaved", note, 2, NoteKind::Kept);
     };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
     m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
@@ -82,7 +82,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const DeliverySettings& chosen) { writeDeliverySettings(settingsFiles(), chosen); },
         {},
         dialogFolderSettingsPath(),
-        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("export"), note); },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("export"), note, 0, NoteKind::Confirmation);
+        },
         [this] { m_check->openWindow(); }});
     m_check = std::make_unique<CheckCommands>(CheckControls{
         Memo1, m_player.get(), this,
@@ -93,8 +95,12 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         },
         [this](const CheckSettings& chosen) { writeCheckSettings(settingsFiles(), chosen); },
         [this] { return ReadToolSettings(); }, showNotice,
-        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("check"), note); },
-        [this](QWidget* window) { placeBesideTheText(window); }, convertScript});
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("check"), note, 0, NoteKind::Confirmation);
+        },
+        [this](QWidget* window) { placeBesideTheText(window); }, convertScript,
+        [this](QKeyEvent* event) { typeIntoText(event); },
+        [this](const QKeyEvent& event) { return isCommandKey(event); }});
     m_video = std::make_unique<VideoCommands>(VideoControls{
         Panel5, RightColumn, m_player.get(),
         [this](const QString& key) { return readSetting(settingsFiles(), videoSettingsSection(), key); },
@@ -149,7 +155,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             return read.settings;
         },
         [this](const RecognitionSettings& chosen) { writeRecognitionSettings(settingsFiles(), chosen); },
-        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("recognition"), note); },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("recognition"), note, 0, NoteKind::Confirmation);
+        },
         showNotice,
         [this](const QString& start) {
             return QFileDialog::getExistingDirectory(this, QStringLiteral("选择识别模型所在的文件夹"), start);
@@ -157,13 +165,17 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const QString& question) { return askYesNo(this, question); }});
     m_replace = std::make_unique<ReplaceCommands>(ReplaceControls{
         Memo1, this, [this] { return ReadToolSettings().unclearWord; },
-        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("replace"), note); },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("replace"), note, 0, NoteKind::Confirmation);
+        },
         [this](QKeyEvent* event) { typeIntoText(event); },
         [this](const QKeyEvent& event) { return isCommandKey(event); },
         [this](QWidget* window) { placeBesideTheText(window); }});
     m_resume = std::make_unique<ResumeCommands>(ResumeControls{
         Memo1, m_player.get(), recentRecordingsPath(journalFolder),
-        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("resume"), note); },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("resume"), note, 0, NoteKind::OfRecording);
+        },
         [this] { return keyText(m_keys->table().keyOf(Shortcut::LastPlace)); },
         [this](const QString& path) {
             const bool opened = m_transcripts->openChosenRecording(path);
