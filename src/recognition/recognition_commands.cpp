@@ -146,7 +146,7 @@ void RecognitionCommands::begin(const QString& recording, const ModelFolder& fol
         m_controls.save(m_settings);
     }
     m_recording = recording;
-    m_controls.note(QStringLiteral("识别中"));
+    m_controls.progress(QStringLiteral("识别中"));
     m_job->start(recording, folder, m_settings.threads);
 }
 
@@ -154,7 +154,7 @@ void RecognitionCommands::progressed(double done, double total, double elapsed) 
     if (m_dialog)
         m_dialog->showProgress(done, total, elapsed);
     if (m_job->running())
-        m_controls.note(recognisingText(done, total));
+        m_controls.progress(recognisingText(done, total));
 }
 
 void RecognitionCommands::cancel() {

@@ -23,7 +23,8 @@ struct RecognitionControls {
     QWidget* owner = nullptr; // the window the dialog stays over
     std::function<RecognitionSettings()> read;
     std::function<void(const RecognitionSettings&)> save; // throws on failure
-    std::function<void(const QString&)> note;             // a line in the player strip
+    std::function<void(const QString&)> note;             // a line in the player strip, for a while
+    std::function<void(const QString&)> progress;         // … that stands while recognition runs
     std::function<void(const QString&)> notice;
     std::function<QString(const QString& start)> chooseFolder; // empty when cancelled
     std::function<bool(const QString&)> ask;                   // a Yes/No question

@@ -158,6 +158,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const QString& note) {
             WindowsMediaPlayer1->setNote(QStringLiteral("recognition"), note, 0, NoteKind::Confirmation);
         },
+        [this](const QString& note) { WindowsMediaPlayer1->setNote(QStringLiteral("recognition"), note); },
         showNotice,
         [this](const QString& start) {
             return QFileDialog::getExistingDirectory(this, QStringLiteral("选择识别模型所在的文件夹"), start);
