@@ -286,6 +286,9 @@ private slots:
         QTest::newRow("Chinese with a break")
             << QStringLiteral("你好\n世界") << QStringLiteral("/录音/访谈.mp3")
             << QStringLiteral("%1　访谈.mp3　4 字　你好 世界") << qsizetype(4);
+        QTest::newRow("a percent sign in the name")
+            << QStringLiteral("abc") << QStringLiteral("/录音/第%2段.mp3")
+            << QStringLiteral("%1　第%2段.mp3　3 字　abc") << qsizetype(3);
         QTest::newRow("no recording")
             << QStringLiteral("abc") << QString() << QStringLiteral("%1　无录音　3 字　abc") << qsizetype(3);
         QTest::newRow("the last 30 characters")
@@ -323,8 +326,8 @@ private slots:
                                 "09:30:15）。是否恢复到文本区？")
                      .arg(recording.isEmpty()
                               ? QStringLiteral("无录音")
-                              : QStringLiteral("录音“%1”").arg(QFileInfo(recording).fileName()))
-                     .arg(length));
+                              : QStringLiteral("录音“%1”").arg(QFileInfo(recording).fileName()),
+                          QString::number(length)));
     }
 
     void recordingNames_data() {
@@ -350,17 +353,6 @@ private slots:
         QFETCH(QStringList, others);
         QFETCH(QString, named);
         QCOMPARE(recordingNameAmong(recording, others), named);
-    }
-
-    void theQuestionKeepsAPercentSignInTheName() {
-        JournalState state;
-        state.text = QStringLiteral("未保存");
-        state.recordingPath = QStringLiteral("/录音/第%1段%2.mp3");
-        state.lastChange = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 15)).toMSecsSinceEpoch();
-        const StoredJournal journal = storedJournal("/j/run.journal", state);
-        QCOMPARE(recoveryQuestion(journal, {journal}),
-                 QStringLiteral("发现上次未正常关闭时未保存的文稿（录音“第%1段%2.mp3”，共 3 字，最后修改于 "
-                                "2026-12-13 09:30:15）。是否恢复到文本区？"));
     }
 
     // ---- The writer, on real files

@@ -182,10 +182,10 @@ QString unsavedTextLine(const StoredJournal& journal) {
                                   : QFileInfo(journal.state.recordingPath).fileName();
     const QString damaged =
         journal.state.damaged ? QStringLiteral("（已损坏，只含能读出的部分）") : QString();
+    // In one pass: a name holding "%1" stays as it is.
     return QStringLiteral("%1　%2　%3 字%4　%5")
-        .arg(localTimeText(journal.state.lastChange), recording)
-        .arg(journal.characters)
-        .arg(damaged, journal.ending);
+        .arg(localTimeText(journal.state.lastChange), recording, QString::number(journal.characters), damaged,
+             journal.ending);
 }
 
 QString recordingNameAmong(const QString& recording, const QStringList& others) {
