@@ -28,11 +28,11 @@ QByteArray journalOf(const QList<QByteArray>& records) {
 }
 
 JournalOp edit(qsizetype position, qsizetype removed, const QString& text, qint64 time = 1000) {
-    return {JournalOp::Edit, time, position, removed, text, {}};
+    return {JournalOp::Edit, time, position, removed, text, {}, {}};
 }
 
 JournalOp op(JournalOp::Kind kind, const QString& text = {}, const QByteArray& print = {}) {
-    return {kind, 5000, 0, 0, text, print};
+    return {kind, 5000, 0, 0, text, print, {}};
 }
 
 } // namespace
@@ -81,6 +81,74 @@ private slots:
         QCOMPARE(state.text, text);
         QCOMPARE(state.ended, ended);
         QCOMPARE(state.lastChange, lastChange);
+    }
+
+    // Where the typist stood goes with the text; a journal from before it was kept has none.
+    void places_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<bool>("damaged");
+        const QString a = QStringLiteral("/录音/访谈.mp3");
+        const QString b = QStringLiteral("/录音/会议.mp3");
+        const QByteArray typed = editRecord(10, 0, 0, QStringLiteral("甲：都记得。"));
+        const auto place = [](double position, int caret) { return placeRecord({position, caret}); };
+        const auto rawPlace = [](qint64 positionMs, quint32 caret, QByteArray more = {}) {
+            QByteArray payload(reinterpret_cast<const char*>(&positionMs), 8);
+            payload += QByteArray(reinterpret_cast<const char*>(&caret), 4) + more;
+            return journalRecord(JournalRecord::Place, payload);
+        };
+        QTest::newRow("a journal without places")
+            << journalOf({recordingRecord(a), typed, endRecord(20)}) << false << 0.0 << 0 << false;
+        QTest::newRow("a place") << journalOf({recordingRecord(a), typed, place(1500.5, 4)}) << true << 1500.5
+                                 << 4 << false;
+        QTest::newRow("the last place, through edits")
+            << journalOf(
+                   {recordingRecord(a), place(12, 1), typed, place(138.4, 5), editRecord(30, 6, 0, "x")})
+            << true << 138.4 << 5 << false;
+        QTest::newRow("another recording forgets it")
+            << journalOf({recordingRecord(a), typed, place(138.4, 5), recordingRecord(b)}) << false << 0.0
+            << 0 << false;
+        QTest::newRow("the place in the recording opened after")
+            << journalOf({recordingRecord(a), place(138.4, 5), recordingRecord(b), typed, place(7.25, 2)})
+            << true << 7.25 << 2 << false;
+        QTest::newRow("the same recording again keeps it")
+            << journalOf({recordingRecord(a), typed, place(138.4, 5), recordingRecord(a)}) << true << 138.4
+            << 5 << false;
+        QTest::newRow("a snapshot keeps it")
+            << journalOf({recordingRecord(a), place(60, 3), snapshotRecord(40, "whole")}) << true << 60.0 << 3
+            << false;
+        QTest::newRow("bytes after the caret are left for more")
+            << journalOf({typed, rawPlace(90500, 3, "more")}) << true << 90.5 << 3 << false;
+        QTest::newRow("a negative position is damage")
+            << journalOf({typed, place(1, 1), rawPlace(-1000, 3)}) << true << 1.0 << 1 << true;
+        QTest::newRow("a caret beyond any text is damage")
+            << journalOf({typed, rawPlace(1000, 0x80000000u)}) << false << 0.0 << 0 << true;
+        QTest::newRow("a position beyond any recording is damage")
+            << journalOf({typed, rawPlace(qint64(2e12), 0)}) << false << 0.0 << 0 << true;
+        QTest::newRow("a place without its caret is damage")
+            << journalOf({typed, journalRecord(JournalRecord::Place, QByteArray(8, '\0'))}) << false << 0.0
+            << 0 << true;
+    }
+    void places() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, known);
+        QFETCH(double, position);
+        QFETCH(int, caret);
+        QFETCH(bool, damaged);
+        const JournalState state = replayJournal(bytes);
+        QCOMPARE(state.damaged, damaged);
+        QCOMPARE(state.place.has_value(), known);
+        if (known)
+            QCOMPARE(*state.place, (JournalPlace{position, caret}));
+        // A damaged place ends the replay, as damage does, after the text before it.
+        QVERIFY(state.text.startsWith(QStringLiteral("甲：都记得。")) || state.text == "whole");
+        // Compacted, the journal says the same.
+        const JournalState compacted = replayJournal(compactJournal(state));
+        QCOMPARE(compacted.place, state.place);
+        QCOMPARE(compacted.recordingPath, state.recordingPath);
+        QCOMPARE(compacted.text, state.text);
     }
 
     void aForeignFileIsNoJournal() {
@@ -141,10 +209,11 @@ private slots:
     }
 
     void compactionKeepsTheState() {
-        const QByteArray bytes = journalOf({recordingRecord(QStringLiteral("/录音/访谈.mp3")),
-                                            editRecord(10, 0, 0, QStringLiteral("第一段\n第二段")),
-                                            storedRecord(textFingerprint("x"), "/t.txt"),
-                                            editRecord(40, 3, 1, QStringLiteral("，")), endRecord(50)});
+        const QByteArray bytes =
+            journalOf({recordingRecord(QStringLiteral("/录音/访谈.mp3")),
+                       editRecord(10, 0, 0, QStringLiteral("第一段\n第二段")),
+                       storedRecord(textFingerprint("x"), "/t.txt"),
+                       editRecord(40, 3, 1, QStringLiteral("，")), placeRecord({138.4, 5}), endRecord(50)});
         const JournalState state = replayJournal(bytes);
         const QByteArray compacted = compactJournal(state);
         QVERIFY(compacted.size() < bytes.size());
@@ -155,6 +224,7 @@ private slots:
         QCOMPARE(again.storedPrint, state.storedPrint);
         QCOMPARE(again.lastChange, state.lastChange);
         QCOMPARE(again.ended, state.ended);
+        QCOMPARE(again.place, (std::optional<JournalPlace>{{138.4, 5}}));
         QVERIFY(again.intact);
     }
 
@@ -216,6 +286,9 @@ private slots:
         QTest::newRow("Chinese with a break")
             << QStringLiteral("你好\n世界") << QStringLiteral("/录音/访谈.mp3")
             << QStringLiteral("%1　访谈.mp3　4 字　你好 世界") << qsizetype(4);
+        QTest::newRow("a percent sign in the name")
+            << QStringLiteral("abc") << QStringLiteral("/录音/第%2段.mp3")
+            << QStringLiteral("%1　第%2段.mp3　3 字　abc") << qsizetype(3);
         QTest::newRow("no recording")
             << QStringLiteral("abc") << QString() << QStringLiteral("%1　无录音　3 字　abc") << qsizetype(3);
         QTest::newRow("the last 30 characters")
@@ -248,11 +321,38 @@ private slots:
         StoredJournal damaged = journal;
         damaged.state.damaged = true;
         QVERIFY(unsavedTextLine(damaged).contains(QStringLiteral("字（已损坏，只含能读出的部分）　")));
-        QCOMPARE(
-            recoveryQuestion(journal),
-            QStringLiteral("发现上次未正常关闭时未保存的文稿（共 %1 字，最后修改于 2026-12-13 09:30:15）。"
-                           "是否恢复到文本区？")
-                .arg(length));
+        QCOMPARE(recoveryQuestion(journal, {journal}),
+                 QStringLiteral("发现上次未正常关闭时未保存的文稿（%1，共 %2 字，最后修改于 2026-12-13 "
+                                "09:30:15）。是否恢复到文本区？")
+                     .arg(recording.isEmpty()
+                              ? QStringLiteral("无录音")
+                              : QStringLiteral("录音“%1”").arg(QFileInfo(recording).fileName()),
+                          QString::number(length)));
+    }
+
+    void recordingNames_data() {
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("named");
+        const QString talk = QStringLiteral("/录音/甲组/访谈.mp3");
+        QTest::newRow("none") << QString() << QStringList{talk} << QStringLiteral("无录音");
+        QTest::newRow("alone") << talk << QStringList{talk} << QStringLiteral("录音“访谈.mp3”");
+        QTest::newRow("among other names")
+            << talk << QStringList{talk, QStringLiteral("/录音/甲组/会议.mp3"), QString()}
+            << QStringLiteral("录音“访谈.mp3”");
+        QTest::newRow("the same recording's texts")
+            << talk << QStringList{talk, talk} << QStringLiteral("录音“访谈.mp3”");
+        QTest::newRow("the same name in another folder")
+            << talk << QStringList{QStringLiteral("/录音/乙组/访谈.mp3"), talk}
+            << QStringLiteral("录音“%1”").arg(QDir::toNativeSeparators(talk));
+        QTest::newRow("a name that differs in case only")
+            << talk << QStringList{QStringLiteral("/录音/乙组/访谈.MP3")} << QStringLiteral("录音“访谈.mp3”");
+    }
+    void recordingNames() {
+        QFETCH(QString, recording);
+        QFETCH(QStringList, others);
+        QFETCH(QString, named);
+        QCOMPARE(recordingNameAmong(recording, others), named);
     }
 
     // ---- The writer, on real files
@@ -293,6 +393,9 @@ private slots:
         QString reference;
         {
             JournalWriter writer(path, {}, {});
+            JournalOp place = op(JournalOp::Place);
+            place.place = {1500.5, 7};
+            writer.post({op(JournalOp::Recording, "/r/talk.mp3"), place});
             // A short text typed over and over: the records would be far larger than the text.
             for (int round = 0; round < 3000; ++round) {
                 std::vector<JournalOp> ops;
@@ -308,6 +411,8 @@ private slots:
             }
         }
         QCOMPARE(readJournalFile(path).text, reference);
+        // The place went through the compactions.
+        QCOMPARE(readJournalFile(path).place, (std::optional<JournalPlace>{{1500.5, 7}}));
         QVERIFY2(QFileInfo(path).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
     }
 
@@ -358,7 +463,9 @@ private slots:
 
     void idleJournalsAreReadAndForeignFilesSkipped() {
         QTemporaryDir dir;
-        writeFile(dir.filePath("a.journal"), journalOf({editRecord(100, 0, 0, "older")}));
+        writeFile(
+            dir.filePath("a.journal"),
+            journalOf({recordingRecord("/r/a.wav"), editRecord(100, 0, 0, "older"), placeRecord({75, 2})}));
         writeFile(dir.filePath("b.journal"), journalOf({editRecord(200, 0, 0, "newer"), endRecord(201)}));
         writeFile(dir.filePath("c.journal"), "not a journal at all");
         writeFile(dir.filePath("notes.txt"), journalOf({editRecord(300, 0, 0, "other name")}));
@@ -381,6 +488,7 @@ private slots:
         QVERIFY(aside.ended);
         QCOMPARE(aside.text, QString("older"));
         QCOMPARE(aside.lastChange, qint64(100));
+        QCOMPARE(aside.place, (std::optional<JournalPlace>{{75, 2}}));
     }
 };
 

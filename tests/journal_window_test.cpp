@@ -4,6 +4,7 @@
 #include "journal/journal_format.h"
 #include "journal/journal_store.h"
 #include "playback/player_strip.h"
+#include "playback/recent_recordings.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -50,6 +51,9 @@ private:
 
     QString recording() const { return m_dir->filePath("rec/talk.wav"); }
     QString transcriptFolder() const { return m_dir->filePath("rec/talk"); }
+    QString placesFile() const { return m_dir->filePath("data/recent-recordings.json"); }
+    FakePlayer& player() { return static_cast<FakePlayer&>(m_form->player()); }
+    QString note() { return m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(); }
     QPlainTextEdit* memo() { return m_form->findChild<QPlainTextEdit*>("Memo1"); }
     QString text() { return memo()->toPlainText(); }
 
@@ -171,9 +175,9 @@ private slots:
         QCOMPARE(box.title, QString("提示"));
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
-        QVERIFY2(
-            box.text.startsWith(QStringLiteral("发现上次未正常关闭时未保存的文稿（共 15 字，最后修改于 ")),
-            qPrintable(box.text));
+        QVERIFY2(box.text.startsWith(QStringLiteral(
+                     "发现上次未正常关闭时未保存的文稿（录音“talk.wav”，共 15 字，最后修改于 ")),
+                 qPrintable(box.text));
         QVERIFY(box.text.endsWith(QStringLiteral("）。是否恢复到文本区？")));
         QTRY_COMPARE(text(), typed);
         QCOMPARE(m_form->player().url(), recording());
@@ -486,6 +490,124 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
         QTRY_COMPARE_WITH_TIMEOUT(strip->statusText(), QString("未加载录音文件"), 10000);
         QCOMPARE(readJournalFile(journal).text, typed);
+    }
+
+    // Killed while playing on from the place the clean run before had kept, before this run's
+    // places reached their file: the text comes back with the place it had, and Ctrl+J goes
+    // there, not to that older place.
+    void aRecoveredTextComesBackWithItsPlace() {
+        writeFile(transcriptFolder() + "/20261201080000.txt", toGb18030("甲：上次的回答，都记得。"));
+        const QByteArray placesOfTheCleanRun =
+            recentRecordingsBytes({{recording(), 630, 7, QDateTime::currentMSecsSinceEpoch() - 3600 * 1000}});
+        writeFile(placesFile(), placesOfTheCleanRun);
+        startRun();
+        openRecording();
+        player().state = MediaPlayer::Playing;
+        player().position = 1500.5;
+        memo()->moveCursor(QTextCursor::End);
+        type("\n", QStringLiteral("乙：我们会选"));
+        // The typist went back a little to mend a word, and stopped there.
+        memo()->moveCursor(QTextCursor::Left);
+        type("", QStringLiteral("先"));
+        const int caret = memo()->textCursor().position();
+        const QString typed = text();
+        waitUntilJournaled();
+        crash();
+        writeFile(placesFile(), placesOfTheCleanRun);
+
+        MessageBoxWatcher yes(QMessageBox::Yes);
+        startRun();
+        QTRY_COMPARE(yes.seen.size(), 1);
+        QTRY_COMPARE(text(), typed);
+        QCOMPARE(player().url(), recording());
+        QVERIFY2(note().contains(QStringLiteral("上次听到 00:25:00（Ctrl+J 继续）")), qPrintable(note()));
+        QTest::keyClick(memo(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(player().state, int(MediaPlayer::Paused));
+        QCOMPARE(player().position, 1500.5);
+        QCOMPARE(memo()->textCursor().position(), caret);
+        QCOMPARE(text(), typed);
+    }
+
+    // Listening without typing moves the place too; the journal follows it.
+    void thePlaceIsJournaledWhileListening() {
+        startRun();
+        openRecording();
+        const QString journal = m_form->journal().journalPath();
+        player().state = MediaPlayer::Playing;
+        player().position = 42;
+        QTRY_COMPARE(readJournalFile(journal).place, (std::optional<JournalPlace>{{42, 0}}));
+        player().position = 57.5;
+        QTRY_COMPARE(readJournalFile(journal).place, (std::optional<JournalPlace>{{57.5, 0}}));
+    }
+
+    // Closed cleanly the moment after typing (the desktop session ending): the text waits in the
+    // list with the place it had, and comes back with it, though the recording was played
+    // elsewhere since.
+    void aTextKeptAtCloseComesBackWithItsPlace() {
+        startRun();
+        openRecording();
+        player().state = MediaPlayer::Playing;
+        player().position = 321.5;
+        type("kept_with_its_place", "");
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(4);
+        memo()->setTextCursor(cursor);
+        m_form->closeWithoutAsking();
+        QVERIFY(m_form->close());
+        m_form.reset();
+
+        startRun();
+        openRecording();
+        player().state = MediaPlayer::Playing;
+        player().position = 10;
+        QTRY_COMPARE(readJournalFile(m_form->journal().journalPath()).place,
+                     (std::optional<JournalPlace>{{10, 0}}));
+        const QString other = m_dir->filePath("rec/other.wav");
+        writeFile(other, "RIFF");
+        m_form->transcripts().setFileChooser([&](OpenDialog) { return other; });
+        openRecording();
+        m_form->transcripts().setFileChooser([&](OpenDialog) { return recording(); });
+        openRecording();
+        QVERIFY2(note().contains(QStringLiteral("上次听到 00:00:10（Ctrl+J 继续）")), qPrintable(note()));
+        withUnsavedTextsDialog(
+            [&](QDialog* dialog) { dialog->findChild<QPushButton*>("restoreButton")->click(); });
+        QCOMPARE(text(), QString("kept_with_its_place"));
+        QVERIFY2(note().contains(QStringLiteral("上次听到 00:05:21（Ctrl+J 继续）")), qPrintable(note()));
+        QTest::keyClick(memo(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(player().state, int(MediaPlayer::Paused));
+        QCOMPARE(player().position, 321.5);
+        QCOMPARE(memo()->textCursor().position(), 4);
+    }
+
+    // The question names the recording the text belongs to; its folder too where another unsaved
+    // text belongs to a recording of the same name elsewhere.
+    void theQuestionNamesTheRecording_data() {
+        QTest::addColumn<QString>("otherRecording");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("alone") << QString() << QStringLiteral("录音“talk.wav”");
+        QTest::newRow("another recording")
+            << QStringLiteral("rec/other.wav") << QStringLiteral("录音“talk.wav”");
+        QTest::newRow("the same name in another folder")
+            << QStringLiteral("甲组/talk.wav") << QStringLiteral("录音“%1”");
+    }
+    void theQuestionNamesTheRecording() {
+        QFETCH(QString, otherRecording);
+        QFETCH(QString, named);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const auto crashed = [&](const QString& name, const QString& recordingPath, qint64 time) {
+            writeFile(m_journalFolder + "/" + name, kJournalMagic.toByteArray() +
+                                                        recordingRecord(recordingPath) +
+                                                        editRecord(time, 0, 0, QStringLiteral("未保存")));
+        };
+        crashed("newest.journal", recording(), now);
+        if (!otherRecording.isEmpty())
+            crashed("older.journal", m_dir->filePath(otherRecording), now - 60000);
+        MessageBoxWatcher no(QMessageBox::No);
+        startRun();
+        QTRY_COMPARE(no.seen.size(), 1);
+        const QString expected = QStringLiteral("发现上次未正常关闭时未保存的文稿（%1，共 3 字，最后修改于 ")
+                                     .arg(named.arg(QDir::toNativeSeparators(recording())));
+        QVERIFY2(no.seen.first().text.startsWith(expected), qPrintable(no.seen.first().text));
     }
 
     void aDamagedOrForeignFileIsSkipped() {

@@ -25,6 +25,9 @@ namespace {
 // What was typed is handed to the writer this long after the first change not yet handed over,
 // so that it is on disk within a second of typing, also while the typing goes on.
 constexpr int kFlushMs = 200;
+// How often the place is looked at while nothing is typed (listening, moving the caret): a crash
+// loses no more of it than that.
+constexpr int kPlaceMs = 2000;
 
 qint64 now() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -65,8 +68,14 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
         [folder = m_folder, pid, serial = m_serial] {
             return newJournalPath(folder, QDateTime::currentDateTime(), pid, (*serial)++);
         });
-    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}});
+    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}, {}});
     flush();
+    m_placeTimer.setInterval(kPlaceMs);
+    connect(&m_placeTimer, &QTimer::timeout, this, [this] {
+        if (notePlace())
+            flush();
+    });
+    m_placeTimer.start();
     if (m_controls.player) {
         // On disk before the box that tells the recording opened, which may stay open for long.
         connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this] {
@@ -103,7 +112,7 @@ void JournalCommands::recordChange(int position, int removed, int added) {
     const qsizetype cut = std::min<qsizetype>(removed, oldLength - position);
     const qsizetype put = newLength - oldLength + cut;
     if (position < 0 || cut < 0 || put < 0 || position + put > newLength) {
-        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}});
+        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}, {}});
         return;
     }
     QString inserted;
@@ -117,7 +126,7 @@ void JournalCommands::recordChange(int position, int removed, int added) {
         for (QChar& character : inserted)
             character = plainCharacter(character);
     }
-    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}});
+    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}, {}});
 }
 
 void JournalCommands::queue(JournalOp op) {
@@ -151,10 +160,24 @@ void JournalCommands::flush() {
     const QString recording = m_controls.player ? m_controls.player->url() : QString();
     if (recording != m_journaledRecording) {
         m_journaledRecording = recording;
-        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}});
+        m_journaledPlace.reset();
+        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}, {}});
     }
+    notePlace();
     m_writer->post(std::move(m_pending));
     m_pending.clear();
+}
+
+bool JournalCommands::notePlace() {
+    if (!m_writer || m_ended || !m_controls.place || !m_controls.player ||
+        m_controls.player->url() != m_journaledRecording)
+        return false;
+    const std::optional<JournalPlace> place = m_controls.place();
+    if (!place || place == m_journaledPlace)
+        return false;
+    m_journaledPlace = place;
+    m_pending.push_back({JournalOp::Place, 0, 0, 0, {}, {}, *place});
+    return true;
 }
 
 QString JournalCommands::currentText() const {
@@ -168,15 +191,17 @@ bool JournalCommands::textIsUnsaved() const {
 
 void JournalCommands::textStored(const QString& transcriptPath) {
     m_storedPrint = textFingerprint(currentText());
-    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint});
+    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint, {}});
 }
 
 void JournalCommands::textAboutToBeReplaced() {
-    queue({JournalOp::Keep, 0, 0, 0, {}, {}});
+    queue({JournalOp::Keep, 0, 0, 0, {}, {}, {}});
 }
 
 void JournalCommands::endRun() {
-    queue({JournalOp::End, now(), 0, 0, {}, {}});
+    // The place goes before the end, after which nothing is written.
+    flush();
+    queue({JournalOp::End, now(), 0, 0, {}, {}, {}});
     flush();
     m_ended = true;
 }
@@ -219,7 +244,7 @@ void JournalCommands::offerRecovery() {
     while (!offered.isEmpty()) {
         const JournalState state = readJournalFile(offered.first().path);
         if (!isNewestTranscript(state)) {
-            if (askYesNo(m_controls.owner, recoveryQuestion(offered.first())))
+            if (askYesNo(m_controls.owner, recoveryQuestion(offered.first(), kept)))
                 restore(offered.first(), state);
             return;
         }
@@ -285,14 +310,21 @@ void JournalCommands::restore(const StoredJournal& journal, const JournalState& 
         area->setPlainText(state.text);
         m_restoring = false;
         m_length = area->document()->characterCount() - 1;
-        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}});
+        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}, {}});
+    }
+    if (state.place && !recording.isEmpty() && m_controls.player && m_controls.player->url() == recording) {
+        // Kept by this journal too, before the old one goes.
+        if (m_controls.restorePlace)
+            m_controls.restorePlace(recording, *state.place);
+        m_journaledPlace = state.place;
+        queue({JournalOp::Place, 0, 0, 0, {}, {}, *state.place});
     }
     QTextCursor end = area->textCursor();
     end.movePosition(QTextCursor::End);
     area->setTextCursor(end);
     area->ensureCursorVisible();
     area->setFocus();
-    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}});
+    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}, {}});
     flush();
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MediaPlayer;
@@ -27,12 +28,17 @@ struct JournalControls {
     std::function<void(const QString& path)> openRecording;
     // Shows a note in the player strip's line until the next recording opens; empty clears it.
     std::function<void(const QString&)> showRestoreNote;
+    // Where the typist stands in the recording open now, once it was played; nothing before.
+    std::function<std::optional<JournalPlace>()> place;
+    // A restored text's place in its recording, open again: Ctrl+J goes there.
+    std::function<void(const QString& recording, const JournalPlace& place)> restorePlace;
 };
 
 // Nothing typed is lost: every change of the text area goes into this run's journal on disk
 // (written on a thread of its own within a fraction of a second), a clean end keeps the journal
 // only when its text was not saved, and the texts of earlier runs can be brought back: at start
-// when a run did not end cleanly, and at any time from the list of unsaved texts.
+// when a run did not end cleanly, and at any time from the list of unsaved texts. Where the typist
+// stood in the recording goes with the text, so that a text brought back is picked up there.
 class JournalCommands : public QObject {
     Q_OBJECT
 
@@ -71,6 +77,8 @@ public:
 
 private:
     void queue(JournalOp op);
+    // The place into the pending records when it moved since it was last journaled; true then.
+    bool notePlace();
     QString currentText() const;
     // Puts a text of an earlier run into the text area, with its recording when that still
     // exists; its journal goes once this one holds the text.
@@ -87,9 +95,11 @@ private:
     std::unique_ptr<JournalWriter> m_writer;
     std::vector<JournalOp> m_pending;
     QTimer m_flushTimer;
+    QTimer m_placeTimer;
     qsizetype m_length = 0;   // the text's length as the journal knows it
     QByteArray m_storedPrint; // fingerprint of the text last saved or loaded
     QString m_journaledRecording;
+    std::optional<JournalPlace> m_journaledPlace; // in m_journaledRecording
     bool m_ended = false;
     bool m_writing = true;    // the journal is being written
     bool m_restoring = false; // the text area takes a restored text, journaled as a whole

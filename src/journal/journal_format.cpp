@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
 
 constexpr qsizetype kHeaderBytes = 9;
+// Beyond any recording (some thirty years): a place further on is damage.
+constexpr qint64 kLongestPositionMs = qint64(1e12);
 
 quint32 crc32(QByteArrayView head, QByteArrayView payload, quint32 generation = 0) {
     static const std::array<quint32, 256> table = [] {
@@ -100,8 +104,23 @@ bool apply(Replay& replay, JournalRecord type, QByteArrayView payload) {
         state.lastChange = time;
         return true;
     }
-    case JournalRecord::Recording:
-        return takeText(payload, state.recordingPath);
+    case JournalRecord::Recording: {
+        QString path;
+        if (!takeText(payload, path))
+            return false;
+        state.setRecording(path);
+        return true;
+    }
+    case JournalRecord::Place: {
+        // Bytes after the caret are left for more of the place.
+        qint64 positionMs = 0;
+        quint32 caret = 0;
+        if (!take(payload, positionMs) || !take(payload, caret) || positionMs < 0 ||
+            positionMs > kLongestPositionMs || caret > quint32(std::numeric_limits<int>::max()))
+            return false;
+        state.place = JournalPlace{double(positionMs) / 1000, int(caret)};
+        return true;
+    }
     case JournalRecord::Stored: {
         QString path;
         if (payload.size() < 20 || !takeText(payload.sliced(20), path))
@@ -203,6 +222,13 @@ QByteArray endRecord(qint64 time) {
     return journalRecord(JournalRecord::End, payload);
 }
 
+QByteArray placeRecord(const JournalPlace& place) {
+    QByteArray payload;
+    put<qint64>(payload, std::llround(std::max(0.0, place.position) * 1000));
+    put<quint32>(payload, quint32(std::max(0, place.caret)));
+    return journalRecord(JournalRecord::Place, payload);
+}
+
 QByteArray generationRecord(quint32 generation) {
     QByteArray payload;
     put<quint32>(payload, generation);
@@ -246,6 +272,12 @@ bool JournalState::holdsUnsavedText() const {
     return !text.isEmpty() && textFingerprint(text) != storedPrint;
 }
 
+void JournalState::setRecording(const QString& path) {
+    if (path != recordingPath)
+        place.reset();
+    recordingPath = path;
+}
+
 JournalState replayJournal(QByteArrayView bytes) {
     Replay replay;
     JournalState& state = replay.state;
@@ -285,7 +317,7 @@ JournalState replayJournal(QByteArrayView bytes) {
                     state.wholeBytes = bytes.size(); // what follows is no part of the journal
                 break;
             } else if (record->type < quint8(JournalRecord::Edit) ||
-                       record->type > quint8(JournalRecord::End) ||
+                       record->type > quint8(JournalRecord::Place) ||
                        !apply(replay, JournalRecord(record->type), record->payload)) {
                 state.damaged = true;
                 break;
@@ -303,6 +335,8 @@ QByteArray compactJournal(const JournalState& state) {
     QByteArray out = kJournalMagic.toByteArray();
     if (!state.recordingPath.isEmpty())
         out += recordingRecord(state.recordingPath);
+    if (state.place)
+        out += placeRecord(*state.place);
     if (!state.storedPrint.isEmpty())
         out += storedRecord(state.storedPrint, state.transcriptPath);
     out += snapshotRecord(state.lastChange, state.text);

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The journal of the text area: a file that starts with kJournalMagic and then holds records, each
@@ -34,6 +35,16 @@ enum class JournalRecord : quint8 {
     End = 5,        // time (8): the run ended cleanly, or the text was set aside on purpose
     Generation = 6, // the generation (4) of this record and those that follow; it only ever rises
     Last = 7,       // nothing: the bytes after it are left over from records written over
+    Place = 8,      // playback position in milliseconds (8), caret (4): where the typist stood
+};
+
+// Where the typist stood in the recording: the playback position and the caret in the text.
+// It belongs to the recording of the Recording record before it: another recording forgets it.
+struct JournalPlace {
+    double position = 0; // seconds
+    int caret = 0;       // in UTF-16 code units
+
+    bool operator==(const JournalPlace&) const = default;
 };
 
 // Text is stored as UTF-16 little-endian; positions and lengths count UTF-16 code units, as the
@@ -44,6 +55,7 @@ QByteArray snapshotRecord(qint64 time, const QString& text);
 QByteArray recordingRecord(const QString& path);
 QByteArray storedRecord(const QByteArray& fingerprint, const QString& transcriptPath);
 QByteArray endRecord(qint64 time);
+QByteArray placeRecord(const JournalPlace& place);
 QByteArray generationRecord(quint32 generation);
 QByteArray lastRecord(quint32 generation);
 // The same records with their checksums under another generation.
@@ -64,12 +76,17 @@ struct JournalState {
     QByteArray storedPrint; // fingerprint of that transcript's text; empty when none
     qint64 lastChange = 0;  // 0 when the text never changed
     bool ended = false;     // the run ended cleanly, or the text was set aside
+    // Where the typist stood in the recording; unknown in a journal written before it was kept,
+    // and until the recording was played.
+    std::optional<JournalPlace> place;
     // Bytes that belong to the journal: up to the end of the last whole record, or all of them
     // after a Last record.
     qsizetype wholeBytes = 0;
 
     // The text is worth offering back: not empty, and not what was last saved or loaded.
     bool holdsUnsavedText() const;
+    // The place of one recording is none of another's.
+    void setRecording(const QString& path);
 };
 
 JournalState replayJournal(QByteArrayView bytes);

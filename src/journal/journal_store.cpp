@@ -182,14 +182,29 @@ QString unsavedTextLine(const StoredJournal& journal) {
                                   : QFileInfo(journal.state.recordingPath).fileName();
     const QString damaged =
         journal.state.damaged ? QStringLiteral("（已损坏，只含能读出的部分）") : QString();
+    // In one pass: a name holding "%1" stays as it is.
     return QStringLiteral("%1　%2　%3 字%4　%5")
-        .arg(localTimeText(journal.state.lastChange), recording)
-        .arg(journal.characters)
-        .arg(damaged, journal.ending);
+        .arg(localTimeText(journal.state.lastChange), recording, QString::number(journal.characters), damaged,
+             journal.ending);
 }
 
-QString recoveryQuestion(const StoredJournal& journal) {
-    return QStringLiteral("发现上次未正常关闭时未保存的文稿（共 %1 字，最后修改于 %2）。是否恢复到文本区？")
-        .arg(journal.characters)
-        .arg(localTimeText(journal.state.lastChange));
+QString recordingNameAmong(const QString& recording, const QStringList& others) {
+    if (recording.isEmpty())
+        return QStringLiteral("无录音");
+    const QString name = QFileInfo(recording).fileName();
+    const bool ambiguous = std::any_of(others.begin(), others.end(), [&](const QString& other) {
+        return other != recording && QFileInfo(other).fileName() == name;
+    });
+    return QStringLiteral("录音“%1”").arg(ambiguous ? QDir::toNativeSeparators(recording) : name);
+}
+
+QString recoveryQuestion(const StoredJournal& journal, const QList<StoredJournal>& listed) {
+    QStringList others;
+    for (const StoredJournal& other : listed)
+        others.append(other.state.recordingPath);
+    // In one pass: a name holding "%1" stays as it is.
+    return QStringLiteral(
+               "发现上次未正常关闭时未保存的文稿（%1，共 %2 字，最后修改于 %3）。是否恢复到文本区？")
+        .arg(recordingNameAmong(journal.state.recordingPath, others), QString::number(journal.characters),
+             localTimeText(journal.state.lastChange));
 }

@@ -57,5 +57,9 @@ qsizetype unsavedTextLength(const QString& text);
 // One line of the list of unsaved texts: time of the last change, the recording's file name (or
 // "无录音"), the number of characters, whether it is damaged, and the last 30 characters.
 QString unsavedTextLine(const StoredJournal& journal);
-// The question at start about the text of a run that did not end cleanly.
-QString recoveryQuestion(const StoredJournal& journal);
+// How the question at start names a text's recording: its file name, or its whole path where one
+// of the other recordings has that file name in another folder; "无录音" for none.
+QString recordingNameAmong(const QString& recording, const QStringList& others);
+// The question at start about the text of a run that did not end cleanly; listed: the unsaved
+// texts that the list of unsaved texts shows, among which its recording's name must be plain.
+QString recoveryQuestion(const StoredJournal& journal, const QList<StoredJournal>& listed);

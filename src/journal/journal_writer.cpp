@@ -296,8 +296,12 @@ void JournalWriter::apply(const JournalOp& op, QByteArray& records) {
         records += snapshotRecord(op.time, op.text);
         return;
     case JournalOp::Recording:
-        m_state.recordingPath = op.text;
+        m_state.setRecording(op.text);
         records += recordingRecord(op.text);
+        return;
+    case JournalOp::Place:
+        m_state.place = op.place;
+        records += placeRecord(op.place);
         return;
     case JournalOp::Stored:
         m_state.transcriptPath = op.text;

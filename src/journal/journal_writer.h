@@ -37,6 +37,7 @@ struct JournalOp {
         Keep,      // set the text aside in a journal of its own, when it is unsaved
         Remove,    // text: a journal to delete once everything before this is on disk
         End,       // the run ends cleanly: keep the journal if its text is unsaved, else delete it
+        Place,     // place: where the typist stands in the recording of the last Recording
     };
     Kind kind = Edit;
     qint64 time = 0;
@@ -44,6 +45,7 @@ struct JournalOp {
     qsizetype removed = 0;
     QString text;
     QByteArray print;
+    JournalPlace place;
 };
 
 // Writes one run's journal on a thread of its own, so that no disk work ever runs in a key event.

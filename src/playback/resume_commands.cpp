@@ -128,6 +128,28 @@ void ResumeCommands::endRun() {
     m_writer->waitForDone();
 }
 
+std::optional<RecentRecording> ResumeCommands::currentPlace() {
+    if (!m_session || m_session->stored.path != m_controls.player->url())
+        return std::nullopt;
+    sample();
+    if (!m_session->played)
+        return std::nullopt;
+    return m_session->now;
+}
+
+void ResumeCommands::recoverPlace(const RecentRecording& place) {
+    if (!m_session || m_session->stored.path != place.path || m_controls.player->url() != place.path)
+        return;
+    RecentRecording recovered = place;
+    recovered.time = m_controls.now();
+    // Newer than what the places file knows: the run that typed the text ended before writing it.
+    m_session->stored = recovered;
+    m_session->now = recovered;
+    m_list = mergedRecordings(m_list, {recovered});
+    write();
+    m_controls.showNote(lastPlaceNote(recovered, m_controls.keyText()));
+}
+
 void ResumeCommands::waitForWriting() {
     m_writer->waitForDone();
 }

@@ -58,6 +58,13 @@ public:
     // The run ends: the places are written at once.
     void endRun();
 
+    // Where playback and the caret stand in the recording open now, once it was played or went
+    // to its place (the place it would keep); nothing before.
+    std::optional<RecentRecording> currentPlace();
+    // The place that a text brought back from the journal had in the recording open now, where
+    // the run that typed it ended: the note and goToLastPlace() go there, and the recording keeps it.
+    void recoverPlace(const RecentRecording& place);
+
     // The places as they would be written now.
     QList<RecentRecording> recordings() const;
     // Waits until what was handed to the writer is on disk (for tests).

@@ -44,7 +44,16 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             Memo1, m_player.get(), this,
             [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "journal"); },
             [this](const QString& path) { m_transcripts->openRecordingFile(path, false); },
-            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "restore"); }},
+            [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "restore"); },
+            // The resume area is made after the journal, which asks from its first flush on.
+            [this]() -> std::optional<JournalPlace> {
+                const std::optional<RecentRecording> place =
+                    m_resume ? m_resume->currentPlace() : std::nullopt;
+                return place ? std::optional(JournalPlace{place->position, place->caret}) : std::nullopt;
+            },
+            [this](const QString& recording, const JournalPlace& place) {
+                m_resume->recoverPlace({recording, place.position, place.caret, 0});
+            }},
         journalFolder);
     m_playback = std::make_unique<PlaybackCommands>(
         PlaybackControls{Memo1, BitBtn4, Label1, Label6, Timer1, Edit3, RzSpinEdit1}, *m_player, showNotice,

@@ -410,9 +410,18 @@ private slots:
         m_desktop->type(window, "你好世界abc");
         m_desktop->key(window, "Return");
         m_desktop->type(window, "第二行。");
-        QTest::qWait(1500);
-        program.killHard();
+        m_desktop->key(window, "space"); // plays
+        // The typist goes back to the start of the line, while the recording plays on.
+        m_desktop->key(window, "Home");
         const QDir journals(home.filePath("Tavrilo/journal"), "*.journal");
+        const auto placeKept = [&] {
+            const QStringList runs = journals.entryList();
+            const JournalState state =
+                runs.size() == 1 ? readJournalFile(journals.filePath(runs.first())) : JournalState{};
+            return state.place && state.place->caret == 8 && state.place->position > 0;
+        };
+        QVERIFY(QTest::qWaitFor(placeKept, 10000));
+        program.killHard();
         const QStringList killedRuns = journals.entryList();
         QCOMPARE(killedRuns.size(), 1);
 
@@ -424,11 +433,14 @@ private slots:
         window = m_desktop->waitForWindow(kMainWindow);
         // The restore ends by removing the killed run's journal, once its recording has opened.
         QVERIFY(QTest::qWaitFor([&] { return !journals.exists(killedRuns.first()); }, 10000));
+        // Ctrl+J goes where the killed run stood: what is typed next lands there.
+        m_desktop->key(window, "ctrl+j");
+        m_desktop->type(window, "Q");
         // The recording is open again: a save writes the recovered text exactly.
         const QString saved = save(window, recordings.filePath("访谈"));
         QVERIFY(!saved.isEmpty());
         QCOMPARE(QStringDecoder("GB18030").decode(fileBytes(saved)),
-                 QStringLiteral("你好世界abc\r\n第二行。"));
+                 QStringLiteral("你好世界abc\r\nQ第二行。"));
     }
 
     void aSavedRunThatIsKilledAsksNothing() {

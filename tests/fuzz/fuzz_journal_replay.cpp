@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace {
 
 // Reads the fuzzer's bytes as the choices of a journal's writer.
@@ -43,6 +45,7 @@ struct Expected {
     QByteArray storedPrint;
     qint64 lastChange = 0;
     bool ended = false;
+    std::optional<JournalPlace> place;
 };
 
 void checkState(const JournalState& state, const Expected& expected) {
@@ -53,6 +56,7 @@ void checkState(const JournalState& state, const Expected& expected) {
     FUZZ_CHECK(state.storedPrint == expected.storedPrint);
     FUZZ_CHECK(state.lastChange == expected.lastChange);
     FUZZ_CHECK(state.ended == expected.ended);
+    FUZZ_CHECK(state.place == expected.place);
 }
 
 } // namespace
@@ -79,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qint64 time = 1700000000000;
     while (!choices.done() && states.size() < 64) {
         time += choices.byte();
-        switch (choices.byte() % 5) {
+        switch (choices.byte() % 6) {
         case 0: {
             const qsizetype position = choices.byte() % (now.text.size() + 1);
             const qsizetype removed = choices.byte() % (now.text.size() - position + 1);
@@ -95,10 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             journal += snapshotRecord(time, now.text);
             now.lastChange = time;
             break;
-        case 2:
-            now.recordingPath = choices.text();
+        case 2: {
+            // Another recording forgets the place; the same one again keeps it.
+            const QString path = choices.text();
+            if (path != now.recordingPath)
+                now.place.reset();
+            now.recordingPath = path;
             journal += recordingRecord(now.recordingPath);
             break;
+        }
         case 3: {
             QByteArray print;
             for (int i = 0; i < 20; ++i)
@@ -108,10 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             journal += storedRecord(print, now.transcriptPath);
             break;
         }
-        default:
+        case 4:
             journal += endRecord(time);
             now.ended = true;
             break;
+        default: {
+            // Whole milliseconds, as the record keeps them.
+            const qint64 positionMs =
+                qint64(choices.byte()) << 24 | qint64(choices.byte()) << 8 | choices.byte();
+            now.place = JournalPlace{double(positionMs) / 1000, int(choices.byte()) * 257};
+            journal += placeRecord(*now.place);
+            break;
+        }
         }
         ends << journal.size();
         states << now;
