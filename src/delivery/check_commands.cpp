@@ -167,3 +167,7 @@ void CheckCommands::chooseRules(const CheckRules& rules) {
             m_controls.notice(QString::fromUtf8(failure.what()));
     }
 }
+
+void CheckCommands::attachMenuItem(QAction* item) {
+    onChosen(item, [this] { openWindow(); });
+}

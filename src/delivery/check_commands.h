@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAction;
 class CheckWindow;
 class MediaPlayer;
 class QKeyEvent;
@@ -49,6 +50,8 @@ class CheckCommands : public QObject {
 public:
     explicit CheckCommands(CheckControls controls, QObject* parent = nullptr);
     ~CheckCommands() override;
+    // Its menu item (格式检查) opens it.
+    void attachMenuItem(QAction* item);
 
     // Opens the window with the findings of the text now, or brings it to the front checked again.
     void openWindow();

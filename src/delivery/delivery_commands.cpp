@@ -3,6 +3,7 @@
 #include "delivery/delivery_dialog.h"
 #include "delivery/document_files.h"
 #include "delivery/script_conversion.h"
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "transcripts/export_dialog.h"
 #include "transcripts/export_file.h"
@@ -160,4 +161,8 @@ void DeliveryCommands::exportDocument() {
     }
     if (m_controls.showNote)
         m_controls.showNote(QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(chosen->path)));
+}
+
+void DeliveryCommands::attachMenuItem(QAction* item) {
+    onChosen(item, [this] { exportDocument(); });
 }

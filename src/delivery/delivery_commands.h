@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class MediaPlayer;
 class QPlainTextEdit;
 class QWidget;
@@ -51,6 +52,8 @@ std::optional<ChosenDeliveryFile> chooseDeliveryFileInDialog(QWidget* parent, co
 class DeliveryCommands {
 public:
     explicit DeliveryCommands(DeliveryControls controls);
+    // Its menu item (导出文档) opens it.
+    void attachMenuItem(QAction* item);
 
     // 更多功能 → 导出文稿: the dialog, then the save dialog, then the file, written whole (a link
     // at the name is replaced itself, its target left as it was), and the strip's note "已导出：

@@ -333,3 +333,7 @@ void JournalCommands::healthChanged(bool writing) {
     if (m_controls.showProblem)
         m_controls.showProblem(writing ? QString() : problemText());
 }
+
+void JournalCommands::attachMenuItem(QAction* item) {
+    onChosen(item, [this] { showUnsavedTexts(); });
+}

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class MediaPlayer;
 struct StoredJournal;
 class QPlainTextEdit;
@@ -47,6 +48,8 @@ public:
     JournalCommands(JournalControls controls, const QString& folder);
     // Writes what is pending. Without endRun() the journal stays as after a crash.
     ~JournalCommands() override;
+    // Its menu item (the list of unsaved texts) opens it.
+    void attachMenuItem(QAction* item);
 
     // The text area's document changed (its contentsChange signal).
     void recordChange(int position, int removed, int added);

@@ -1,6 +1,7 @@
 #include "keys/key_commands.h"
 
 #include "keys/keys_dialog.h"
+#include "notices/notices.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -73,4 +74,8 @@ void KeyCommands::showDialog(QWidget* parent) {
         },
         parent);
     dialog.exec();
+}
+
+void KeyCommands::attachMenuItem(QAction* item, QWidget* owner) {
+    onChosen(item, [this, owner] { showDialog(owner); });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QAbstractButton;
 class QKeyEvent;
 class QWidget;
@@ -46,6 +47,8 @@ public:
     QString globalStatus() const { return m_globalStatus; }
     // The dialog 快捷键; a save applies at once.
     void showDialog(QWidget* parent);
+    // Its menu item (快捷键) opens the dialog over the owner.
+    void attachMenuItem(QAction* item, QWidget* owner);
 
 private:
     void applyGlobal(const GlobalKeys& keys);

@@ -56,3 +56,7 @@ void ListeningCommands::apply(const ListeningAids& aids) {
     m_current = aids;
     emit applied(aids);
 }
+
+void ListeningCommands::attachMenuItem(QAction* item) {
+    onChosen(item, [this] { openWindow(); });
+}

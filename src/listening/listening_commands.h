@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAction;
 class ListeningAidsWindow;
 class MediaPlayer;
 class QKeyEvent;
@@ -36,6 +37,8 @@ class ListeningCommands : public QObject {
 public:
     explicit ListeningCommands(ListeningControls controls, QObject* parent = nullptr);
     ~ListeningCommands() override;
+    // Its menu item (听音增强) opens it.
+    void attachMenuItem(QAction* item);
 
     // The stored aids onto the player.
     void applyStored();

@@ -3,6 +3,7 @@
 #include "notices/failure_text.h"
 #include "shell/screen_line_breaks.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -69,6 +70,10 @@ bool confirmClose(QWidget* owner) {
                  QMessageBox::Yes | QMessageBox::No, owner);
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     return box.exec() == QMessageBox::Yes;
+}
+
+void onChosen(QAction* item, std::function<void()> command) {
+    QObject::connect(item, &QAction::triggered, item, guarded(std::move(command)));
 }
 
 bool askYesNo(QWidget* owner, const QString& text) {

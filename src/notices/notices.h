@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAction;
 class QWidget;
 
 // Every text the program shows in a box: the notice, the general report of unhandled failures,
@@ -26,6 +27,9 @@ void runGuarded(const std::function<void()>& handler);
 template <typename Handler> auto guarded(Handler handler) {
     return [handler] { runGuarded(handler); };
 }
+
+// A menu item's command: run, guarded, whenever the item is chosen.
+void onChosen(QAction* item, std::function<void()> command);
 
 // Start-up without a settings file: caption "提示", the information icon, OK.
 void showMissingSettingsBox();

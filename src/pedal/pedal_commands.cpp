@@ -1,6 +1,7 @@
 #include "pedal/pedal_commands.h"
 
 #include "notices/notices.h"
+#include "pedal/pedal_watcher.h"
 
 PedalCommands::PedalCommands(PedalHooks hooks, QObject* parent)
     : QObject(parent)
@@ -81,4 +82,21 @@ void PedalCommands::repeatStep() {
         m_repeating = PedalAction::None;
         throw;
     }
+}
+
+void PedalCommands::watch(PedalWatcher* watcher, std::function<void(const QString&)> standingNote) {
+    m_watcher = watcher;
+    connect(watcher, &PedalWatcher::pedalsChanged, this,
+            [this](quint8 down) { runGuarded([this, down] { pedalsChanged(down); }); });
+    connect(watcher, &PedalWatcher::disconnected, this,
+            [standingNote] { standingNote(QStringLiteral("脚踏板已断开")); });
+    connect(watcher, &PedalWatcher::connected, this, [standingNote] { standingNote({}); });
+}
+
+void PedalCommands::attachSettingsItem(QAction* item, QWidget* owner, PedalSettingsDialog::Save save) {
+    onChosen(item, [this, owner, save] {
+        PedalSettingsDialog dialog(m_hooks.settings(), m_watcher ? m_watcher->pedalName() : QString(), save,
+                                   owner);
+        dialog.exec();
+    });
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "pedal/pedal_actions.h"
+#include "pedal/pedal_settings_dialog.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
+
+class PedalWatcher;
+class QAction;
+class QWidget;
 
 // What the pedals make the program do. The window hands in its own commands.
 struct PedalHooks {
@@ -25,6 +30,10 @@ class PedalCommands : public QObject {
 
 public:
     explicit PedalCommands(PedalHooks hooks, QObject* parent = nullptr);
+    // The watcher's pedals drive the commands; `standingNote` says in the strip while they are unplugged.
+    void watch(PedalWatcher* watcher, std::function<void(const QString&)> standingNote);
+    // Its menu item opens the pedals' settings over the owner; `save` writes what was chosen.
+    void attachSettingsItem(QAction* item, QWidget* owner, PedalSettingsDialog::Save save);
 
     // The pedals down now (bit 0 left, 1 middle, 2 right). Failures of the commands escape to
     // the caller; a failing step stops repeating.
@@ -38,6 +47,7 @@ private:
     void repeatStep();
 
     PedalHooks m_hooks;
+    PedalWatcher* m_watcher = nullptr;
     quint8 m_down = 0;
     // What each pedal was set to when it went down, so that its release undoes just that.
     std::array<PedalAction, kPedalCount> m_pressed{PedalAction::None, PedalAction::None, PedalAction::None};

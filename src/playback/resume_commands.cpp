@@ -1,5 +1,6 @@
 #include "playback/resume_commands.h"
 
+#include "notices/notices.h"
 #include "playback/media_player.h"
 
 #include <QAction>
@@ -206,4 +207,10 @@ void ResumeCommands::goToLastPlace() {
     m_session->now.position = place.position;
     m_session->now.caret = cursor.position();
     m_controls.showNote({});
+}
+
+void ResumeCommands::attachMenu(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, guarded([this, menu] { fillMenu(menu); }));
+    connect(menu, &QMenu::triggered, this,
+            [this](QAction* item) { runGuarded([this, item] { openRecent(item->data().toString()); }); });
 }

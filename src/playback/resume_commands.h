@@ -51,6 +51,8 @@ public:
     // The last kOfferedRecordings recordings into the menu, each item's data its path; a gone
     // file's item disabled, with its note.
     void fillMenu(QMenu* menu);
+    // 最近的录音: filled as it opens, a choice opened.
+    void attachMenu(QMenu* menu);
     // Opens a recording of that menu, then goes to its place.
     void openRecent(const QString& path);
     // Playback paused at the place the recording open now was left at, the caret where it stood.

@@ -1,5 +1,6 @@
 #include "recognition/recognition_commands.h"
 
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "playback/queued_call.h"
 #include "recognition/model_folder.h"
@@ -234,4 +235,8 @@ void RecognitionCommands::insertDraft() {
         }
     }
     m_place = QTextCursor();
+}
+
+void RecognitionCommands::attachMenuItem(QAction* item) {
+    onChosen(item, [this] { openDialog(); });
 }

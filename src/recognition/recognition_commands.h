@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAction;
 class MediaPlayer;
 class QPlainTextEdit;
 class QWidget;
@@ -42,6 +43,8 @@ class RecognitionCommands : public QObject {
 public:
     explicit RecognitionCommands(RecognitionControls controls, QObject* parent = nullptr);
     ~RecognitionCommands() override;
+    // Its menu item (语音识别草稿) opens it.
+    void attachMenuItem(QAction* item);
 
     // Opens the dialog, or brings it to the front; says why where this build cannot recognise.
     void openDialog();

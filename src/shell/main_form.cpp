@@ -13,8 +13,6 @@
 #include "listening/listening_commands.h"
 #include "notices/notices.h"
 #include "pedal/pedal_commands.h"
-#include "pedal/pedal_settings_dialog.h"
-#include "pedal/pedal_watcher.h"
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
 #include "playback/player_strip.h"
@@ -30,10 +28,8 @@
 #include "shell/window_fit.h"
 #include "subtitles/subtitle_commands.h"
 #include "tools/tool_commands.h"
-#include "tools/tools_settings_dialog.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
-#include "video/video_area.h"
 #include "video/video_commands.h"
 #include "video/video_layout.h"
 
@@ -49,7 +45,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -157,33 +152,27 @@ void TMainForm1::wireEvents() {
     connect(
         Memo1->document(), &QTextDocument::contentsChange, this,
         [this](int position, int removed, int added) { m_journal->recordChange(position, removed, added); });
-    connect(UnsavedTextsItem, &QAction::triggered, this, guarded([this] { UnsavedTextsItemClick(); }));
-    connect(ExportSubtitlesItem, &QAction::triggered, this, guarded([this] { ExportSubtitlesItemClick(); }));
-    connect(ExportDocumentItem, &QAction::triggered, this, guarded([this] { ExportDocumentItemClick(); }));
-    connect(FormatCheckItem, &QAction::triggered, this, guarded([this] { FormatCheckItemClick(); }));
+    // The areas beyond the first version wire their own menu items.
+    m_journal->attachMenuItem(UnsavedTextsItem);
+    m_subtitles->attachMenuItem(ExportSubtitlesItem);
+    m_delivery->attachMenuItem(ExportDocumentItem);
+    m_check->attachMenuItem(FormatCheckItem);
+    m_listening->attachMenuItem(ListeningAidsItem);
+    m_recognition->attachMenuItem(RecognitionItem);
+    m_keys->attachMenuItem(KeysSettingsItem, this);
+    m_resume->attachMenu(RecentRecordingsMenu);
+    m_tools->attachSettingsItem(ToolsSettingsItem, this, [this](const ToolSettings& chosen) {
+        writeToolSettings(settingsFiles(), chosen);
+    });
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
-    connect(PedalSettingsItem, &QAction::triggered, this, guarded([this] { PedalSettingsItemClick(); }));
-    connect(ToolsSettingsItem, &QAction::triggered, this, guarded([this] { ToolsSettingsItemClick(); }));
-    connect(KeysSettingsItem, &QAction::triggered, this, guarded([this] { KeysSettingsItemClick(); }));
-    connect(ListeningAidsItem, &QAction::triggered, this, guarded([this] { ListeningAidsItemClick(); }));
-    connect(RecognitionItem, &QAction::triggered, this, guarded([this] { RecognitionItemClick(); }));
-    connect(m_pedalWatcher, &PedalWatcher::pedalsChanged, this,
-            [this](quint8 down) { runGuarded([this, down] { m_pedals->pedalsChanged(down); }); });
-    connect(m_pedalWatcher, &PedalWatcher::disconnected, this,
-            [this] { WindowsMediaPlayer1->setStandingNote(QStringLiteral("脚踏板已断开"), "pedal"); });
-    connect(m_pedalWatcher, &PedalWatcher::connected, this,
-            [this] { WindowsMediaPlayer1->setStandingNote({}, "pedal"); });
+    m_pedals->attachSettingsItem(PedalSettingsItem, this, [this](const ListeningSettings& chosen) {
+        writeListeningSettings(settingsFiles(), chosen);
+    });
+    m_pedals->watch(m_pedalWatcher,
+                    [this](const QString& note) { WindowsMediaPlayer1->setStandingNote(note, "pedal"); });
     WindowsMediaPlayer1->setPlayAction([this] { m_playback->resume(); });
     WindowsMediaPlayer1->watchTyping(Memo1);
     connect(WindowsMediaPlayer1, &PlayerStrip::steered, this, [this] { m_tools->forgetTypingPause(); });
-    // The picture of a video recording, docked beside the text or in a window of its own.
-    connect(m_player.get(), &MediaPlayer::pictureChanged, this,
-            [this](const QSize& size) { m_video->pictureChanged(size); });
-    connect(m_video->area(), &VideoArea::doubleClicked, this, guarded([this] { VideoAreaDblClick(); }));
-    // Picking up where the typist stopped: the recent recordings, filled as the menu opens.
-    connect(RecentRecordingsMenu, &QMenu::aboutToShow, this, guarded([this] { RecentRecordingsMenuShow(); }));
-    connect(RecentRecordingsMenu, &QMenu::triggered, this,
-            [this](QAction* item) { runGuarded([this, item] { RecentRecordingClick(item); }); });
 }
 
 // ---- Window events
@@ -363,10 +352,11 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
         m_tools->typeLineBreak();
         break;
     case KeyCommand::FindReplace:
-        FindReplaceKeyDown();
+        m_replace->openWindow();
         break;
     case KeyCommand::LastPlace:
-        LastPlaceKeyDown();
+        m_tools->playbackSteered();
+        m_resume->goToLastPlace();
         break;
     }
     // Only reached when the command did not fail: a toggle that fails leaves its character typed.
@@ -448,51 +438,6 @@ void TMainForm1::N22Click() {
     createDesktopShortcut(m_executablePath, showNotice);
 }
 
-void TMainForm1::UnsavedTextsItemClick() {
-    m_journal->showUnsavedTexts();
-}
-
-void TMainForm1::ExportSubtitlesItemClick() {
-    m_subtitles->exportSubtitles();
-}
-
-void TMainForm1::ExportDocumentItemClick() {
-    m_delivery->exportDocument();
-}
-
-void TMainForm1::FormatCheckItemClick() {
-    m_check->openWindow();
-}
-
-void TMainForm1::PedalSettingsItemClick() {
-    const SettingsFiles files = settingsFiles();
-    PedalSettingsDialog dialog(
-        ReadListeningSettings(), m_pedalWatcher->pedalName(),
-        [files](const ListeningSettings& chosen) { writeListeningSettings(files, chosen); }, this);
-    dialog.exec();
-}
-
-void TMainForm1::VideoAreaDblClick() {
-    m_video->toggleDetached();
-}
-
-void TMainForm1::FindReplaceKeyDown() {
-    m_replace->openWindow();
-}
-
-void TMainForm1::LastPlaceKeyDown() {
-    m_tools->playbackSteered();
-    m_resume->goToLastPlace();
-}
-
-void TMainForm1::RecentRecordingsMenuShow() {
-    m_resume->fillMenu(RecentRecordingsMenu);
-}
-
-void TMainForm1::RecentRecordingClick(QAction* item) {
-    m_resume->openRecent(item->data().toString());
-}
-
 ListeningSettings TMainForm1::ReadListeningSettings() {
     const ReadSettings read = readListeningSettings(settingsFiles());
     reportSettingsProblems(read.problems);
@@ -526,18 +471,6 @@ void TMainForm1::reportSettingsProblems(const QStringList& problems) {
     }
 }
 
-void TMainForm1::ToolsSettingsItemClick() {
-    const SettingsFiles files = settingsFiles();
-    ToolsSettingsDialog dialog(
-        ReadToolSettings(), [files](const ToolSettings& chosen) { writeToolSettings(files, chosen); }, this);
-    dialog.exec();
-    m_tools->settingsChanged();
-}
-
-void TMainForm1::KeysSettingsItemClick() {
-    m_keys->showDialog(this);
-}
-
 void TMainForm1::runGlobalKey(GlobalCommand command) {
     switch (command) {
     case GlobalCommand::TogglePlayback:
@@ -556,14 +489,6 @@ void TMainForm1::runGlobalKey(GlobalCommand command) {
             QGuiApplication::clipboard()->setText(timeMark(Label1->text()));
         break;
     }
-}
-
-void TMainForm1::ListeningAidsItemClick() {
-    m_listening->openWindow();
-}
-
-void TMainForm1::RecognitionItemClick() {
-    m_recognition->openDialog();
 }
 
 void TMainForm1::OfferRecoveredText() {

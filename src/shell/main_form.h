@@ -133,26 +133,9 @@ public:
     void N7Click();
     void N22Click();
     // Beyond the first version's handlers.
-    void UnsavedTextsItemClick();
-    void ExportSubtitlesItemClick();
-    void ExportDocumentItemClick();
-    void FormatCheckItemClick();
-    void PedalSettingsItemClick();
-    void ToolsSettingsItemClick();
-    void KeysSettingsItemClick();
     // A global key: the command as in the window, the time mark onto the clipboard while
     // another program is active.
     void runGlobalKey(GlobalCommand command);
-    void ListeningAidsItemClick();
-    void RecognitionItemClick();
-    void VideoAreaDblClick();
-    // Ctrl+H: the window "查找和替换".
-    void FindReplaceKeyDown();
-    // Ctrl+J: back to where the recording open now was left.
-    void LastPlaceKeyDown();
-    // 打开 → 最近的录音: the menu filled as it opens, and a recording of it chosen.
-    void RecentRecordingsMenuShow();
-    void RecentRecordingClick(QAction* item);
     // Once the window is shown at start: the text of a run that did not end cleanly.
     void OfferRecoveredText();
     // The speed step of Ctrl+Up and Ctrl+Down.

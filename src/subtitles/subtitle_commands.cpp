@@ -1,5 +1,6 @@
 #include "subtitles/subtitle_commands.h"
 
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "transcripts/export_dialog.h"
 #include "transcripts/export_file.h"
@@ -79,4 +80,8 @@ void SubtitleCommands::exportSubtitles() {
     }
     if (cues.pastTheEnd > 0)
         m_controls.notice(QStringLiteral("有 %1 个时间标记超出录音长度，未导出。").arg(cues.pastTheEnd));
+}
+
+void SubtitleCommands::attachMenuItem(QAction* item) {
+    onChosen(item, [this] { exportSubtitles(); });
 }

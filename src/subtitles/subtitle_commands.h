@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class MediaPlayer;
 class QPlainTextEdit;
 class QWidget;
@@ -43,6 +44,8 @@ std::optional<ChosenSubtitleFile> chooseSubtitleFileInDialog(QWidget* parent, co
 class SubtitleCommands {
 public:
     explicit SubtitleCommands(SubtitleControls controls);
+    // Its menu item (导出字幕) opens it.
+    void attachMenuItem(QAction* item);
 
     // Asks for a file and writes the subtitles there whole, replacing what has the name (a link
     // itself, never its target). No time mark: a notice and no dialog. Marks past the recording's

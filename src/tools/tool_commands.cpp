@@ -4,6 +4,7 @@
 #include "notices/notices.h"
 #include "playback/media_player.h"
 #include "tools/phrases.h"
+#include "tools/tools_settings_dialog.h"
 #include "tools/unclear_marks.h"
 #include "transcripts/transcript_file.h"
 
@@ -262,4 +263,13 @@ void ToolCommands::showCount() {
 void ToolCommands::showBriefly(const QString& note) {
     m_controls.showNote(kBriefNote, note, 0);
     m_briefTimer.start();
+}
+
+void ToolCommands::attachSettingsItem(QAction* item, QWidget* owner,
+                                      std::function<void(const ToolSettings&)> save) {
+    onChosen(item, [this, owner, save] {
+        ToolsSettingsDialog dialog(m_controls.settings(), save, owner);
+        dialog.exec();
+        settingsChanged();
+    });
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class MediaPlayer;
 class QKeyEvent;
 class TranscriptEdit;
@@ -57,6 +58,8 @@ public:
     // The settings changed in the dialog: the typing flow goes by them from now on. Read once the
     // window is up, and again here only, as its keys are read on every key.
     void settingsChanged();
+    // Its menu item opens 听打工具 over the owner; `save` writes what was chosen, which applies at once.
+    void attachSettingsItem(QAction* item, QWidget* owner, std::function<void(const ToolSettings&)> save);
     // The typist played, paused, stepped, went elsewhere or played a mark: the loop ends, and a
     // pause that typing made is the typist's now.
     void playbackSteered();

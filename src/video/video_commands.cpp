@@ -1,5 +1,6 @@
 #include "video/video_commands.h"
 
+#include "notices/notices.h"
 #include "playback/media_player.h"
 #include "video/column_handle.h"
 #include "video/video_area.h"
@@ -36,6 +37,9 @@ VideoCommands::VideoCommands(VideoControls controls, QObject* parent)
         write(columnWidthKey(), m_controls.column->width());
     });
     arrangeColumn();
+    connect(m_controls.player, &MediaPlayer::pictureChanged, this,
+            [this](const QSize& size) { pictureChanged(size); });
+    connect(m_area, &VideoArea::doubleClicked, this, guarded([this] { toggleDetached(); }));
 }
 
 VideoCommands::~VideoCommands() {
