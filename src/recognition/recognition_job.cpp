@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include <windows.h> // CREATE_NO_WINDOW
+#endif
+
 namespace {
 
 constexpr int kSilenceLimitMs = 120 * 1000;
