@@ -13,30 +13,103 @@ using namespace formatcheck;
 
 namespace {
 
-// Whether a label seldom used is another spelling of one used often.
-bool spelledAlike(const QString& seldom, const QString& often) {
-    if (seldom.compare(often, Qt::CaseInsensitive) == 0)
-        return true;
-    const QString& shorter = seldom.size() < often.size() ? seldom : often;
-    const QString& longer = seldom.size() < often.size() ? often : seldom;
-    if (longer.startsWith(shorter))
-        return true; // 主持 / 主持人
-    if (shorter.size() < 2)
-        return false; // 问 and 答, A and B are two speakers
-    if (longer.size() == shorter.size()) {
-        qsizetype differing = 0;
-        for (qsizetype i = 0; i < shorter.size(); ++i)
-            differing += shorter[i] != longer[i] ? 1 : 0;
-        return differing == 1;
+// The labels used often, looked up by the ways that one used seldom can be another spelling of
+// one: the same in another case (Latin letters), a suffix more or less (主持 / 主持人), and for
+// labels of two characters or more, one character changed, left out or added; one-character
+// labels (问 / 答, A / B) are two speakers. Each way keeps its keys in a hash, each key leading to
+// the label used most of those it stands for (the first in the text where counts tie), so that a
+// label costs a few lookups however many labels the text holds.
+class OftenLabels {
+public:
+    OftenLabels(const QStringList& names, const QList<int>& counts, int often)
+        : m_counts(counts) {
+        for (qsizetype name = 0; name < names.size(); ++name) {
+            if (counts[name] < often)
+                continue;
+            const QString& label = names[name];
+            keep(m_folded, folded(label), name);
+            keep(m_whole, label, name);
+            for (qsizetype i = 1; i < label.size(); ++i)
+                keep(m_starts, label.left(i), name);
+            if (label.size() >= 2)
+                for (qsizetype i = 0; i < label.size(); ++i)
+                    keep(m_changed, changedAt(label, i), name);
+            if (label.size() >= 3)
+                for (qsizetype i = 0; i < label.size(); ++i)
+                    keep(m_shortened, withoutAt(label, i), name);
+        }
     }
-    if (longer.size() == shorter.size() + 1) {
-        qsizetype i = 0;
-        while (i < shorter.size() && shorter[i] == longer[i])
-            ++i;
-        return QStringView(shorter).mid(i) == QStringView(longer).mid(i + 1);
+
+    bool isEmpty() const { return m_whole.isEmpty(); }
+
+    // The label used often that this one is another spelling of; -1 for none.
+    qsizetype spellingOf(const QString& label) const {
+        qsizetype best = find(m_folded, folded(label), -1);
+        best = find(m_starts, label, best); // a suffix less
+        for (qsizetype i = 1; i < label.size(); ++i)
+            best = find(m_whole, label.left(i), best); // a suffix more
+        if (label.size() >= 2) {
+            for (qsizetype i = 0; i < label.size(); ++i)
+                best = find(m_changed, changedAt(label, i), best);
+            best = find(m_shortened, label, best); // one left out
+        }
+        if (label.size() >= 3)
+            for (qsizetype i = 0; i < label.size(); ++i)
+                best = find(m_whole, withoutAt(label, i), best); // one added
+        return best;
     }
-    return false;
-}
+
+private:
+    // The label in one case, as QString::compare(…, Qt::CaseInsensitive) sees it: each UTF-16
+    // unit folded, the low one of a surrogate pair as its character's.
+    static QString folded(const QString& label) {
+        QString key = label;
+        for (qsizetype i = 0; i < label.size(); ++i) {
+            const char16_t unit = label[i].unicode();
+            if (QChar::isLowSurrogate(unit) && i > 0 && label[i - 1].isHighSurrogate())
+                key[i] = QChar(
+                    QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(label[i - 1], label[i]))));
+            else
+                key[i] = QChar(char16_t(QChar::toCaseFolded(char32_t(unit))));
+        }
+        return key;
+    }
+    // The label with the unit at i as a mark that no label holds (a label ends before its "："):
+    // two labels of one length that differ in that unit alone give the same key.
+    static QString changedAt(const QString& label, qsizetype i) {
+        QString key = label;
+        key[i] = QChar(u'：');
+        return key;
+    }
+    static QString withoutAt(const QString& label, qsizetype i) { return QString(label).remove(i, 1); }
+
+    // Of two labels used often, the one used most; of the same count, the first in the text.
+    qsizetype better(qsizetype a, qsizetype b) const {
+        if (a < 0 || b < 0)
+            return std::max(a, b);
+        if (m_counts[a] != m_counts[b])
+            return m_counts[a] > m_counts[b] ? a : b;
+        return std::min(a, b);
+    }
+    void keep(QHash<QString, qsizetype>& keys, const QString& key, qsizetype name) {
+        const auto found = keys.find(key);
+        if (found == keys.end())
+            keys.insert(key, name);
+        else
+            *found = better(*found, name);
+    }
+    qsizetype find(const QHash<QString, qsizetype>& keys, const QString& key, qsizetype best) const {
+        const auto found = keys.constFind(key);
+        return found == keys.constEnd() ? best : better(best, *found);
+    }
+
+    const QList<int>& m_counts;
+    QHash<QString, qsizetype> m_folded;    // each label in one case
+    QHash<QString, qsizetype> m_whole;     // each label
+    QHash<QString, qsizetype> m_starts;    // each start of a label, shorter than it
+    QHash<QString, qsizetype> m_changed;   // each label with one unit changed
+    QHash<QString, qsizetype> m_shortened; // each label with one unit left out
+};
 
 } // namespace
 
@@ -92,14 +165,11 @@ QList<CheckFinding> speakerLabelFindings(const CheckText& text) {
     }
     constexpr int kOften = 3;
     QList<qsizetype> spelledAs(names.size(), -1);
-    for (qsizetype seldom = 0; seldom < names.size(); ++seldom) {
-        if (counts[seldom] >= kOften)
-            continue;
-        for (qsizetype often = 0; often < names.size(); ++often)
-            if (counts[often] >= kOften && spelledAlike(names[seldom], names[often]) &&
-                (spelledAs[seldom] < 0 || counts[often] > counts[spelledAs[seldom]]))
-                spelledAs[seldom] = often;
-    }
+    const OftenLabels often(names, counts, kOften);
+    if (!often.isEmpty())
+        for (qsizetype seldom = 0; seldom < names.size(); ++seldom)
+            if (counts[seldom] < kOften)
+                spelledAs[seldom] = often.spellingOf(names[seldom]);
     for (const Use& use : uses) {
         const qsizetype often = spelledAs[use.name];
         if (often < 0)

@@ -47,16 +47,21 @@ QList<CheckFinding> timeMarkFindings(const CheckText& text, const QString& uncle
     const auto find = [&](const TimeMark& mark, const QString& what) {
         findings.append({CheckRule::TimeMarks, mark.start, mark.length, what});
     };
-    // The marks in order just before and after each one out of order.
+    // The marks in order just before and after each one out of order; those after, found from the
+    // end once (a search ahead from each took the square of their number).
+    std::vector<qsizetype> nextKeptAfter(size_t(marks.size()));
+    for (qsizetype i = marks.size() - 1, next = marks.size(); i >= 0; --i) {
+        nextKeptAfter[size_t(i)] = next;
+        if (kept[size_t(i)])
+            next = i;
+    }
     qsizetype lastKept = -1;
     for (qsizetype i = 0; i < marks.size(); ++i) {
         const TimeMark& mark = marks[i];
         if (kept[size_t(i)]) {
             lastKept = i;
         } else {
-            qsizetype nextKept = i + 1;
-            while (nextKept < marks.size() && !kept[size_t(nextKept)])
-                ++nextKept;
+            const qsizetype nextKept = nextKeptAfter[size_t(i)];
             const QString clock = clockOf(mark.seconds);
             if (lastKept >= 0 && nextKept < marks.size())
                 find(mark,
