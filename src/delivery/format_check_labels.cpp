@@ -8,17 +8,68 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 using namespace formatcheck;
 
 namespace {
 
+// A label as a lookup compares it, its units held as views of the label, never copied: the units
+// before one left out or changed, then the units after it; a changed unit stands as a mark that
+// no label holds (a label ends before its "："), so that two labels of one length that differ in
+// that unit alone are one spelling.
+struct Spelling {
+    QStringView before;
+    QStringView after;
+    bool changed = false;
+
+    static Spelling whole(QStringView label) { return {label, {}, false}; }
+    static Spelling without(QStringView label, qsizetype at) {
+        return {label.left(at), label.mid(at + 1), false};
+    }
+    static Spelling changedAt(QStringView label, qsizetype at) {
+        return {label.left(at), label.mid(at + 1), true};
+    }
+
+    qsizetype size() const { return before.size() + (changed ? 1 : 0) + after.size(); }
+    char16_t unitAt(qsizetype at) const {
+        if (at < before.size())
+            return before[at].unicode();
+        if (changed && at == before.size())
+            return u'：';
+        return after[at - before.size() - (changed ? 1 : 0)].unicode();
+    }
+    bool operator==(const Spelling& other) const {
+        if (size() != other.size())
+            return false;
+        for (qsizetype at = 0; at < size(); ++at)
+            if (unitAt(at) != other.unitAt(at))
+                return false;
+        return true;
+    }
+};
+
+// FNV-1a over the units: short labels, hashed by the hundred thousand.
+struct SpellingHash {
+    size_t operator()(const Spelling& spelling) const {
+        quint64 hash = 0xcbf29ce484222325;
+        const auto take = [&](char16_t unit) { hash = (hash ^ unit) * 0x100000001b3; };
+        for (const QChar unit : spelling.before)
+            take(unit.unicode());
+        if (spelling.changed)
+            take(u'：');
+        for (const QChar unit : spelling.after)
+            take(unit.unicode());
+        return size_t(hash ^ (hash >> 32));
+    }
+};
+
 // The labels used often, looked up by the ways that one used seldom can be another spelling of
 // one: the same in another case (Latin letters), a suffix more or less (主持 / 主持人), and for
 // labels of two characters or more, one character changed, left out or added; one-character
-// labels (问 / 答, A / B) are two speakers. Each way keeps its keys in a hash, each key leading to
+// labels (问 / 答, A / B) are two speakers. Each way keeps its spellings in a hash, each leading to
 // the label used most of those it stands for (the first in the text where counts tie), so that a
-// label costs a few lookups however many labels the text holds.
+// label costs a few lookups however many labels the text holds. The labels must outlive it.
 class OftenLabels {
 public:
     OftenLabels(const QStringList& names, const QList<int>& counts, int often)
@@ -26,44 +77,44 @@ public:
         for (qsizetype name = 0; name < names.size(); ++name) {
             if (counts[name] < often)
                 continue;
-            const QString& label = names[name];
+            const QStringView label = names[name];
             keep(m_folded, folded(label), name);
-            keep(m_whole, label, name);
+            keep(m_whole, Spelling::whole(label), name);
             for (qsizetype i = 1; i < label.size(); ++i)
-                keep(m_starts, label.left(i), name);
+                keep(m_starts, Spelling::whole(label.left(i)), name);
             if (label.size() >= 2)
                 for (qsizetype i = 0; i < label.size(); ++i)
-                    keep(m_changed, changedAt(label, i), name);
+                    keep(m_changed, Spelling::changedAt(label, i), name);
             if (label.size() >= 3)
                 for (qsizetype i = 0; i < label.size(); ++i)
-                    keep(m_shortened, withoutAt(label, i), name);
+                    keep(m_shortened, Spelling::without(label, i), name);
         }
     }
 
-    bool isEmpty() const { return m_whole.isEmpty(); }
+    bool isEmpty() const { return m_whole.empty(); }
 
     // The label used often that this one is another spelling of; -1 for none.
-    qsizetype spellingOf(const QString& label) const {
+    qsizetype spellingOf(QStringView label) const {
         qsizetype best = find(m_folded, folded(label), -1);
-        best = find(m_starts, label, best); // a suffix less
+        best = find(m_starts, Spelling::whole(label), best); // a suffix less
         for (qsizetype i = 1; i < label.size(); ++i)
-            best = find(m_whole, label.left(i), best); // a suffix more
+            best = find(m_whole, Spelling::whole(label.left(i)), best); // a suffix more
         if (label.size() >= 2) {
             for (qsizetype i = 0; i < label.size(); ++i)
-                best = find(m_changed, changedAt(label, i), best);
-            best = find(m_shortened, label, best); // one left out
+                best = find(m_changed, Spelling::changedAt(label, i), best);
+            best = find(m_shortened, Spelling::whole(label), best); // one left out
         }
         if (label.size() >= 3)
             for (qsizetype i = 0; i < label.size(); ++i)
-                best = find(m_whole, withoutAt(label, i), best); // one added
+                best = find(m_whole, Spelling::without(label, i), best); // one added
         return best;
     }
 
 private:
     // The label in one case, as QString::compare(…, Qt::CaseInsensitive) sees it: each UTF-16
     // unit folded, the low one of a surrogate pair as its character's.
-    static QString folded(const QString& label) {
-        QString key = label;
+    static QString folded(QStringView label) {
+        QString key = label.toString();
         for (qsizetype i = 0; i < label.size(); ++i) {
             const char16_t unit = label[i].unicode();
             if (QChar::isLowSurrogate(unit) && i > 0 && label[i - 1].isHighSurrogate())
@@ -74,14 +125,6 @@ private:
         }
         return key;
     }
-    // The label with the unit at i as a mark that no label holds (a label ends before its "："):
-    // two labels of one length that differ in that unit alone give the same key.
-    static QString changedAt(const QString& label, qsizetype i) {
-        QString key = label;
-        key[i] = QChar(u'：');
-        return key;
-    }
-    static QString withoutAt(const QString& label, qsizetype i) { return QString(label).remove(i, 1); }
 
     // Of two labels used often, the one used most; of the same count, the first in the text.
     qsizetype better(qsizetype a, qsizetype b) const {
@@ -91,24 +134,24 @@ private:
             return m_counts[a] > m_counts[b] ? a : b;
         return std::min(a, b);
     }
-    void keep(QHash<QString, qsizetype>& keys, const QString& key, qsizetype name) {
-        const auto found = keys.find(key);
-        if (found == keys.end())
-            keys.insert(key, name);
-        else
-            *found = better(*found, name);
+    template <typename Keys, typename Key> void keep(Keys& keys, const Key& key, qsizetype name) {
+        const auto [found, added] = keys.try_emplace(key, name);
+        if (!added)
+            found->second = better(found->second, name);
     }
-    qsizetype find(const QHash<QString, qsizetype>& keys, const QString& key, qsizetype best) const {
-        const auto found = keys.constFind(key);
-        return found == keys.constEnd() ? best : better(best, *found);
+    template <typename Keys, typename Key>
+    qsizetype find(const Keys& keys, const Key& key, qsizetype best) const {
+        const auto found = keys.find(key);
+        return found == keys.end() ? best : better(best, found->second);
     }
 
+    using Spellings = std::unordered_map<Spelling, qsizetype, SpellingHash>;
     const QList<int>& m_counts;
-    QHash<QString, qsizetype> m_folded;    // each label in one case
-    QHash<QString, qsizetype> m_whole;     // each label
-    QHash<QString, qsizetype> m_starts;    // each start of a label, shorter than it
-    QHash<QString, qsizetype> m_changed;   // each label with one unit changed
-    QHash<QString, qsizetype> m_shortened; // each label with one unit left out
+    std::unordered_map<QString, qsizetype> m_folded; // each label in one case
+    Spellings m_whole;                               // each label
+    Spellings m_starts;                              // each start of a label, shorter than it
+    Spellings m_changed;                             // each label with one unit changed
+    Spellings m_shortened;                           // each label with one unit left out
 };
 
 } // namespace
