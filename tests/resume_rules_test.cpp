@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,7 +95,7 @@ private slots:
     // A file within the reader's limit, each of its recordings in it three times, the latest entry
     // last: the newest 50 recordings, each with its latest entry.
     void aFileOfManyEntries() {
-        constexpr int kRecordings = 8'000;
+        constexpr int kRecordings = 600;
         const auto pathOf = [](int i) {
             return QStringLiteral("/录音/%1.wav").arg(qint64(i) * 7919 % kRecordings);
         };
@@ -108,6 +109,24 @@ private slots:
         for (int i = kRecordings - 1; i >= kRecordings - kKeptRecordings; --i)
             newest << entry(pathOf(i), 1'000'000 + qint64(i) * 3 + 2, 2, i);
         QCOMPARE(recentRecordingsOf(bytes), newest);
+    }
+
+    // Paths so long that 50 of them make a file larger than is read: the newest entries that fit
+    // are written, so that the file is read again.
+    void writtenWithinWhatIsRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("recent-recordings.json");
+        Recordings list;
+        for (int i = 0; i < kKeptRecordings; ++i)
+            list << entry(QStringLiteral("C:\\录音\\%1\\").arg(i) + QString(2000, QChar(u'长')) + ".wav",
+                          1000 - i);
+        QCOMPARE(writeRecentRecordings(path, list), QString());
+        QVERIFY(QFileInfo(path).size() <= kLargestRecentFileBytes);
+        const Recordings read = readRecentRecordings(path);
+        QVERIFY(!read.isEmpty() && read.size() < list.size());
+        QCOMPARE(read, list.first(read.size()));
+        // No more would have fitted.
+        QVERIFY(recentRecordingsBytes(list.first(read.size() + 1)).size() > kLargestRecentFileBytes);
     }
 
     void entryOfARecording() {

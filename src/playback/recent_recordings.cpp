@@ -135,7 +135,14 @@ QString writeRecentRecordings(const QString& path, const QList<RecentRecording>&
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())
         QDir().mkpath(folder);
-    return writeWholeFile(path, recentRecordingsBytes(list));
+    // What is written is read again: the oldest entries go while it would be too large.
+    QList<RecentRecording> kept = list;
+    QByteArray bytes = recentRecordingsBytes(kept);
+    while (bytes.size() > kLargestRecentFileBytes && !kept.isEmpty()) {
+        kept.removeLast();
+        bytes = recentRecordingsBytes(kept);
+    }
+    return writeWholeFile(path, bytes);
 }
 
 QString recentItemText(const RecentRecording& recording, bool exists) {
