@@ -3,6 +3,10 @@
 // the median wall time and processor time of every rule together and of each rule alone, the
 // first run apart (it loads OpenCC's dictionaries); the check as the window runs it (the text area's
 // text taken, the list filled); and 修正 of every punctuation fault as one change in the text area.
+// Then the shapes that once took the time of their length squared, each at growing lengths up to
+// some 10 MB, so that their times show how they grow: time marks in descending order (every mark
+// but one out of order), speaker labels each used once, and speaker labels half of them spelled
+// like the others. `check_bench shapes` measures those alone.
 #include "bench_util.h"
 #include "delivery/check_commands.h"
 #include "delivery/check_window.h"
@@ -52,6 +56,85 @@ QString transcriptOf(int megabytes, bool withFaults) {
     return text;
 }
 
+// Time marks alone, one a line, the times going down: all but the last are out of order. At
+// least `characters` long.
+QString descendingMarksOf(qsizetype characters) {
+    const auto markOf = [](qsizetype seconds) {
+        return QStringLiteral("-%1:%2:%3-\n")
+            .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    };
+    qsizetype marks = 0;
+    for (qsizetype size = 0; size < characters;)
+        size += markOf(++marks).size();
+    QString text;
+    text.reserve(characters + 16);
+    for (qsizetype seconds = marks; seconds > 0; --seconds)
+        text += markOf(seconds);
+    return text;
+}
+
+// Paragraphs under `labels` speaker labels: each used once ("说话人12345：好的。"), or half of them
+// used three times and the other half once, each of those spelled with a character more than one
+// of the first ("说话人12345号"), so that every label used once is found.
+QString labelsOf(qsizetype labels, bool alike) {
+    QString text;
+    text.reserve(labels * 32);
+    for (qsizetype i = 0; i < (alike ? labels / 2 : labels); ++i) {
+        const QString line = QStringLiteral("说话人%1：好的。\n").arg(i);
+        text += line;
+        if (alike)
+            text += line + line + QStringLiteral("说话人%1号：好的。\n").arg(i);
+    }
+    return text;
+}
+
+// The shapes, each measured alone by the rule it slowed; false when a rule found what is not there.
+bool measureShapes() {
+    bool measured = true;
+    for (const qsizetype characters : {400'000, 800'000, 10'000'000}) {
+        const QString text = descendingMarksOf(characters);
+        const CheckText checked(text);
+        const qsizetype marks = text.count(QLatin1Char('\n'));
+        qsizetype found = 0;
+        const RunTimes times = timeRunsWithProcessor(kRuns, [&] {
+            found = timeMarkFindings(checked, QStringLiteral("听不清"), 0, 60 * 24 * 365).size();
+        });
+        printRunTimes(QStringLiteral("time marks, %1 k characters descending")
+                          .arg(text.size() / 1000)
+                          .toUtf8()
+                          .constData(),
+                      times);
+        std::printf("  %lld marks, %lld GB18030 bytes, %lld found\n", static_cast<long long>(marks),
+                    static_cast<long long>(toGb18030(text).size() + marks), static_cast<long long>(found));
+        measured = measured && found == marks - 1;
+    }
+    for (const bool alike : {false, true}) {
+        // The largest of each about 9 MB.
+        for (const qsizetype labels :
+             {qsizetype(40'000), qsizetype(80'000), qsizetype(alike ? 200'000 : 400'000)}) {
+            const QString text = labelsOf(labels, alike);
+            const CheckText checked(text);
+            const qsizetype lines = text.count(QLatin1Char('\n'));
+            qsizetype found = 0;
+            const RunTimes times =
+                timeRunsWithProcessor(kRuns, [&] { found = speakerLabelFindings(checked).size(); });
+            printRunTimes(QStringLiteral("speaker labels, %1 k %2")
+                              .arg(labels / 1000)
+                              .arg(alike ? QStringLiteral("half alike") : QStringLiteral("used once"))
+                              .toUtf8()
+                              .constData(),
+                          times);
+            std::printf(
+                "  %lld characters, %lld GB18030 bytes, %lld found\n", static_cast<long long>(text.size()),
+                static_cast<long long>(toGb18030(text).size() + lines), static_cast<long long>(found));
+            measured = measured && found == (alike ? labels / 2 : 0);
+        }
+    }
+    return measured;
+}
+
 CheckContext contextFor(const QString& text) {
     CheckContext context;
     context.recordingSeconds = double(text.count(QLatin1Char('\n'))) * 15 + 15;
@@ -62,6 +145,8 @@ CheckContext contextFor(const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "shapes")
+        return measureShapes() ? 0 : 1;
     bool measured = true;
     for (const bool withFaults : {false, true}) {
         const QString text = transcriptOf(10, withFaults);
@@ -129,6 +214,7 @@ int main(int argc, char** argv) {
         }
         commands.window()->close();
     }
-    std::printf("goal: every rule over 10 MB in under 1000 ms\n");
+    measured = measureShapes() && measured;
+    std::printf("goal: every rule over 10 MB in under 1000 ms; each shape's time in step with its length\n");
     return measured ? 0 : 1;
 }

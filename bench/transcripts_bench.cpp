@@ -1,6 +1,7 @@
 // Saving, refreshing and loading transcripts: a 10 MB save against a raw write of the same bytes,
 // the refresh after a save in a folder of 10,000 transcripts, and the load of a 10 MB transcript.
 #include "bench_util.h"
+#include "playback/player_for_transcripts.h"
 #include "support/fake_player.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
@@ -47,9 +48,9 @@ struct Bench {
     std::unique_ptr<TranscriptCommands> commands;
 
     Bench() {
-        TranscriptControls controls(memo, list, saved, &clock, &player, [](const QString& text) {
-            std::printf("notice: %s\n", qPrintable(text));
-        });
+        TranscriptControls controls(
+            memo, list, saved, &clock, recordingPlayerOf(&player),
+            [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
         controls.chooseFile = [](OpenDialog) { return QString(); };
         controls.now = [this] { return now; };
         commands = std::make_unique<TranscriptCommands>(std::move(controls));

@@ -46,6 +46,33 @@ private slots:
         QTest::newRow("Latin letters in another case")
             << "Tom：a\nTom：b\nTom：c\ntom：d"
             << QStringList{"tom | 说话人标签“tom”只出现 1 次，其他段落用“Tom”"};
+        QTest::newRow("a label spelled with a suffix more")
+            << "主持：一\n主持：二\n主持：三\n主持人：四"
+            << QStringList{"主持人 | 说话人标签“主持人”只出现 1 次，其他段落用“主持”"};
+        QTest::newRow("one character added")
+            << "张生：一\n张生：二\n张生：三\n张先生：四"
+            << QStringList{"张先生 | 说话人标签“张先生”只出现 1 次，其他段落用“张生”"};
+        QTest::newRow("the first character left out")
+            << "大张先生：一\n大张先生：二\n大张先生：三\n张先生：四"
+            << QStringList{"张先生 | 说话人标签“张先生”只出现 1 次，其他段落用“大张先生”"};
+        QTest::newRow("the first character changed")
+            << "张先生：一\n张先生：二\n张先生：三\n李先生：四"
+            << QStringList{"李先生 | 说话人标签“李先生”只出现 1 次，其他段落用“张先生”"};
+        QTest::newRow("like two labels: the one used more")
+            << "章先生：一\n章先生：二\n章先生：三\n张先生：四\n张先生：五\n张先生：六\n张先生：七\n李先生："
+               "八"
+            << QStringList{"李先生 | 说话人标签“李先生”只出现 1 次，其他段落用“张先生”"};
+        QTest::newRow("like two labels used as often: the first in the text")
+            << "章先生：一\n张先生：二\n张先生：三\n章先生：四\n张先生：五\n章先生：六\n李先生：七"
+            << QStringList{"李先生 | 说话人标签“李先生”只出现 1 次，其他段落用“章先生”"};
+        QTest::newRow("letters beyond Latin in another case")
+            << "Иван：а\nИван：б\nИван：в\nиван：г"
+            << QStringList{"иван | 说话人标签“иван”只出现 1 次，其他段落用“Иван”"};
+        QTest::newRow("a character beyond the first plane changed")
+            << "𠀀先生：一\n𠀀先生：二\n𠀀先生：三\n𠀁先生：四"
+            << QStringList{"𠀁先生 | 说话人标签“𠀁先生”只出现 1 次，其他段落用“𠀀先生”"};
+        QTest::newRow("a label used once like no other")
+            << "主持人：一\n主持人：二\n主持人：三\n记者：四" << QStringList{};
         QTest::newRow("one-character labels are other speakers")
             << "问：一\n答：二\n问：三\n答：四\n问：五\n答：六\n甲：七\nA：八\nB：九\nB：十" << QStringList{};
         QTest::newRow("a label used three times is no misspelling")
@@ -134,6 +161,30 @@ private slots:
                  (QStringList{"笑声", "掌声", "听不清"}));
     }
 
+    // 2,000 labels used three times, each with another spelling used once (说话人12号), among
+    // 20,000 labels used once that are like none of them: each other spelling is found, named
+    // after the first label in the text it is like ("说话人1" for 说话人12号, a suffix more).
+    void manyLabels() {
+        constexpr int kOften = 2'000;
+        constexpr int kOnce = 20'000;
+        QString text;
+        for (int i = 0; i < kOften; ++i) {
+            const QString line = QStringLiteral("说话人%1：好\n").arg(i);
+            text += line + line + line + QStringLiteral("说话人%1号：好\n").arg(i);
+        }
+        for (int i = 0; i < kOnce; ++i)
+            text += QStringLiteral("记者%1：好\n").arg(i);
+        const QList<CheckFinding> findings = speakerLabelFindings(CheckText(text));
+        QCOMPARE(findings.size(), kOften);
+        for (int i = 0; i < kOften; ++i) {
+            const QString seldom = QStringLiteral("说话人%1号").arg(i);
+            const QString often = QStringLiteral("说话人%1").arg(QString::number(i).left(1));
+            QCOMPARE(text.mid(findings[i].start, findings[i].length), seldom);
+            QCOMPARE(findings[i].what,
+                     QStringLiteral("说话人标签“%1”只出现 1 次，其他段落用“%2”").arg(seldom, often));
+        }
+    }
+
     void timeMarks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("seconds");
@@ -176,6 +227,23 @@ private slots:
         QTest::newRow("no mark at all in a long recording")
             << "一二三" << 900.0 << 5 << QStringList{"@0 | 全文没有时间标记（录音长 00:15:00）"};
         QTest::newRow("no mark and no recording") << "一二三" << 0.0 << 5 << QStringList{};
+        QTest::newRow("marks in descending order: all but the last")
+            << "-00:00:03-一-00:00:02-二-00:00:01-三" << 0.0 << 20
+            << QStringList{"-00:00:03- | 时间标记 00:00:03 晚于后面的 00:00:01",
+                           "-00:00:02- | 时间标记 00:00:02 晚于后面的 00:00:01"};
+        QTest::newRow("two marks too late before the marks in order")
+            << "-00:01:00-一-00:02:00-二-00:00:30-三-00:00:40-四" << 0.0 << 20
+            << QStringList{"-00:01:00- | 时间标记 00:01:00 晚于后面的 00:00:30",
+                           "-00:02:00- | 时间标记 00:02:00 晚于后面的 00:00:30"};
+        QTest::newRow("two marks too early after the marks in order")
+            << "-00:01:00-一-00:02:00-二-00:03:00-三-00:00:10-四-00:00:20-五" << 0.0 << 20
+            << QStringList{"-00:00:10- | 时间标记 00:00:10 早于前面的 00:03:00",
+                           "-00:00:20- | 时间标记 00:00:20 早于前面的 00:03:00"};
+        QTest::newRow("marks out of order between and after the marks in order")
+            << "-00:01:00-一-00:09:00-二-00:08:00-三-00:02:00-四-00:03:00-五-00:00:05-六" << 0.0 << 20
+            << QStringList{"-00:09:00- | 时间标记 00:09:00 不在前后的 00:01:00 和 00:02:00 之间",
+                           "-00:08:00- | 时间标记 00:08:00 不在前后的 00:01:00 和 00:02:00 之间",
+                           "-00:00:05- | 时间标记 00:00:05 早于前面的 00:03:00"};
         QTest::newRow("marks in another form are the other rule's")
             << "-00:01:00-一-00:61:00-二-1:00:00-" << 0.0 << 5 << QStringList{};
     }
@@ -185,6 +253,22 @@ private slots:
         QFETCH(int, minutes);
         QFETCH(QStringList, found);
         QCOMPARE(described(text, timeMarkFindings(CheckText(text), "听不清", seconds, minutes)), found);
+    }
+
+    // 30,000 marks, the times going down: each but the last is out of order, and each names it.
+    void manyMarksInDescendingOrder() {
+        constexpr int kMarks = 30'000;
+        QString text;
+        for (int seconds = kMarks; seconds >= 1; --seconds)
+            text += QStringLiteral("-%1:%2:%3-好\n")
+                        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        const QList<CheckFinding> findings = timeMarkFindings(CheckText(text), "听不清", 0, 60 * 24);
+        QCOMPARE(findings.size(), kMarks - 1);
+        const QStringList described = ::described(text, findings);
+        QCOMPARE(described.first(), QStringLiteral("-08:20:00- | 时间标记 08:20:00 晚于后面的 00:00:01"));
+        QCOMPARE(described.last(), QStringLiteral("-00:00:02- | 时间标记 00:00:02 晚于后面的 00:00:01"));
     }
 
     void stretchMinutes() {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +50,25 @@ private slots:
             << Recordings{entry("/r/a.mp3", 100, 2)};
         QTest::newRow("a recording twice in one list")
             << Recordings{} << Recordings{a1, b, a2} << Recordings{a2, b};
+        QTest::newRow("the latest of many entries of a recording")
+            << Recordings{entry("/r/a.mp3", 100), a2, entry("/r/a.mp3", 200)} << Recordings{a1}
+            << Recordings{a2};
+        QTest::newRow("of the same time, the recording met first")
+            << Recordings{entry("/r/c.mp3", 200)} << Recordings{b, entry("/r/a.mp3", 200)}
+            << Recordings{b, entry("/r/a.mp3", 200), entry("/r/c.mp3", 200)};
+        // Its place in the order is where it was met first, not where its newest entry stands.
+        QTest::newRow("of the same time, met first by an older entry")
+            << Recordings{} << Recordings{a1, b, entry("/r/a.mp3", 200)}
+            << Recordings{entry("/r/a.mp3", 200), b};
+        QTest::newRow("other spellings of a path are other recordings")
+            << Recordings{entry("/r//a.mp3", 20), entry("/r/A.mp3", 30)} << Recordings{entry("/r/a.mp3", 10)}
+            << Recordings{entry("/r/A.mp3", 30), entry("/r//a.mp3", 20), entry("/r/a.mp3", 10)};
+        Recordings sameTime;
+        for (int i = 0; i < kKeptRecordings + 5; ++i)
+            sameTime << entry(QStringLiteral("/r/%1.wav").arg(i), 100);
+        QTest::newRow("more than are kept, all of one time: the first met")
+            << sameTime.mid(kKeptRecordings - 10) << sameTime.first(kKeptRecordings - 10)
+            << sameTime.first(kKeptRecordings);
         QTest::newRow("nothing") << Recordings{} << Recordings{} << Recordings{};
     }
     void merging() {
@@ -70,6 +90,43 @@ private slots:
         QCOMPARE(list.size(), kKeptRecordings);
         QCOMPARE(pathsOf(list).first(), QStringLiteral("/r/3.wav"));
         QVERIFY(!pathsOf(list).contains(QStringLiteral("/r/10.wav")));
+    }
+
+    // A file within the reader's limit, each of its recordings in it three times, the latest entry
+    // last: the newest 50 recordings, each with its latest entry.
+    void aFileOfManyEntries() {
+        constexpr int kRecordings = 600;
+        const auto pathOf = [](int i) {
+            return QStringLiteral("/录音/%1.wav").arg(qint64(i) * 7919 % kRecordings);
+        };
+        Recordings list;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < kRecordings; ++i)
+                list << entry(pathOf(i), 1'000'000 + qint64(i) * 3 + round, round, i);
+        const QByteArray bytes = recentRecordingsBytes(list);
+        QVERIFY(bytes.size() <= kLargestRecentFileBytes);
+        Recordings newest;
+        for (int i = kRecordings - 1; i >= kRecordings - kKeptRecordings; --i)
+            newest << entry(pathOf(i), 1'000'000 + qint64(i) * 3 + 2, 2, i);
+        QCOMPARE(recentRecordingsOf(bytes), newest);
+    }
+
+    // Paths so long that 50 of them make a file larger than is read: the newest entries that fit
+    // are written, so that the file is read again.
+    void writtenWithinWhatIsRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("recent-recordings.json");
+        Recordings list;
+        for (int i = 0; i < kKeptRecordings; ++i)
+            list << entry(QStringLiteral("C:\\录音\\%1\\").arg(i) + QString(2000, QChar(u'长')) + ".wav",
+                          1000 - i);
+        QCOMPARE(writeRecentRecordings(path, list), QString());
+        QVERIFY(QFileInfo(path).size() <= kLargestRecentFileBytes);
+        const Recordings read = readRecentRecordings(path);
+        QVERIFY(!read.isEmpty() && read.size() < list.size());
+        QCOMPARE(read, list.first(read.size()));
+        // No more would have fitted.
+        QVERIFY(recentRecordingsBytes(list.first(read.size() + 1)).size() > kLargestRecentFileBytes);
     }
 
     void entryOfARecording() {

@@ -1,9 +1,9 @@
 // The window's pure rules: the settings file's path, the clock panel's place, the report text, and
 // the first place of the program's other windows.
 #include "notices/failure_text.h"
+#include "notices/screen_line_breaks.h"
 #include "settings/settings_path.h"
 #include "shell/clock_panel.h"
-#include "shell/screen_line_breaks.h"
 #include "shell/window_fit.h"
 
 #include <QTest>

@@ -1,6 +1,7 @@
 // The transcripts commands over real files in temporary folders: opening a recording, saving,
 // the list refresh and loading, with a fake player, a fixed clock and a chooser in place of the
 // file dialogs.
+#include "playback/player_for_transcripts.h"
 #include "support/fake_player.h"
 #include "support/test_files.h"
 #include "transcripts/text_codec.h"
@@ -84,11 +85,12 @@ struct Host {
         layout->addWidget(saved);
         saved->hide();
         clockTimer.setInterval(1000);
-        TranscriptControls controls(memo, list, saved, &clockTimer, &player, [this](const QString& text) {
-            notices << text;
-            if (atNotice)
-                atNotice();
-        });
+        TranscriptControls controls(memo, list, saved, &clockTimer, recordingPlayerOf(&player),
+                                    [this](const QString& text) {
+                                        notices << text;
+                                        if (atNotice)
+                                            atNotice();
+                                    });
         controls.chooseFile = [this](OpenDialog which) {
             dialogsShown << which;
             return chosen;

@@ -11,7 +11,8 @@
 
 // The format check: what a client's reviewer rejects and a program can find, looked for in the
 // text as it stands before delivery. Each rule is a pure function over the text that changes
-// nothing; the punctuation rule also says how to put right what it finds.
+// nothing, in a file of its own (format_check_labels.cpp …); the punctuation rule also says how to
+// put right what it finds.
 
 enum class CheckRule {
     SpeakerLabels = 0, // a paragraph without a label where most have one; a label spelled two ways

@@ -1,7 +1,7 @@
 #include "notices/notices.h"
 
 #include "notices/failure_text.h"
-#include "shell/screen_line_breaks.h"
+#include "notices/screen_line_breaks.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,6 +2,7 @@
 
 #include "pedal/pedal_devices.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,13 +51,32 @@ signals:
     void disconnected();
 
 private:
+    // Each platform's source of reports (pedal_watcher_linux.cpp: hidraw and udev;
+    // pedal_watcher_win.cpp: hid.dll and SetupAPI).
+    struct Source;
+    // The system's own pedals: how they are found, and the news of devices plugged in and out.
+    void watchHotPlug();
+    // The system's pedals are looked for no more (another finder took their place).
+    void forgetSystem();
+    // Starts reading the device: its reports go to takeReports(), its loss to lose().
     bool open(const PedalDevice& device);
+    // Stops reading the device being read, and closes it.
+    void closeDevice();
+    // hidraw's reading (Linux).
     void readReports();
     // The node no longer names the device being read (unplugged, or another one since).
     bool deviceGone() const;
     void restAfterEmptyRead();
+
+    // Both platforms' (pedal_watcher.cpp).
+    // The reports read at one wake-up of the device being read, oldest first, as hidraw gives
+    // them: the latest state of the pedals is told when it changed.
+    void takeReports(const QList<QByteArray>& reports);
+    // The device being read is gone: the pedals are up, and another is looked for.
     void lose();
-    void watchHotPlug();
+    // Where the system tells nothing of devices plugged in, a pedal is looked for every few
+    // seconds.
+    void scanEveryFewSeconds();
 
     FindPedals m_find;
     int m_fd = -1;
@@ -65,7 +85,6 @@ private:
     QString m_node;
     QString m_name;
     quint8 m_down = 0;
-    struct HotPlug;
-    std::unique_ptr<HotPlug> m_hotPlug;
+    std::unique_ptr<Source> m_source;
     QTimer* m_fallbackScan = nullptr;
 };

@@ -1,12 +1,12 @@
-// The pedal watcher on Windows: HID devices found through SetupAPI and hid.dll, each report read
-// by a thread of its own that waits on the device (overlapped ReadFile), told to the watcher on
-// its own thread. A pedal plugged in is looked for every few seconds while none is read.
+// The pedal watcher's source of reports on Windows: HID devices found through SetupAPI and
+// hid.dll, each report read by a thread of its own that waits on the device (overlapped
+// ReadFile), handed to the watcher on its own thread. A pedal plugged in is looked for every few
+// seconds while none is read.
 #include "pedal/pedal_watcher.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -22,7 +22,6 @@ extern "C" {
 
 namespace {
 
-constexpr int kFallbackScanMs = 3000;
 // Larger than any report of the supported pedals, with their report number.
 constexpr DWORD kReportBytes = 256;
 
@@ -77,12 +76,12 @@ QList<PedalDevice> hidPedals() {
 } // namespace
 
 // The device being read and its reader.
-struct PedalWatcher::HotPlug {
+struct PedalWatcher::Source {
     Handle device;
     Handle stop{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     std::thread reader;
 
-    ~HotPlug() { close(); }
+    ~Source() { close(); }
 
     void close() {
         if (reader.joinable()) {
@@ -99,44 +98,23 @@ struct PedalWatcher::HotPlug {
 PedalWatcher::PedalWatcher(FindPedals find, QObject* parent)
     : QObject(parent)
     , m_find(std::move(find))
-    , m_hotPlug(std::make_unique<HotPlug>()) {
+    , m_source(std::make_unique<Source>()) {
     if (!m_find)
         watchHotPlug();
     rescan();
 }
 
 PedalWatcher::~PedalWatcher() {
-    m_hotPlug->close();
+    m_source->close();
 }
 
 void PedalWatcher::watchHotPlug() {
     m_find = hidPedals;
-    m_fallbackScan = new QTimer(this);
-    m_fallbackScan->setInterval(kFallbackScanMs);
-    connect(m_fallbackScan, &QTimer::timeout, this, [this] { rescan(); });
-    m_fallbackScan->start();
+    scanEveryFewSeconds();
 }
 
-void PedalWatcher::setFinder(FindPedals find) {
-    if (m_fd >= 0)
-        lose();
-    m_hotPlug->close();
-    delete m_fallbackScan;
-    m_fallbackScan = nullptr;
-    m_find = std::move(find);
-    rescan();
-}
-
-QString PedalWatcher::pedalName() const {
-    return m_name;
-}
-
-void PedalWatcher::rescan() {
-    if (m_fd >= 0 || !m_find)
-        return;
-    for (const PedalDevice& device : m_find())
-        if (open(device))
-            return;
+void PedalWatcher::forgetSystem() {
+    m_source->close();
 }
 
 bool PedalWatcher::open(const PedalDevice& device) {
@@ -145,15 +123,15 @@ bool PedalWatcher::open(const PedalDevice& device) {
                                 FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false; // kept by another program, or gone again
-    m_hotPlug->device.h = handle;
+    m_source->device.h = handle;
     m_fd = 0; // a device is being read
     m_model = device.model;
     m_node = device.node;
     m_name = device.model.name;
     m_down = 0;
-    const HANDLE stop = m_hotPlug->stop.h;
+    const HANDLE stop = m_source->stop.h;
     const QPointer<PedalWatcher> watcher(this);
-    m_hotPlug->reader = std::thread([handle, stop, watcher] {
+    m_source->reader = std::thread([handle, stop, watcher] {
         Handle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
         char report[kReportBytes];
         for (;;) {
@@ -179,17 +157,7 @@ bool PedalWatcher::open(const PedalDevice& device) {
             }
             const QByteArray bytes(report, qsizetype(size));
             QMetaObject::invokeMethod(
-                watcher,
-                [watcher, bytes] {
-                    // Only the state of a device still being read counts.
-                    if (watcher->m_fd < 0)
-                        return;
-                    const auto down = pedalsDown(watcher->m_model.family, reportAsHidraw(bytes));
-                    if (down && *down != watcher->m_down) {
-                        watcher->m_down = *down;
-                        emit watcher->pedalsChanged(*down);
-                    }
-                },
+                watcher, [watcher, bytes] { watcher->takeReports({reportAsHidraw(bytes).toByteArray()}); },
                 Qt::QueuedConnection);
         }
     });
@@ -197,27 +165,7 @@ bool PedalWatcher::open(const PedalDevice& device) {
     return true;
 }
 
-void PedalWatcher::readReports() {}
-
-bool PedalWatcher::deviceGone() const {
-    return true;
-}
-
-void PedalWatcher::restAfterEmptyRead() {}
-
-void PedalWatcher::lose() {
-    if (m_fd < 0)
-        return;
+void PedalWatcher::closeDevice() {
     // The reader has stopped by itself, or stops now.
-    m_hotPlug->close();
-    m_fd = -1;
-    m_name.clear();
-    m_node.clear();
-    // A pedal held down while it went is up now: held playback pauses.
-    if (m_down != 0) {
-        m_down = 0;
-        emit pedalsChanged(0);
-    }
-    emit disconnected();
-    rescan();
+    m_source->close();
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -28,23 +31,35 @@ constexpr double kLatestTime = 9e15;
 
 QList<RecentRecording> mergedRecordings(const QList<RecentRecording>& earlier,
                                         const QList<RecentRecording>& later) {
-    QList<RecentRecording> merged;
+    // Each recording once, in the order first met, holding its latest entry; found by its path's
+    // hash, so that a file of many thousand entries costs no more than reading it.
+    QList<RecentRecording> each;
+    QHash<QString, qsizetype> slotOf;
+    slotOf.reserve(later.size() + earlier.size());
     const auto take = [&](const RecentRecording& entry) {
-        const auto same = std::find_if(merged.begin(), merged.end(),
-                                       [&](const RecentRecording& kept) { return kept.path == entry.path; });
-        if (same == merged.end())
-            merged.append(entry);
-        else if (entry.time > same->time)
-            *same = entry;
+        const auto slot = slotOf.constFind(entry.path);
+        if (slot == slotOf.constEnd()) {
+            slotOf.insert(entry.path, each.size());
+            each.append(entry);
+        } else if (entry.time > each[*slot].time) {
+            each[*slot] = entry;
+        }
     };
     for (const RecentRecording& entry : later)
         take(entry);
     for (const RecentRecording& entry : earlier)
         take(entry);
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const RecentRecording& a, const RecentRecording& b) { return a.time > b.time; });
-    if (merged.size() > kKeptRecordings)
-        merged.resize(kKeptRecordings);
+    // The newest kept, newest first; of the same time, the one met first.
+    std::vector<qsizetype> order(size_t(each.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto kept = order.begin() + std::min<qsizetype>(each.size(), kKeptRecordings);
+    std::partial_sort(order.begin(), kept, order.end(), [&](qsizetype a, qsizetype b) {
+        return each[a].time != each[b].time ? each[a].time > each[b].time : a < b;
+    });
+    QList<RecentRecording> merged;
+    merged.reserve(kept - order.begin());
+    for (auto at = order.begin(); at != kept; ++at)
+        merged.append(each[*at]);
     return merged;
 }
 
@@ -120,7 +135,14 @@ QString writeRecentRecordings(const QString& path, const QList<RecentRecording>&
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())
         QDir().mkpath(folder);
-    return writeWholeFile(path, recentRecordingsBytes(list));
+    // What is written is read again: the oldest entries go while it would be too large.
+    QList<RecentRecording> kept = list;
+    QByteArray bytes = recentRecordingsBytes(kept);
+    while (bytes.size() > kLargestRecentFileBytes && !kept.isEmpty()) {
+        kept.removeLast();
+        bytes = recentRecordingsBytes(kept);
+    }
+    return writeWholeFile(path, bytes);
 }
 
 QString recentItemText(const RecentRecording& recording, bool exists) {

@@ -36,13 +36,17 @@ QByteArray recentRecordingsBytes(const QList<RecentRecording>& list);
 // left out.
 QList<RecentRecording> recentRecordingsOf(const QByteArray& bytes);
 
-// The largest such file read: far beyond kKeptRecordings entries.
-inline constexpr qint64 kLargestRecentFileBytes = 4 * 1024 * 1024;
+// The largest such file read: kKeptRecordings entries with paths of some 5,000 bytes each (a
+// Linux path has at most 4,096). It is read on the window's thread at the start, at every
+// recording opened and for the menu: a larger file, not one of this program's, is read as none
+// rather than kept waiting for.
+inline constexpr qint64 kLargestRecentFileBytes = 256 * 1024;
 
 // The file's list; none where there is no such regular file or it cannot be read whole.
 QList<RecentRecording> readRecentRecordings(const QString& path);
 // Writes the list whole or not at all (a temporary file beside it replaces the file). The
-// reason of a failure; a null string when it worked.
+// reason of a failure; a null string when it worked. The oldest entries are left out where the
+// file would be larger than is read.
 QString writeRecentRecordings(const QString& path, const QList<RecentRecording>& list);
 
 // A menu item: the recording's name, a note when the file is gone, and its last position:

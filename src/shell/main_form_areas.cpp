@@ -18,6 +18,7 @@
 #include "pedal/pedal_watcher.h"
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"
+#include "playback/player_for_transcripts.h"
 #include "playback/player_strip.h"
 #include "playback/resume_commands.h"
 #include "playback/speed_spin_box.h"
@@ -70,7 +71,8 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     m_pedalWatcher = new PedalWatcher({}, this);
     m_editor = std::make_unique<EditorCommands>(EditorControls{Memo1, Label1, Edit3, Edit4}, showNotice,
                                                 [this] { return Label9Click(); });
-    TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, m_player.get(), showNotice);
+    TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, recordingPlayerOf(m_player.get()),
+                                          showNotice);
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
     // Set aside at once, under the recording loaded now: the next one may open right after.
     transcriptControls.replacing = [this] {

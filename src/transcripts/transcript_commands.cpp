@@ -1,7 +1,6 @@
 #include "transcripts/transcript_commands.h"
 
 #include "notices/notices.h"
-#include "playback/media_player.h"
 #include "transcripts/new_file.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_listing.h"
@@ -55,7 +54,7 @@ void TranscriptCommands::setFileChooser(ChooseFile chooser) {
 }
 
 QString TranscriptCommands::TranscriptFolderPath() const {
-    return ::TranscriptFolderPath(m_controls.player->url(), m_controls.pathRules);
+    return ::TranscriptFolderPath(m_controls.player.recording(), m_controls.pathRules);
 }
 
 QString TranscriptCommands::textAreaText() const {
@@ -69,8 +68,8 @@ QString TranscriptCommands::leaveUnsavedQuestion() {
 
 bool TranscriptCommands::replacesRecording(const QString& path) const {
     // A recording the player could not open has no text of its own: the text stays for the next.
-    const MediaPlayer* player = m_controls.player;
-    return !player->url().isEmpty() && path != player->url() && player->playState() != MediaPlayer::Undefined;
+    const QString recording = m_controls.player.recording();
+    return !recording.isEmpty() && path != recording && m_controls.player.holdsRecording();
 }
 
 void TranscriptCommands::openRecording() {
@@ -89,33 +88,22 @@ bool TranscriptCommands::openChosenRecording(const QString& path) {
 
 bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
     try {
-        MediaPlayer* player = m_controls.player;
+        const RecordingPlayer& player = m_controls.player;
         // The player opens a recording in the background; its answer decides what the typist is
-        // told. The window goes on answering while it comes.
+        // told. The window goes on answering while it comes; another recording opened meanwhile
+        // ends the wait.
         enum class Answer { None, Loaded, Failed } answer = Answer::None;
         QEventLoop waiting;
-        QObject::connect(player, &MediaPlayer::loaded, &waiting, [&] {
-            answer = Answer::Loaded;
+        player.watchAnswers(path, &waiting, [&](RecordingAnswer answered) {
+            if (answered != RecordingAnswer::Replaced)
+                answer = answered == RecordingAnswer::Loaded ? Answer::Loaded : Answer::Failed;
             waiting.quit();
-        });
-        // A refusal of the recording before is no answer about this one.
-        QObject::connect(player, &MediaPlayer::loadFailed, &waiting, [&](const QString& failed) {
-            if (failed != path)
-                return;
-            answer = Answer::Failed;
-            waiting.quit();
-        });
-        // Another recording opened meanwhile: this one's answer no longer matters.
-        QObject::connect(player, &MediaPlayer::recordingChanged, &waiting, [&](const QString& changed) {
-            if (changed != path)
-                waiting.quit();
         });
         // The text of the recording before is set aside while it still belongs to that one.
         const bool replacing = replacesRecording(path);
         if (replacing && m_controls.replacing)
             m_controls.replacing();
-        player->setUrl(path);
-        player->stop();
+        player.open(path);
         if (!m_controls.clockTimer->isActive())
             m_controls.clockTimer->start();
         if (answer == Answer::None) {
@@ -123,7 +111,7 @@ bool TranscriptCommands::openRecordingFile(const QString& path, bool announce) {
             waiting.exec();
         }
         // Another recording was opened while this one was awaited: that open tells its own outcome.
-        if (player->url() != path)
+        if (player.recording() != path)
             return false;
         if (answer != Answer::Loaded) {
             if (announce)
@@ -155,7 +143,7 @@ void TranscriptCommands::loadChosenFile() {
 
 void TranscriptCommands::save() {
     bool saved = false;
-    if (m_controls.player->url().isEmpty()) {
+    if (m_controls.player.recording().isEmpty()) {
         // Without a recording there is no transcript folder to save into.
         m_controls.notice(kNoRecording);
     } else {

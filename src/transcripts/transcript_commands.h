@@ -2,6 +2,7 @@
 
 #include "transcripts/dialog_folder.h"
 #include "transcripts/file_dialogs.h"
+#include "transcripts/recording_player.h"
 #include "transcripts/transcript_file.h"
 #include "transcripts/transcript_folder.h"
 
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class MediaPlayer;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -21,19 +21,19 @@ class UnsavedMark;
 // What the transcripts commands work with.
 struct TranscriptControls {
     TranscriptControls(QPlainTextEdit* memo, QListWidget* list, QLabel* savedLabel, QTimer* clockTimer,
-                       MediaPlayer* player, std::function<void(const QString&)> notice)
+                       RecordingPlayer player, std::function<void(const QString&)> notice)
         : memo(memo)
         , list(list)
         , savedLabel(savedLabel)
         , clockTimer(clockTimer)
-        , player(player)
+        , player(std::move(player))
         , notice(std::move(notice)) {}
 
-    QPlainTextEdit* memo; // Memo1, the text area
-    QListWidget* list;    // ListBox1, the transcript list
-    QLabel* savedLabel;   // Label17
-    QTimer* clockTimer;   // Timer1, switched on by opening a recording
-    MediaPlayer* player;  // holds the recording path as its URL
+    QPlainTextEdit* memo;   // Memo1, the text area
+    QListWidget* list;      // ListBox1, the transcript list
+    QLabel* savedLabel;     // Label17
+    QTimer* clockTimer;     // Timer1, switched on by opening a recording
+    RecordingPlayer player; // holds the recording path
     std::function<void(const QString&)> notice;
     // Empty: the real file dialogs, modal over the text area's window.
     ChooseFile chooseFile;

@@ -1,4 +1,4 @@
-#include "shell/screen_line_breaks.h"
+#include "notices/screen_line_breaks.h"
 
 QString screenLineBreaks(const QString& text) {
     QString shown;
