@@ -1,0 +1,451 @@
+// The times of the text: a time per character kept through edits, from the recogniser and from
+// typing, the characters that follow the voice, the times file and subtitles from a draft's times.
+#include "timing/text_times.h"
+#include "timing/typed_times.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A time per character: "d12" (the draft's, 0.12 s), "t30" (typed), "-" (none), each followed by
+// "*n" for n of them, separated by blanks.
+std::vector<CharTime> timesOf(const QString& notation) {
+    std::vector<CharTime> times;
+    for (const QString& word : notation.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = word.split(QLatin1Char('*'));
+        CharTime time;
+        if (parts[0] != QLatin1String("-"))
+            time = {Centis(parts[0].mid(1).toInt()),
+                    parts[0].startsWith(QLatin1Char('d')) ? TimeOrigin::Draft : TimeOrigin::Typed};
+        times.insert(times.end(), parts.size() > 1 ? size_t(parts[1].toInt()) : 1, time);
+    }
+    return times;
+}
+
+// The notation of times, equal neighbours written once with their count.
+QString notationOf(const std::vector<CharTime>& times) {
+    QStringList words;
+    for (size_t at = 0; at < times.size();) {
+        size_t next = at + 1;
+        while (next < times.size() && times[next] == times[at])
+            ++next;
+        const CharTime& t = times[at];
+        QString word = !t.has()
+                           ? QStringLiteral("-")
+                           : (t.origin == TimeOrigin::Draft ? QStringLiteral("d") : QStringLiteral("t")) +
+                                 QString::number(t.centis);
+        if (next - at > 1)
+            word += QStringLiteral("*%1").arg(next - at);
+        words << word;
+        at = next;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString canonical(const QString& notation) {
+    return notationOf(timesOf(notation));
+}
+
+QString notationOf(const TextTimes& times) {
+    return notationOf(times.slice(0, times.size()));
+}
+
+QString rangesText(const std::vector<PositionRange>& ranges) {
+    QStringList words;
+    for (const PositionRange& r : ranges)
+        words << QStringLiteral("%1-%2").arg(r.start).arg(r.end);
+    return words.join(QLatin1Char(' '));
+}
+
+QString timedText(const std::optional<TimedPosition>& found) {
+    if (!found)
+        return QStringLiteral("none");
+    return QStringLiteral("%1:%2").arg(found->position).arg(notationOf({found->time}));
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+Q_DECLARE_METATYPE(FollowMode)
+Q_DECLARE_METATYPE(Listening)
+
+class TimingRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void secondsKept_data();
+    void secondsKept();
+    void exactChanges_data();
+    void exactChanges();
+    void edits_data();
+    void edits();
+    void editsAgreeWithAPlainList_data();
+    void editsAgreeWithAPlainList();
+    void untimedTextCostsOnlyItsLength();
+    void timeAtOrBefore_data();
+    void timeAtOrBefore();
+    void following_data();
+    void following();
+    void typingTimes_data();
+    void typingTimes();
+    void typedCharacters_data();
+    void typedCharacters();
+};
+
+void TimingRulesTest::secondsKept_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("centis"); // -1: none
+
+    QTest::newRow("the start") << 0.0 << 0;
+    QTest::newRow("a hundredth that binary cannot hold") << 1.23 << 123;
+    QTest::newRow("rounded down, never later") << 1.999 << 199;
+    QTest::newRow("before the start") << -3.0 << 0;
+    QTest::newRow("beyond 99:59:59.99") << 400000.0 << int(kLatestCentis);
+    QTest::newRow("not a number") << kNaN << -1;
+}
+
+void TimingRulesTest::secondsKept() {
+    QFETCH(double, seconds);
+    QFETCH(int, centis);
+    QCOMPARE(centisOf(seconds).value_or(-1), centis);
+}
+
+void TimingRulesTest::exactChanges_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("change"); // "position removed added", or "none"
+
+    QTest::newRow("a key") << 5 << 0 << 1 << 10 << 11 << "5 0 1";
+    QTest::newRow("Backspace") << 4 << 1 << 0 << 10 << 9 << "4 1 0";
+    QTest::newRow("a selection typed over") << 2 << 3 << 1 << 10 << 8 << "2 3 1";
+    QTest::newRow("the whole text set: the closing paragraph mark counted")
+        << 0 << 11 << 6 << 10 << 5 << "0 10 5";
+    QTest::newRow("into an empty text, its mark counted") << 0 << 1 << 4 << 0 << 3 << "0 0 3";
+    QTest::newRow("beyond the text") << 12 << 0 << 1 << 10 << 11 << "none";
+    QTest::newRow("lengths that cannot be") << 3 << 0 << 1 << 10 << 5 << "none";
+}
+
+void TimingRulesTest::exactChanges() {
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(int, added);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, change);
+    const std::optional<TextChange> exact = exactChange(position, removed, added, before, after);
+    QCOMPARE(exact ? QStringLiteral("%1 %2 %3").arg(exact->position).arg(exact->removed).arg(exact->added)
+                   : QStringLiteral("none"),
+             change);
+}
+
+void TimingRulesTest::edits_data() {
+    QTest::addColumn<QString>("start");
+    // "position,removed,count,time" each, separated by ";"; a count of "=d5 d6" adds those times.
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<QString>("expected");
+
+    const QString draft = QStringLiteral("d100 d100 d130 - d200 d250");
+    QTest::newRow("typed inside a word: every other character keeps its time")
+        << draft << "2,0,1,d100"
+        << "d100 d100 d100 d130 - d200 d250";
+    QTest::newRow("deleted") << draft << "1,2,0,-"
+                             << "d100 - d200 d250";
+    QTest::newRow("replaced") << draft << "4,2,3,d200"
+                              << "d100 d100 d130 - d200 d200 d200";
+    QTest::newRow("pasted: no time") << draft << "3,0,4,-"
+                                     << "d100 d100 d130 - - - - - d200 d250";
+    QTest::newRow("typed, undone, redone: the same changes") << draft << "6,0,1,t900;6,1,0,-;6,0,1,t900"
+                                                             << "d100 d100 d130 - d200 d250 t900";
+    QTest::newRow("a deletion undone brings the characters back without a time") << draft << "0,2,0,-;0,0,2,-"
+                                                                                 << "- - d130 - d200 d250";
+    QTest::newRow("at both ends") << draft << "0,0,1,t5;7,0,1,t6"
+                                  << "t5 d100 d100 d130 - d200 d250 t6";
+    QTest::newRow("everything replaced by an untimed text") << draft << "0,6,3,-"
+                                                            << "- - -";
+    QTest::newRow("a draft put into a typed text") << "t10 t20 t30"
+                                                   << "1,0,=d500 d500 -"
+                                                   << "t10 d500 d500 - t20 t30";
+    QTest::newRow("times into an untimed text") << "-*3"
+                                                << "3,0,2,t40"
+                                                << "- - - t40 t40";
+    QTest::newRow("the times of a long text, edited far apart") << "d1*3000"
+                                                                << "2999,1,1,t2;0,1,0,-;1500,0,1,t3"
+                                                                << "d1*1500 t3 d1*1498 t2";
+    QTest::newRow("outside the text: nothing changes") << draft << "7,0,1,t5;5,2,0,-" << draft;
+    QTest::newRow("much cut away, then typed") << "d7*300000"
+                                               << "10,299980,0,-;5,0,1,t1"
+                                               << "d7*5 t1 d7*15";
+}
+
+void TimingRulesTest::edits() {
+    QFETCH(QString, start);
+    QFETCH(QString, edits);
+    QFETCH(QString, expected);
+    TextTimes times(timesOf(start));
+    for (const QString& edit : edits.split(QLatin1Char(';'))) {
+        const QStringList f = edit.split(QLatin1Char(','));
+        if (f[2].startsWith(QLatin1Char('='))) {
+            QVERIFY(times.replace(f[0].toLongLong(), f[1].toLongLong(), timesOf(f[2].mid(1))));
+        } else {
+            const std::vector<CharTime> added = timesOf(f[3]);
+            times.replace(f[0].toLongLong(), f[1].toLongLong(), f[2].toLongLong(), added[0]);
+        }
+    }
+    QCOMPARE(notationOf(times), canonical(expected));
+    const std::vector<CharTime> all = timesOf(expected);
+    QCOMPARE(times.size(), qsizetype(all.size()));
+    QCOMPARE(times.timedCount(),
+             std::count_if(all.begin(), all.end(), [](const CharTime& t) { return t.has(); }));
+    QCOMPARE(times.draftCount(), std::count_if(all.begin(), all.end(), [](const CharTime& t) {
+                 return t.has() && t.origin == TimeOrigin::Draft;
+             }));
+}
+
+void TimingRulesTest::editsAgreeWithAPlainList_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("largestEdit");
+
+    QTest::newRow("short text, small edits") << 1 << 50 << 5;
+    QTest::newRow("across many blocks, keys and pastes") << 2 << 5000 << 300;
+    QTest::newRow("large cuts and pastes") << 3 << 20000 << 15000;
+}
+
+// Random edits, the same on the times and on a plain list of them: every answer agrees.
+void TimingRulesTest::editsAgreeWithAPlainList() {
+    QFETCH(int, seed);
+    QFETCH(int, length);
+    QFETCH(int, largestEdit);
+    QRandomGenerator random{quint32(seed)};
+    const auto randomTime = [&] {
+        const int kind = random.bounded(4);
+        if (kind == 0)
+            return CharTime::none();
+        const Centis centis = Centis(random.bounded(2000));
+        return kind == 1 ? CharTime::typed(centis) : CharTime::draft(centis);
+    };
+    std::vector<CharTime> model(static_cast<size_t>(length));
+    for (CharTime& t : model)
+        t = randomTime();
+    TextTimes times(model);
+    for (int step = 0; step < 400; ++step) {
+        const qsizetype size = qsizetype(model.size());
+        const qsizetype position = random.bounded(int(size) + 1);
+        const qsizetype removed = random.bounded(int(std::min<qsizetype>(size - position, largestEdit)) + 1);
+        // The text stays near its length: edits add about what they take away.
+        std::vector<CharTime> added(size > 2 * length ? 0 : size_t(random.bounded(largestEdit + 1)));
+        const bool sameTime = random.bounded(2) == 0;
+        const CharTime one = randomTime();
+        for (CharTime& t : added)
+            t = sameTime ? one : randomTime();
+        if (sameTime)
+            QVERIFY(times.replace(position, removed, qsizetype(added.size()), one));
+        else
+            QVERIFY(times.replace(position, removed, added));
+        model.erase(model.begin() + position, model.begin() + position + removed);
+        model.insert(model.begin() + position, added.begin(), added.end());
+
+        QCOMPARE(times.size(), qsizetype(model.size()));
+        if (step % 20 == 0)
+            QCOMPARE(notationOf(times), notationOf(model));
+        const qsizetype probe = model.empty() ? 0 : random.bounded(int(model.size()));
+        for (const bool draftOnly : {false, true}) {
+            std::optional<TimedPosition> expected;
+            for (qsizetype at = std::min<qsizetype>(probe, qsizetype(model.size()) - 1); at >= 0; --at) {
+                const CharTime& t = model[size_t(at)];
+                if (t.has() && (!draftOnly || t.origin == TimeOrigin::Draft)) {
+                    expected = TimedPosition{at, t};
+                    break;
+                }
+            }
+            QCOMPARE(timedText(times.timeAtOrBefore(probe, draftOnly)), timedText(expected));
+        }
+        const Centis now = Centis(random.bounded(2100));
+        for (const FollowMode mode : {FollowMode::Draft, FollowMode::Every}) {
+            std::vector<PositionRange> expected;
+            for (qsizetype at = 0; at < qsizetype(model.size()); ++at) {
+                const CharTime& t = model[size_t(at)];
+                if (!t.has() || t.centis <= now - kFollowWindowCentis || t.centis > now ||
+                    (mode == FollowMode::Draft && t.origin != TimeOrigin::Draft))
+                    continue;
+                if (!expected.empty() && expected.back().end == at)
+                    ++expected.back().end;
+                else
+                    expected.push_back({at, at + 1});
+            }
+            QCOMPARE(rangesText(times.following(now, mode)), rangesText(expected));
+        }
+    }
+    QCOMPARE(notationOf(times), notationOf(model));
+}
+
+void TimingRulesTest::untimedTextCostsOnlyItsLength() {
+    TextTimes times(5'000'000);
+    QCOMPARE(times.memoryBytes(), qsizetype(0));
+    times.replace(100, 0, 1, CharTime::typed(5));
+    QVERIFY(times.memoryBytes() >= 4 * qsizetype(5'000'000));
+    QVERIFY(times.memoryBytes() < 5 * qsizetype(5'000'000));
+    // A transcript without times loaded over it: its times are gone, and so is their memory.
+    times.replace(0, times.size(), 4'000'000, CharTime::none());
+    QCOMPARE(times.memoryBytes(), qsizetype(0));
+    QCOMPARE(times.size(), qsizetype(4'000'000));
+    QCOMPARE(times.timeAtOrBefore(3'999'999), std::optional<TimedPosition>());
+}
+
+void TimingRulesTest::timeAtOrBefore_data() {
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("draftOnly");
+    QTest::addColumn<QString>("found"); // "position:time" or "none"
+
+    const QString text = QStringLiteral("- d100 d100 - - t300 d400");
+    QTest::newRow("its own time") << text << 2 << false << "2:d100";
+    QTest::newRow("the nearest timed character before") << text << 4 << false << "2:d100";
+    QTest::newRow("a typed one counts") << text << 5 << false << "5:t300";
+    QTest::newRow("the draft's only") << text << 5 << true << "2:d100";
+    QTest::newRow("nothing timed before") << text << 0 << false << "none";
+    QTest::newRow("at the end of the text: the last character's") << text << 7 << false << "6:d400";
+    QTest::newRow("over a long stretch without times") << "d5 -*5000" << 4999 << false << "0:d5";
+    QTest::newRow("the last character before an untimed stretch")
+        << "-*1023 d7 -*2000" << 3000 << false << "1023:d7";
+    QTest::newRow("a typed text with no draft, draft asked for") << "t5*3000" << 2999 << true << "none";
+    QTest::newRow("an untimed text") << "-*10" << 9 << false << "none";
+    QTest::newRow("an empty text") << "" << 0 << false << "none";
+}
+
+void TimingRulesTest::timeAtOrBefore() {
+    QFETCH(QString, times);
+    QFETCH(int, position);
+    QFETCH(bool, draftOnly);
+    QFETCH(QString, found);
+    QCOMPARE(timedText(TextTimes(timesOf(times)).timeAtOrBefore(position, draftOnly)), found);
+}
+
+void TimingRulesTest::following_data() {
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QString>("edits"); // "position,removed,count,time" each, before the question
+    QTest::addColumn<int>("now");
+    QTest::addColumn<FollowMode>("mode");
+    QTest::addColumn<QString>("ranges");
+
+    const QString draft = QStringLiteral("d100 d100 d120 - d150 d170 d200 t160 t160");
+    QTest::newRow("said within the last 0.3 s, neighbours joined")
+        << draft << "" << 120 << FollowMode::Draft << "0-3";
+    QTest::newRow("exactly 0.3 s ago is past; now is in") << draft << "" << 200 << FollowMode::Draft << "6-7";
+    QTest::newRow("every timed character") << draft << "" << 170 << FollowMode::Every << "4-6 7-9";
+    QTest::newRow("the draft's only") << draft << "" << 170 << FollowMode::Draft << "4-6";
+    QTest::newRow("nothing") << draft << "" << 170 << FollowMode::Nothing << "";
+    QTest::newRow("before anything was said") << draft << "" << 50 << FollowMode::Every << "";
+    QTest::newRow("a correction typed far from its time")
+        << "d100*2000 d5000*2000"
+        << "3000,0,1,d100" << 110 << FollowMode::Draft << "0-2000 3000-3001";
+    QTest::newRow("a draft pasted into the middle of another's times")
+        << "d6000*3000"
+        << "1500,0,=d100 d110 d120" << 120 << FollowMode::Draft << "1500-1503";
+    QTest::newRow("after edits on both sides of a block's end")
+        << "d10*1030"
+        << "1020,5,0,-;1000,0,2,d40" << 40 << FollowMode::Draft << "1000-1002";
+    QTest::newRow("after edits on both sides of a block's end, the others")
+        << "d10*1030"
+        << "1020,5,0,-;1000,0,2,d40" << 30 << FollowMode::Draft << "0-1000 1002-1027";
+}
+
+void TimingRulesTest::following() {
+    QFETCH(QString, times);
+    QFETCH(QString, edits);
+    QFETCH(int, now);
+    QFETCH(FollowMode, mode);
+    QFETCH(QString, ranges);
+    TextTimes text(timesOf(times));
+    for (const QString& edit : edits.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList f = edit.split(QLatin1Char(','));
+        if (f[2].startsWith(QLatin1Char('=')))
+            QVERIFY(text.replace(f[0].toLongLong(), f[1].toLongLong(), timesOf(f[2].mid(1))));
+        else
+            QVERIFY(text.replace(f[0].toLongLong(), f[1].toLongLong(), f[2].toLongLong(), timesOf(f[3])[0]));
+    }
+    QCOMPARE(rangesText(text.following(now, mode)), ranges);
+}
+
+void TimingRulesTest::typingTimes_data() {
+    QTest::addColumn<Listening>("listening");
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("lag");
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("playing: the position less the lag") << Listening::Playing << 10.0 << 2.0 << "t800";
+    QTest::newRow("paused: the pause's position less the lag") << Listening::Paused << 61.5 << 2.0 << "t5950";
+    QTest::newRow("a lag of its own") << Listening::Playing << 10.0 << 3.5 << "t650";
+    QTest::newRow("no lag") << Listening::Playing << 10.0 << 0.0 << "t1000";
+    QTest::newRow("never before the start") << Listening::Playing << 1.0 << 2.0 << "t0";
+    QTest::newRow("no recording open") << Listening::NoRecording << 10.0 << 2.0 << "-";
+    QTest::newRow("a position that is no number") << Listening::Playing << kNaN << 2.0 << "-";
+}
+
+void TimingRulesTest::typingTimes() {
+    QFETCH(Listening, listening);
+    QFETCH(double, position);
+    QFETCH(double, lag);
+    QFETCH(QString, time);
+    QCOMPARE(notationOf({typingTime(listening, position, lag)}), time);
+}
+
+void TimingRulesTest::typedCharacters_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("lineStart");
+    QTest::addColumn<QString>("typing");
+    QTest::addColumn<QString>("time");
+
+    // "-00:00:01-你好，世界\n" then a typed line: a mark, words, a comma, a break.
+    const QString text = QStringLiteral("-*10 d100 d120 - d150 d170 - t900 t910");
+    QTest::newRow("over a draft's character: its time") << text << 11 << 1 << 0 << "t2000"
+                                                        << "d120";
+    QTest::newRow("over a comma and a word: the first timed one's") << text << 12 << 2 << 0 << "t2000"
+                                                                    << "d150";
+    QTest::newRow("inside a draft's word: the one it follows") << text << 11 << 0 << 0 << "t2000"
+                                                               << "d100";
+    QTest::newRow("after a comma: the draft's character before it") << text << 13 << 0 << 0 << "t2000"
+                                                                    << "d120";
+    QTest::newRow("at the end of a draft's line") << text << 15 << 0 << 0 << "t2000"
+                                                  << "d170";
+    QTest::newRow("after the time mark, before the words: typing's time") << text << 10 << 0 << 0 << "t2000"
+                                                                          << "t2000";
+    QTest::newRow("on the next line: the line above is not followed") << text << 16 << 0 << 16 << "t2000"
+                                                                      << "t2000";
+    QTest::newRow("after typed characters: typing's time") << text << 18 << 0 << 16 << "t2000"
+                                                           << "t2000";
+    QTest::newRow("over a typed character: its time") << text << 16 << 1 << 16 << "t2000"
+                                                      << "t900";
+    QTest::newRow("no recording, inside the draft: still its time") << text << 11 << 0 << 0 << "-"
+                                                                    << "d100";
+    QTest::newRow("no recording, a new line: none") << text << 16 << 0 << 16 << "-"
+                                                    << "-";
+    QTest::newRow("over untimed characters: the one it follows") << text << 15 << 1 << 0 << "t2000"
+                                                                 << "d170";
+    QTest::newRow("an untimed text") << "-*20" << 5 << 3 << 0 << "t300"
+                                     << "t300";
+}
+
+void TimingRulesTest::typedCharacters() {
+    QFETCH(QString, before);
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(int, lineStart);
+    QFETCH(QString, typing);
+    QFETCH(QString, time);
+    const TextTimes times(timesOf(before));
+    QCOMPARE(notationOf({typedCharacterTime(times, position, removed, lineStart, timesOf(typing)[0])}), time);
+}
+
+QTEST_APPLESS_MAIN(TimingRulesTest)
+#include "timing_rules_test.moc"
