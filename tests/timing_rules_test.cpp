@@ -1,5 +1,7 @@
 // The times of the text: a time per character kept through edits, from the recogniser and from
 // typing, the characters that follow the voice, the times file and subtitles from a draft's times.
+#include "recognition/recognition_draft.h"
+#include "timing/recognised_times.h"
 #include "timing/text_times.h"
 #include "timing/typed_times.h"
 
@@ -67,6 +69,16 @@ QString timedText(const std::optional<TimedPosition>& found) {
     return QStringLiteral("%1:%2").arg(found->position).arg(notationOf({found->time}));
 }
 
+// "你@0.2|好@0.5": tokens and their starts.
+std::vector<RecognisedToken> tokensOf(const QString& notation) {
+    std::vector<RecognisedToken> tokens;
+    for (const QString& token : notation.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype at = token.lastIndexOf(QLatin1Char('@'));
+        tokens.push_back({token.left(at), token.mid(at + 1).toDouble()});
+    }
+    return tokens;
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
@@ -95,6 +107,12 @@ private slots:
     void typingTimes();
     void typedCharacters_data();
     void typedCharacters();
+    void recognised_data();
+    void recognised();
+    void draftParagraphs_data();
+    void draftParagraphs();
+    void draftInsertions_data();
+    void draftInsertions();
 };
 
 void TimingRulesTest::secondsKept_data() {
@@ -445,6 +463,142 @@ void TimingRulesTest::typedCharacters() {
     QFETCH(QString, time);
     const TextTimes times(timesOf(before));
     QCOMPARE(notationOf({typedCharacterTime(times, position, removed, lineStart, timesOf(typing)[0])}), time);
+}
+
+void TimingRulesTest::recognised_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tokens");
+    QTest::addColumn<QString>("times");
+
+    QTest::newRow("a token a character, the segment's start added") << 10.0 << "你好"
+                                                                    << "你@0.2|好@0.5"
+                                                                    << "d1020 d1050";
+    QTest::newRow("a word's characters share its start") << 0.0 << "你好世界"
+                                                         << "你好@0.1|世界@0.6"
+                                                         << "d10 d10 d60 d60";
+    QTest::newRow("punctuation and blanks have none") << 0.0 << "你好， 世界。"
+                                                      << "你@0|好@0.2|，@0.3|世@0.5|界@0.7|。@0.8"
+                                                      << "d0 d20 - - d50 d70 -";
+    QTest::newRow("a number written in digits") << 1.0 << "2024年"
+                                                << "二@0|零@0.2|二@0.4|四@0.6|年@0.8"
+                                                << "d100 d120 d140 d160 d180";
+    QTest::newRow("words normalised away: never a later time") << 0.0 << "50%"
+                                                               << "百@1|分@1.2|之@1.4|五@1.6|十@1.8"
+                                                               << "d160 d160 -";
+    QTest::newRow("a character that no token matches: the one before's") << 0.0 << "你呀好"
+                                                                         << "你@0.1|好@0.4"
+                                                                         << "d10 d10 d40";
+    QTest::newRow("nothing matched yet: the segment's start") << 3.0 << "嗯好"
+                                                              << "好@0.5"
+                                                              << "d300 d350";
+    QTest::newRow("word pieces of a BPE model") << 0.0 << "Hello world"
+                                                << "▁HE@0.1|LLO@0.3|▁WORLD@0.6"
+                                                << "d10 d10 d30 d30 d30 - d60*5";
+    QTest::newRow("continuation marks") << 0.0 << "hello"
+                                        << "hel@@@0.1|lo@0.2"
+                                        << "d10*3 d20*2";
+    QTest::newRow("the library's own tokens stand for no character") << 0.0 << "好"
+                                                                     << "<|zh|>@0|<|NEUTRAL|>@0|好@0.3"
+                                                                     << "d30";
+    QTest::newRow("full-width letters and digits") << 0.0 << "ＡＢ１"
+                                                   << "ab@0.2|一@0.4"
+                                                   << "d20 d20 d40";
+    QTest::newRow("a like character far ahead is not taken")
+        << 0.0 << "甲乙"
+        << QStringLiteral("甲@0|") + QStringLiteral("丙@1|").repeated(16) + QStringLiteral("乙@5") << "d0 d0";
+    QTest::newRow("a token before its segment's start") << 2.0 << "好"
+                                                        << "好@-0.5"
+                                                        << "d200";
+    QTest::newRow("no tokens") << 2.0 << "你好。"
+                               << ""
+                               << "d200 d200 -";
+    QTest::newRow("a start that is no number") << kNaN << "你好"
+                                               << "你@0|好@0.1"
+                                               << "- -";
+}
+
+void TimingRulesTest::recognised() {
+    QFETCH(double, start);
+    QFETCH(QString, text);
+    QFETCH(QString, tokens);
+    QFETCH(QString, times);
+    const std::vector<CharTime> heard = recognisedTimes(start, text, tokensOf(tokens));
+    QCOMPARE(qsizetype(heard.size()), text.size());
+    QCOMPARE(notationOf(heard), canonical(times));
+}
+
+void TimingRulesTest::draftParagraphs_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tokens");
+    QTest::addColumn<QString>("times");
+
+    QTest::newRow("the mark has none, the words theirs") << 83.0 << "你好。"
+                                                         << "你@0.1|好@0.3"
+                                                         << "-*10 d8310 d8330 -";
+    QTest::newRow("blanks trimmed at both ends") << 0.0 << "  好 "
+                                                 << "好@0.5"
+                                                 << "-*10 d50";
+    QTest::newRow("past a hundred hours the mark is longer") << 360000.0 << "好"
+                                                             << "好@0"
+                                                             << "-*11 d" + QString::number(kLatestCentis);
+    QTest::newRow("no words: no paragraph") << 5.0 << "  "
+                                            << ""
+                                            << "";
+}
+
+void TimingRulesTest::draftParagraphs() {
+    QFETCH(double, start);
+    QFETCH(QString, text);
+    QFETCH(QString, tokens);
+    QFETCH(QString, times);
+    const RecognisedSegment segment{start, text};
+    const std::vector<CharTime> paragraph = draftParagraphTimes(segment, tokensOf(tokens));
+    QCOMPARE(qsizetype(paragraph.size()), draftParagraph(segment).size());
+    QCOMPARE(notationOf(paragraph), canonical(times));
+}
+
+void TimingRulesTest::draftInsertions_data() {
+    QTest::addColumn<QStringList>("paragraphs"); // each paragraph's times
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("times");
+
+    const QStringList two{"- d1 d2", "- d5"};
+    QTest::newRow("into an empty text") << two << ""
+                                        << ""
+                                        << "- d1 d2 - - d5";
+    QTest::newRow("inside a line: breaks around") << two << "x"
+                                                  << "y"
+                                                  << "- - d1 d2 - - d5 -";
+    QTest::newRow("at a line's start") << two << "\n"
+                                       << "y"
+                                       << "- d1 d2 - - d5 -";
+    QTest::newRow("nothing recognised") << QStringList{} << "x"
+                                        << "y"
+                                        << "";
+    QTest::newRow("empty paragraphs still have their breaks") << QStringList{"", ""} << ""
+                                                              << ""
+                                                              << "-";
+}
+
+void TimingRulesTest::draftInsertions() {
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, times);
+    std::vector<std::vector<CharTime>> each;
+    QStringList texts;
+    for (const QString& p : paragraphs) {
+        each.push_back(timesOf(p));
+        texts << QString(qsizetype(each.back().size()), QLatin1Char('x'));
+    }
+    const QChar b = before.isEmpty() ? QChar() : before[0];
+    const QChar a = after.isEmpty() ? QChar() : after[0];
+    const std::vector<CharTime> inserted = draftInsertionTimes(each, b, a);
+    QCOMPARE(qsizetype(inserted.size()), draftInsertion(texts, b, a).size());
+    QCOMPARE(notationOf(inserted), canonical(times));
 }
 
 QTEST_APPLESS_MAIN(TimingRulesTest)
