@@ -1,11 +1,18 @@
 // The times of the text: a time per character kept through edits, from the recogniser and from
 // typing, the characters that follow the voice, the times file and subtitles from a draft's times.
 #include "recognition/recognition_draft.h"
+#include "timing/line_matching.h"
 #include "timing/recognised_times.h"
 #include "timing/text_times.h"
+#include "timing/times_file.h"
 #include "timing/typed_times.h"
+#include "transcripts/new_file.h"
+#include "transcripts/temporary_name.h"
+#include "transcripts/transcript_file.h"
+#include "transcripts/transcript_listing.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -79,10 +86,24 @@ std::vector<RecognisedToken> tokensOf(const QString& notation) {
     return tokens;
 }
 
+// FNV-1a 64, as the times file hashes its lines and itself.
+quint64 fnv(QByteArrayView bytes) {
+    quint64 hash = 0xcbf29ce484222325ull;
+    for (const char byte : bytes)
+        hash = (hash ^ quint8(byte)) * 0x100000001b3ull;
+    return hash;
+}
+
+// A times file's body with its own end line, as the program would end it.
+QByteArray withEnd(const QByteArray& body) {
+    return body + "end " + QByteArray::number(fnv(body), 16).rightJustified(16, '0') + "\n";
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
+Q_DECLARE_METATYPE(TimesFileProblem)
 Q_DECLARE_METATYPE(FollowMode)
 Q_DECLARE_METATYPE(Listening)
 
@@ -113,6 +134,18 @@ private slots:
     void draftParagraphs();
     void draftInsertions_data();
     void draftInsertions();
+    void timesFileNames_data();
+    void timesFileNames();
+    void timesFileBesideTranscripts();
+    void timesFileLayout();
+    void timesFileRoundTrip_data();
+    void timesFileRoundTrip();
+    void changedOutside_data();
+    void changedOutside();
+    void lineMatching_data();
+    void lineMatching();
+    void problemFiles_data();
+    void problemFiles();
 };
 
 void TimingRulesTest::secondsKept_data() {
@@ -599,6 +632,245 @@ void TimingRulesTest::draftInsertions() {
     const std::vector<CharTime> inserted = draftInsertionTimes(each, b, a);
     QCOMPARE(qsizetype(inserted.size()), draftInsertion(texts, b, a).size());
     QCOMPARE(notationOf(inserted), canonical(times));
+}
+
+void TimingRulesTest::timesFileNames_data() {
+    QTest::addColumn<QString>("transcript");
+    QTest::addColumn<QString>("times");
+
+    QTest::newRow("a saved transcript") << "20240305143007.txt"
+                                        << "20240305143007.txt.times";
+    QTest::newRow("a transcript of another name") << "访谈 第一段.TXT"
+                                                  << "访谈 第一段.TXT.times";
+    const QString longName = QString(83, QChar(u'长')) + QStringLiteral(".txt"); // 253 bytes
+    QTest::newRow("a long name is cut to fit")
+        << longName << QString(83, QChar(u'长')) + QStringLiteral(".times");
+}
+
+void TimingRulesTest::timesFileNames() {
+    QFETCH(QString, transcript);
+    QFETCH(QString, times);
+    const QString name = timesFileName(transcript);
+    QCOMPARE(name, times);
+    QVERIFY(name.toUtf8().size() <= kLongestFileName);
+    // Neither a transcript, nor a save's leftover, nor listed; nor is the temporary file of its write.
+    for (const QString& each : {name, name + QStringLiteral(".AbCdEf")}) {
+        QVERIFY(!isTranscriptFileName(each));
+        QVERIFY(!isLeftoverOfASave(each));
+        QVERIFY(!each.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive));
+    }
+    QCOMPARE(timesFilePath(QStringLiteral("/录音/访谈/") + transcript),
+             QStringLiteral("/录音/访谈/") + times);
+}
+
+// Written beside transcripts as the program writes its files, the times file is never listed as one
+// and never cleaned away as a leftover.
+void TimingRulesTest::timesFileBesideTranscripts() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("访谈 录音"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString transcript = QDir(folder).filePath(QStringLiteral("20240305143007.txt"));
+    writeTranscriptFile(transcript, encodeTranscript(QStringLiteral("你好")));
+    const FileWrite written =
+        replaceWithFile(timesFilePath(transcript), timesFileBytes("你好", TextTimes(2), {}));
+    QVERIFY(written.ok());
+    QCOMPARE(transcriptNamesIn(folder), QStringList{"20240305143007.txt"});
+    QCOMPARE(removeLeftoversOfSaves(folder, QDateTime::currentDateTime().addDays(1)), 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"20240305143007.txt", "20240305143007.txt.times"}));
+}
+
+void TimingRulesTest::timesFileLayout() {
+    // FNV-1a 64 of "a" and of "" are the algorithm's published test values.
+    TextTimes times(timesOf("d100 d50"));
+    const QByteArray bytes = timesFileBytes(QStringLiteral("a\n"), times, 4500);
+    const QByteArray body = "TAVRILO-TIMES 1\nchecked 4500\naf63dc4c8601ec8c d100 d-50\ncbf29ce484222325\n";
+    QCOMPARE(bytes, withEnd(body));
+
+    const QByteArray runs =
+        timesFileBytes(QStringLiteral("甲乙丙丁戊己"), TextTimes(timesOf("- - d1200 d1215 d1215 t1175")), {});
+    QVERIFY2(runs.contains(" 2n d1200 2d15 t-40\nend "), runs.constData());
+    QVERIFY(runs.startsWith("TAVRILO-TIMES 1\nchecked none\n"));
+}
+
+void TimingRulesTest::timesFileRoundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<int>("checked"); // -1: none
+
+    QTest::newRow("a draft with marks and breaks")
+        << QStringLiteral("-00:00:01-你好。\n-00:00:03-世界") << "-*10 d100 d120 - - -*10 d300 d310" << 310;
+    QTest::newRow("typed times on a line's break") << QStringLiteral("甲\n乙\n") << "t5 t6 t7 t8" << -1;
+    QTest::newRow("no times at all") << QStringLiteral("甲\n\n乙") << "-*4" << 0;
+    QTest::newRow("the same line twice, each its own times")
+        << QStringLiteral("嗯。\n嗯。") << "d1 - - d900 -" << -1;
+    QTest::newRow("an empty text") << QString() << "" << -1;
+    QTest::newRow("lone halves of a pair and a pair")
+        << QString(QChar(0xD800)) + QStringLiteral("\n😀") << "t1 - d2 d2" << -1;
+    QTest::newRow("times far apart, later and earlier")
+        << QStringLiteral("一二三") << "d" + QString::number(kLatestCentis) + " d0 t17" << int(kLatestCentis);
+}
+
+void TimingRulesTest::timesFileRoundTrip() {
+    QFETCH(QString, text);
+    QFETCH(QString, times);
+    QFETCH(int, checked);
+    const TextTimes kept(timesOf(times));
+    QCOMPARE(kept.size(), text.size());
+    const std::optional<Centis> furthest = checked < 0 ? std::nullopt : std::optional<Centis>(checked);
+    const TimesRead read = readTimesFile(timesFileBytes(text, kept, furthest), text);
+    QCOMPARE(read.problem, TimesFileProblem::None);
+    QCOMPARE(notationOf(read.times), notationOf(kept));
+    QCOMPARE(read.checked, furthest);
+    QCOMPARE(read.linesLost, qsizetype(0));
+}
+
+void TimingRulesTest::changedOutside_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("lost");
+
+    const QString text = QStringLiteral("甲甲\n乙乙\n丙丙");
+    const QString times = QStringLiteral("d1 d2 - d3 d4 - d5 d6");
+    QTest::newRow("unchanged") << text << times << text << times << 3 << 0;
+    QTest::newRow("a word changed: only its line loses its times")
+        << text << times << QStringLiteral("甲甲\n乙丁\n丙丙") << "d1 d2 - - - - d5 d6" << 2 << 1;
+    QTest::newRow("a line inserted") << text << times << QStringLiteral("甲甲\n新\n乙乙\n丙丙")
+                                     << "d1 d2 - - - d3 d4 - d5 d6" << 3 << 0;
+    QTest::newRow("a line removed") << text << times << QStringLiteral("甲甲\n丙丙") << "d1 d2 - d5 d6" << 2
+                                    << 1;
+    QTest::newRow("a line duplicated: the copy has none")
+        << text << times << QStringLiteral("甲甲\n乙乙\n丙丙\n乙乙") << "d1 d2 - d3 d4 - d5 d6 - - -" << 3
+        << 0;
+    QTest::newRow("two lines swapped: one keeps its own, never the other's")
+        << text << times << QStringLiteral("甲甲\n丙丙\n乙乙") << "d1 d2 - - - - d3 d4" << 2 << 1;
+    QTest::newRow("a repeated line removed: the others keep theirs in order")
+        << QStringLiteral("嗯\n甲\n嗯\n乙\n嗯") << "d1 - d2 - d3 - d4 - d5"
+        << QStringLiteral("嗯\n甲\n乙\n嗯") << "d1 - d2 - d4 - d5" << 4 << 1;
+    QTest::newRow("a break added at the end")
+        << text << times << text + QStringLiteral("\n") << times + QStringLiteral(" -") << 3 << 0;
+    QTest::newRow("the last break taken away: its line keeps the rest")
+        << QStringLiteral("甲\n乙\n") << "d1 t2 d3 t4" << QStringLiteral("甲\n乙") << "d1 t2 d3" << 2 << 0;
+    QTest::newRow("another text altogether")
+        << text << times << QStringLiteral("别的\n文字") << "-*5" << 0 << 3;
+    QTest::newRow("emptied") << text << times << QString() << "" << 0 << 3;
+}
+
+void TimingRulesTest::changedOutside() {
+    QFETCH(QString, text);
+    QFETCH(QString, times);
+    QFETCH(QString, changed);
+    QFETCH(QString, expected);
+    QFETCH(int, kept);
+    QFETCH(int, lost);
+    const QByteArray bytes = timesFileBytes(text, TextTimes(timesOf(times)), {});
+    const TimesRead read = readTimesFile(bytes, changed);
+    QCOMPARE(read.problem, TimesFileProblem::None);
+    QCOMPARE(read.times.size(), changed.size());
+    QCOMPARE(notationOf(read.times), canonical(expected));
+    QCOMPARE(read.linesKept, qsizetype(kept));
+    QCOMPARE(read.linesLost, qsizetype(lost));
+}
+
+void TimingRulesTest::lineMatching_data() {
+    QTest::addColumn<QString>("before"); // a letter a line
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("matched"); // for each line of after: its line in before, or "-"
+
+    QTest::newRow("the same") << "abc"
+                              << "abc"
+                              << "0 1 2";
+    QTest::newRow("one changed in the middle") << "abcde"
+                                               << "abxde"
+                                               << "0 1 - 3 4";
+    QTest::newRow("inserted and removed") << "abcdef"
+                                          << "xabdefy"
+                                          << "- 0 1 3 4 5 -";
+    QTest::newRow("moved: the longer order wins") << "abcdef"
+                                                  << "bcdefa"
+                                                  << "1 2 3 4 5 -";
+    QTest::newRow("a repeated line cut from the middle") << "axaxbxa"
+                                                         << "axbxa"
+                                                         << "0 1 4 5 6";
+    QTest::newRow("repeated lines that moved stay unmatched") << "abab"
+                                                              << "baba"
+                                                              << "- - - -";
+    QTest::newRow("nothing alike") << "abc"
+                                   << "xyz"
+                                   << "- - -";
+    QTest::newRow("nothing before") << ""
+                                    << "ab"
+                                    << "- -";
+}
+
+void TimingRulesTest::lineMatching() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, matched);
+    const auto hashes = [](const QString& lines) {
+        std::vector<quint64> each;
+        for (const QChar c : lines)
+            each.push_back(c.unicode());
+        return each;
+    };
+    QStringList found;
+    for (const qsizetype line : matchedLines(hashes(before), hashes(after)))
+        found << (line < 0 ? QStringLiteral("-") : QString::number(line));
+    QCOMPARE(found.join(QLatin1Char(' ')), matched);
+}
+
+void TimingRulesTest::problemFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TimesFileProblem>("problem");
+
+    const QString text = QStringLiteral("a\n");
+    const QByteArray good = timesFileBytes(text, TextTimes(timesOf("d100 d50")), 4500);
+    const QByteArray body = "TAVRILO-TIMES 1\nchecked 4500\naf63dc4c8601ec8c d100 d-50\ncbf29ce484222325\n";
+    QCOMPARE(good, withEnd(body)); // what the rows below change
+
+    QTest::newRow("empty") << QByteArray() << TimesFileProblem::Foreign;
+    QTest::newRow("a transcript") << QByteArray("\xC4\xE3\xBA\xC3") << TimesFileProblem::Foreign;
+    QTest::newRow("a later version") << withEnd("TAVRILO-TIMES 2\nwhatever comes\n")
+                                     << TimesFileProblem::Newer;
+    QTest::newRow("no version") << withEnd("TAVRILO-TIMES x\n") << TimesFileProblem::Damaged;
+    QTest::newRow("cut short") << good.left(good.size() - 10) << TimesFileProblem::Damaged;
+    QTest::newRow("cut before its end line") << body << TimesFileProblem::Damaged;
+    QTest::newRow("a byte changed") << QByteArray(good).replace("d100", "d101") << TimesFileProblem::Damaged;
+    QTest::newRow("bytes after its end") << good + "x" << TimesFileProblem::Damaged;
+    QTest::newRow("line ends of another system")
+        << withEnd(QByteArray(body).replace("\n", "\r\n")) << TimesFileProblem::Damaged;
+    const auto changed = [&](const char* from, const char* to) {
+        return withEnd(QByteArray(body).replace(from, to));
+    };
+    QTest::newRow("a run of another kind") << changed(" d-50", " x5") << TimesFileProblem::Damaged;
+    QTest::newRow("a count of one written") << changed(" d-50", " 1d-50") << TimesFileProblem::Damaged;
+    QTest::newRow("a time before the start") << changed(" d-50", " d-150") << TimesFileProblem::Damaged;
+    QTest::newRow("a time past the latest") << changed(" d100", " d360000000") << TimesFileProblem::Damaged;
+    QTest::newRow("a number too long") << changed(" d100", " d1000000000000") << TimesFileProblem::Damaged;
+    QTest::newRow("a time missing") << changed(" d-50", " d") << TimesFileProblem::Damaged;
+    QTest::newRow("two blanks") << changed(" d-50", "  d-50") << TimesFileProblem::Damaged;
+    QTest::newRow("a hash in capitals") << changed("af63dc", "AF63DC") << TimesFileProblem::Damaged;
+    QTest::newRow("a hash cut short") << changed("cbf29ce484222325", "cbf29") << TimesFileProblem::Damaged;
+    QTest::newRow("no checked line") << changed("checked 4500\n", "") << TimesFileProblem::Damaged;
+    QTest::newRow("checked past the latest") << changed("4500", "99999999999") << TimesFileProblem::Damaged;
+    QTest::newRow("more characters than any text")
+        << changed(" d-50", " 2000000000n 2000000000n") << TimesFileProblem::Damaged;
+}
+
+void TimingRulesTest::problemFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TimesFileProblem, problem);
+    const QString text = QStringLiteral("a\n");
+    const TimesRead read = readTimesFile(bytes, text);
+    QCOMPARE(read.problem, problem);
+    QCOMPARE(read.times.size(), text.size());
+    QCOMPARE(read.times.timedCount(), qsizetype(0));
+    QCOMPARE(read.checked, std::optional<Centis>());
+    QVERIFY(!timesFileNote(problem).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TimingRulesTest)
