@@ -4,6 +4,7 @@
 #include "timing/line_matching.h"
 #include "timing/recognised_times.h"
 #include "timing/text_times.h"
+#include "timing/timed_cues.h"
 #include "timing/times_file.h"
 #include "timing/typed_times.h"
 #include "transcripts/new_file.h"
@@ -86,6 +87,13 @@ std::vector<RecognisedToken> tokensOf(const QString& notation) {
     return tokens;
 }
 
+QString cuesText(const SubtitleCueList& list) {
+    QStringList cues;
+    for (const SubtitleCue& cue : list.cues)
+        cues << QStringLiteral("%1-%2 %3").arg(cue.startMs).arg(cue.endMs).arg(cue.text);
+    return cues.join(QStringLiteral(" | ")) + QStringLiteral(" (past %1)").arg(list.pastTheEnd);
+}
+
 // FNV-1a 64, as the times file hashes its lines and itself.
 quint64 fnv(QByteArrayView bytes) {
     quint64 hash = 0xcbf29ce484222325ull;
@@ -146,6 +154,8 @@ private slots:
     void lineMatching();
     void problemFiles_data();
     void problemFiles();
+    void subtitleCues_data();
+    void subtitleCues();
 };
 
 void TimingRulesTest::secondsKept_data() {
@@ -871,6 +881,65 @@ void TimingRulesTest::problemFiles() {
     QCOMPARE(read.times.timedCount(), qsizetype(0));
     QCOMPARE(read.checked, std::optional<Centis>());
     QVERIFY(!timesFileNote(problem).isEmpty());
+}
+
+void TimingRulesTest::subtitleCues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<qint64>("recordingMs");
+    QTest::addColumn<QString>("cues");
+
+    QTest::newRow("a cue a sentence, marks left out, each until the next or a second")
+        << QStringLiteral("-00:00:01-你好。再见。") << "-*10 d100 d120 - d300 d320 -" << qint64(0)
+        << "1000-2000 你好。 | 3000-4000 再见。 (past 0)";
+    QTest::newRow("a long last word: half a second after it")
+        << QStringLiteral("一二三四") << "d100 d140 d180 d220" << qint64(0) << "1000-2700 一二三四 (past 0)";
+    QTest::newRow("a line is a cue's end too") << QStringLiteral("你好\n再见") << "d100 d110 - d500 d510"
+                                               << qint64(0) << "1000-2000 你好 | 5000-6000 再见 (past 0)";
+    QTest::newRow("the quote closing a sentence stays with it")
+        << QStringLiteral("他说：“好。”然后") << "d0 d10 - - d20 - - d40 d50" << qint64(0)
+        << "0-400 他说：“好。” | 400-1400 然后 (past 0)";
+    QTest::newRow("over 7 s: cut at the last pause")
+        << QStringLiteral("一二三四五，六七八九") << "d0 d100 d200 d300 d400 - d500 d600 d700 d800"
+        << qint64(0) << "0-4500 一二三四五， | 5000-8500 六七八九 (past 0)";
+    QTest::newRow("over 7 s with no pause: cut where it passes")
+        << QStringLiteral("一二三") << "d0 d600 d800" << qint64(0) << "0-6500 一二 | 8000-9000 三 (past 0)";
+    QTest::newRow("42 characters at most, cut at the last pause")
+        << QString(30, QChar(u'甲')) + QStringLiteral("，") + QString(20, QChar(u'乙'))
+        << QStringLiteral("d100*30 - d200*20") << qint64(0)
+        << QStringLiteral("1000-2000 ") + QString(30, QChar(u'甲')) + QStringLiteral("， | 2000-3000 ") +
+               QString(20, QChar(u'乙')) + QStringLiteral(" (past 0)");
+    QTest::newRow("42 characters with no pause")
+        << QString(50, QChar(u'甲')) << QStringLiteral("d100*50") << qint64(0)
+        << QStringLiteral("1000-2000 ") + QString(42, QChar(u'甲')) + QStringLiteral(" | 1000-2000 ") +
+               QString(8, QChar(u'甲')) + QStringLiteral(" (past 0)");
+    QTest::newRow("typed words join the cue before them, typed times unused")
+        << QStringLiteral("你好。\n我补的。\n再见。") << "d100 d110 - - t200 t210 t220 - - d500 d510 -"
+        << qint64(0) << "1000-2000 你好。\n我补的。 | 5000-6000 再见。 (past 0)";
+    QTest::newRow("untimed words before the first join it")
+        << QStringLiteral("标题\n你好") << "- - - d100 d110" << qint64(0) << "1000-2000 标题\n你好 (past 0)";
+    QTest::newRow("a correction far from its place is put in order of time")
+        << QStringLiteral("乙。甲。") << "d500 - d100 -" << qint64(0)
+        << "1000-2000 甲。 | 5000-6000 乙。 (past 0)";
+    QTest::newRow("with the recording's length: none past it")
+        << QStringLiteral("你好。再见。") << "d100 d120 - d300 d320 -" << qint64(3500)
+        << "1000-2000 你好。 | 3000-3500 再见。 (past 0)";
+    QTest::newRow("starting at the recording's end: left out and counted")
+        << QStringLiteral("你好。再见。") << "d100 d120 - d300 d320 -" << qint64(3000)
+        << "1000-2000 你好。 (past 1)";
+    QTest::newRow("no draft: no cues") << QStringLiteral("打的字") << "t1 t2 t3" << qint64(0) << " (past 0)";
+    QTest::newRow("control characters dropped, blanks trimmed")
+        << QStringLiteral(" 你\x01好 ") << "- d100 - d110 -" << qint64(0) << "1000-2000 你好 (past 0)";
+}
+
+void TimingRulesTest::subtitleCues() {
+    QFETCH(QString, text);
+    QFETCH(QString, times);
+    QFETCH(qint64, recordingMs);
+    QFETCH(QString, cues);
+    const TextTimes timed(timesOf(times));
+    QCOMPARE(timed.size(), text.size());
+    QCOMPARE(cuesText(timedSubtitleCues(text, timed, recordingMs)), cues);
 }
 
 QTEST_APPLESS_MAIN(TimingRulesTest)
