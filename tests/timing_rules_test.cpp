@@ -692,10 +692,10 @@ void TimingRulesTest::timesFileBesideTranscripts() {
 }
 
 void TimingRulesTest::timesFileLayout() {
-    // FNV-1a 64 of "a" and of "" are the algorithm's published test values.
+    // FNV-1a 64 of "a" as UTF-16 (61 00), and of nothing: the algorithm's offset.
     TextTimes times(timesOf("d100 d50"));
     const QByteArray bytes = timesFileBytes(QStringLiteral("a\n"), times, 4500);
-    const QByteArray body = "TAVRILO-TIMES 1\nchecked 4500\naf63dc4c8601ec8c d100 d-50\ncbf29ce484222325\n";
+    const QByteArray body = "TAVRILO-TIMES 1\nchecked 4500\n089be207b544f1e4 d100 d-50\ncbf29ce484222325\n";
     QCOMPARE(bytes, withEnd(body));
 
     const QByteArray runs =
@@ -765,6 +765,9 @@ void TimingRulesTest::changedOutside_data() {
         << text << times << text + QStringLiteral("\n") << times + QStringLiteral(" -") << 3 << 0;
     QTest::newRow("the last break taken away: its line keeps the rest")
         << QStringLiteral("甲\n乙\n") << "d1 t2 d3 t4" << QStringLiteral("甲\n乙") << "d1 t2 d3" << 2 << 0;
+    QTest::newRow("lone halves of pairs are told apart")
+        << QString(QChar(0xDE00)) + QStringLiteral("\n") + QChar(0xD83D) << "d1 - d2"
+        << QString(QChar(0xD83D)) + QStringLiteral("\n") + QChar(0xDE00) << "- - d1" << 1 << 1;
     QTest::newRow("another text altogether")
         << text << times << QStringLiteral("别的\n文字") << "-*5" << 0 << 3;
     QTest::newRow("emptied") << text << times << QString() << "" << 0 << 3;
@@ -839,7 +842,7 @@ void TimingRulesTest::problemFiles_data() {
 
     const QString text = QStringLiteral("a\n");
     const QByteArray good = timesFileBytes(text, TextTimes(timesOf("d100 d50")), 4500);
-    const QByteArray body = "TAVRILO-TIMES 1\nchecked 4500\naf63dc4c8601ec8c d100 d-50\ncbf29ce484222325\n";
+    const QByteArray body = "TAVRILO-TIMES 1\nchecked 4500\n089be207b544f1e4 d100 d-50\ncbf29ce484222325\n";
     QCOMPARE(good, withEnd(body)); // what the rows below change
 
     QTest::newRow("empty") << QByteArray() << TimesFileProblem::Foreign;
@@ -863,7 +866,8 @@ void TimingRulesTest::problemFiles_data() {
     QTest::newRow("a number too long") << changed(" d100", " d1000000000000") << TimesFileProblem::Damaged;
     QTest::newRow("a time missing") << changed(" d-50", " d") << TimesFileProblem::Damaged;
     QTest::newRow("two blanks") << changed(" d-50", "  d-50") << TimesFileProblem::Damaged;
-    QTest::newRow("a hash in capitals") << changed("af63dc", "AF63DC") << TimesFileProblem::Damaged;
+    QTest::newRow("a hash in capitals")
+        << changed("089be207b544f1e4", "089BE207B544F1E4") << TimesFileProblem::Damaged;
     QTest::newRow("a hash cut short") << changed("cbf29ce484222325", "cbf29") << TimesFileProblem::Damaged;
     QTest::newRow("no checked line") << changed("checked 4500\n", "") << TimesFileProblem::Damaged;
     QTest::newRow("checked past the latest") << changed("4500", "99999999999") << TimesFileProblem::Damaged;

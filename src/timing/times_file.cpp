@@ -21,8 +21,15 @@ quint64 fnv(QByteArrayView bytes, quint64 hash = kFnvOffset) {
     return hash;
 }
 
+// Over the UTF-16 units as they are: lone halves of surrogate pairs, which UTF-8 would make one
+// replacement character, stay apart.
 quint64 lineHash(QStringView line) {
-    return fnv(line.toUtf8());
+    quint64 hash = kFnvOffset;
+    for (const QChar c : line) {
+        hash = (hash ^ (c.unicode() & 0xFF)) * kFnvPrime;
+        hash = (hash ^ (c.unicode() >> 8)) * kFnvPrime;
+    }
+    return hash;
 }
 
 // The lines of a text: [start, end) of each, without its break; one more than the breaks.

@@ -14,12 +14,12 @@
 //   checked 75000 | checked none        how far the correction has come (hundredths of a second)
 //   <hash> <run> <run> …                one for each line of the transcript, in order
 //   end <hash>                          FNV-1a 64 of every byte before this line
-// A line's hash is the FNV-1a 64 of its text's UTF-8 (without its line break), as 16 lowercase hex
-// digits; its runs give the times of its characters, line break included, from its start. A run is
-// [count]kind[time]: count (1 when left out) characters of kind d (the draft's), t (typed) or n
-// (none, no time follows); the time, in hundredths of a second, is the first of the line as it is
-// and every later one as the difference from the time before it ("d1200 2d15 n t-40"). A line with
-// no runs has no times.
+// A line's hash is the FNV-1a 64 of its text's UTF-16 units, low byte first (without its line
+// break), as 16 lowercase hex digits; its runs give the times of its characters, line break included, from
+// its start. A run is [count]kind[time]: count (1 when left out) characters of kind d (the draft's), t
+// (typed) or n (none, no time follows); the time, in hundredths of a second, is the first of the line as it
+// is and every later one as the difference from the time before it ("d1200 2d15 n t-40"). A line with no runs
+// has no times.
 //
 // The hashes let a transcript changed in another program keep the times of its unchanged lines:
 // each line of the text takes the times of the line of the file that it is matched to (the same
