@@ -153,18 +153,20 @@ void TextTimes::moveGapTo(qsizetype position) {
         std::move_backward(cells + position, cells + m_gapStart, cells + m_gapEnd);
         // The cells left behind belong to the gap now, where none is timed.
         std::fill(cells + position, cells + std::min(m_gapStart, m_gapEnd - moved), kNoCell);
-        refresh(position, m_gapStart);
-        refresh(m_gapEnd - moved, m_gapEnd);
+        const qsizetype from = m_gapStart;
         m_gapStart -= moved;
         m_gapEnd -= moved;
+        refresh(position, from);
+        refresh(m_gapEnd, m_gapEnd + moved);
     } else if (position > m_gapStart) {
         const qsizetype moved = position - m_gapStart;
         std::move(cells + m_gapEnd, cells + m_gapEnd + moved, cells + m_gapStart);
         std::fill(cells + std::max(m_gapEnd, m_gapStart + moved), cells + m_gapEnd + moved, kNoCell);
-        refresh(m_gapStart, m_gapStart + moved);
-        refresh(m_gapEnd, m_gapEnd + moved);
+        const qsizetype to = m_gapStart;
         m_gapStart += moved;
         m_gapEnd += moved;
+        refresh(to, m_gapStart);
+        refresh(m_gapEnd - moved, m_gapEnd);
     }
 }
 
@@ -198,7 +200,9 @@ void TextTimes::refresh(qsizetype firstCell, qsizetype endCell) {
         Centis earliest = INT_MAX;
         Centis latest = -1;
         const qsizetype end = std::min(cells, (block + 1) << kBlockShift);
-        for (qsizetype cell = block << kBlockShift; cell < end; ++cell) {
+        // A block within the gap has no time: the room moving through costs no look at it.
+        const qsizetype start = block << kBlockShift;
+        for (qsizetype cell = start >= m_gapStart && end <= m_gapEnd ? end : start; cell < end; ++cell) {
             const quint32 value = m_cells[size_t(cell)];
             if (value == kNoCell)
                 continue;
