@@ -1,6 +1,7 @@
 // The times of the text: a time per character kept through edits, from the recogniser and from
 // typing, the characters that follow the voice, the times file and subtitles from a draft's times.
 #include "recognition/recognition_draft.h"
+#include "timing/checked_place.h"
 #include "timing/line_matching.h"
 #include "timing/recognised_times.h"
 #include "timing/text_times.h"
@@ -156,6 +157,10 @@ private slots:
     void problemFiles();
     void subtitleCues_data();
     void subtitleCues();
+    void checkedPlace_data();
+    void checkedPlace();
+    void checkedNotes_data();
+    void checkedNotes();
 };
 
 void TimingRulesTest::secondsKept_data() {
@@ -944,6 +949,52 @@ void TimingRulesTest::subtitleCues() {
     const TextTimes timed(timesOf(times));
     QCOMPARE(timed.size(), text.size());
     QCOMPARE(cuesText(timedSubtitleCues(text, timed, recordingMs)), cues);
+}
+
+void TimingRulesTest::checkedPlace_data() {
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<int>("checked"); // -1: none
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("after");
+
+    const QString text = QStringLiteral("-*10 d100 d120 - t900 d150 - d90");
+    QTest::newRow("the first place") << text << -1 << 11 << 120;
+    QTest::newRow("further on") << text << 120 << 14 << 150;
+    QTest::newRow("a typed character: the draft's before it") << text << -1 << 13 << 120;
+    QTest::newRow("never back") << text << 150 << 10 << 150;
+    QTest::newRow("a correction placed earlier in the recording") << text << 120 << 16 << 120;
+    QTest::newRow("before the draft: nothing yet") << text << -1 << 5 << -1;
+    QTest::newRow("a text typed without a draft") << "t5 t6 t7" << -1 << 2 << -1;
+}
+
+void TimingRulesTest::checkedPlace() {
+    QFETCH(QString, times);
+    QFETCH(int, checked);
+    QFETCH(int, position);
+    QFETCH(int, after);
+    const std::optional<Centis> before = checked < 0 ? std::nullopt : std::optional<Centis>(checked);
+    QCOMPARE(checkedAfter(before, TextTimes(timesOf(times)), position).value_or(-1), after);
+}
+
+void TimingRulesTest::checkedNotes_data() {
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("the issue's own") << 75000 << 3600.0
+                                     << QStringLiteral("已校对至 00:12:30 / 01:00:00（21%）");
+    QTest::newRow("under an hour") << 5999 << 600.5 << QStringLiteral("已校对至 00:00:59 / 00:10:00（10%）");
+    QTest::newRow("100% only at the end")
+        << 359950 << 3600.0 << QStringLiteral("已校对至 00:59:59 / 01:00:00（99%）");
+    QTest::newRow("nothing checked") << -1 << 3600.0 << QString();
+    QTest::newRow("no length") << 100 << 0.0 << QString();
+}
+
+void TimingRulesTest::checkedNotes() {
+    QFETCH(int, checked);
+    QFETCH(double, length);
+    QFETCH(QString, note);
+    QCOMPARE(checkedNote(checked < 0 ? std::nullopt : std::optional<Centis>(checked), length), note);
 }
 
 QTEST_APPLESS_MAIN(TimingRulesTest)
