@@ -24,6 +24,12 @@ CharTime timeOf(quint32 cell) {
     return {Centis(cell >> 1), (cell & 1u) != 0 ? TimeOrigin::Draft : TimeOrigin::Typed};
 }
 
+// The room a text of size is given: a sixteenth of it, so that typing reallocates rarely and the
+// room costs little memory.
+qsizetype roomFor(qsizetype size) {
+    return size / 16 + 4096;
+}
+
 qsizetype blocksFor(qsizetype cells) {
     return (cells + kBlock - 1) >> kBlockShift;
 }
@@ -55,15 +61,18 @@ TextTimes::TextTimes(std::span<const CharTime> times)
     : m_size(qsizetype(times.size())) {
     if (std::none_of(times.begin(), times.end(), [](const CharTime& t) { return t.has(); }))
         return;
-    m_cells.resize(times.size());
+    // Room at the end from the start: the first key typed moves it, instead of making it.
+    const qsizetype room = roomFor(m_size);
+    m_cells.assign(size_t(m_size + room), kNoCell);
     std::transform(times.begin(), times.end(), m_cells.begin(),
                    [](const CharTime& t) { return ::cellOf(t); });
-    m_gapStart = m_gapEnd = m_size;
-    for (const quint32 cell : m_cells)
-        count(cell, 1);
-    m_earliest.assign(size_t(blocksFor(m_size)), INT_MAX);
-    m_latest.assign(size_t(blocksFor(m_size)), -1);
-    refresh(0, m_size);
+    m_gapStart = m_size;
+    m_gapEnd = m_size + room;
+    for (qsizetype cell = 0; cell < m_size; ++cell)
+        count(m_cells[size_t(cell)], 1);
+    m_earliest.assign(size_t(blocksFor(qsizetype(m_cells.size()))), INT_MAX);
+    m_latest.assign(size_t(blocksFor(qsizetype(m_cells.size()))), -1);
+    refresh(0, qsizetype(m_cells.size()));
 }
 
 CharTime TextTimes::at(qsizetype position) const {
@@ -134,16 +143,18 @@ bool TextTimes::replaceWith(qsizetype position, qsizetype removed, qsizetype add
         *this = TextTimes(m_size);
     } else if (gap() > m_size / 4 + 65536) {
         // Much was cut: give the room back.
-        reallocate(m_size / 16 + 4096);
+        reallocate(roomFor(m_size));
     }
     return true;
 }
 
 void TextTimes::materialise() {
-    m_cells.assign(size_t(m_size), kNoCell);
-    m_gapStart = m_gapEnd = m_size;
-    m_earliest.assign(size_t(blocksFor(m_size)), INT_MAX);
-    m_latest.assign(size_t(blocksFor(m_size)), -1);
+    const qsizetype room = roomFor(m_size);
+    m_cells.assign(size_t(m_size + room), kNoCell);
+    m_gapStart = m_size;
+    m_gapEnd = m_size + room;
+    m_earliest.assign(size_t(blocksFor(qsizetype(m_cells.size()))), INT_MAX);
+    m_latest.assign(size_t(blocksFor(qsizetype(m_cells.size()))), -1);
 }
 
 void TextTimes::moveGapTo(qsizetype position) {
@@ -173,8 +184,7 @@ void TextTimes::moveGapTo(qsizetype position) {
 void TextTimes::makeRoom(qsizetype needed) {
     if (gap() >= needed)
         return;
-    // A sixteenth of the text as room: typing reallocates rarely, and the room costs little memory.
-    reallocate(needed + m_size / 16 + 4096);
+    reallocate(needed + roomFor(m_size));
 }
 
 void TextTimes::reallocate(qsizetype gapSize) {
