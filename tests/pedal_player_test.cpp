@@ -6,6 +6,7 @@
 #include "support/player_waits.h"
 #include "support/wav_fixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,9 +134,16 @@ private slots:
             m_player->pause();
             QCOMPARE(m_player->playState(), int(MediaPlayer::Paused));
         }
+        QElapsedTimer sinceToggle;
+        sinceToggle.start();
         m_playback->togglePlayPause();
         QVERIFY(advances());
-        QVERIFY2(m_player->currentPosition() < 1.5, qPrintable(QString::number(m_player->currentPosition())));
+        // From the start: no further than it could have played since (a loaded machine may be
+        // late to look), where a rewind from the end would be at 15 s.
+        const double limit = 1.0 + sinceToggle.elapsed() / 1000.0;
+        QVERIFY2(
+            m_player->currentPosition() < limit,
+            qPrintable(QStringLiteral("%1 after %2 s").arg(m_player->currentPosition()).arg(limit - 1.0)));
     }
 
     void aStoppedRecordingPlaysFromTheStart() {

@@ -487,6 +487,23 @@ private slots:
         QVERIFY(!dialog->progressBar()->isVisibleTo(dialog));
     }
 
+    // From the keyboard: Return starts as soon as the dialog shows (its folder still being read),
+    // Escape closes the dialog and the recognition goes on.
+    void returnStartsAndEscapeCloses() {
+        startWindow(true, m_digits);
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {"endless"});
+        m_form->findChild<QAction*>("RecognitionItem")->trigger();
+        RecognitionDialog* dialog = m_form->recognition().dialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const auto focused = [dialog] { return dialog->focusWidget() ? dialog->focusWidget() : dialog; };
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QVERIFY(m_form->recognition().running());
+        QTRY_VERIFY(!m_form->recognition().job().paragraphs().isEmpty());
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(m_form->recognition().running());
+    }
+
     // The recogniser process ending, aborting or hanging part of the way: the window goes on, the
     // message is shown, and what was recognised before is in the text.
     void aFailingRecogniserLeavesTheWindow_data() {

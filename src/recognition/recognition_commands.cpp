@@ -94,7 +94,8 @@ void RecognitionCommands::inspectFolder(const QString& folder, std::function<voi
 }
 
 void RecognitionCommands::showFolder(const QString& folder) {
-    m_dialog->showFolder(folder, QStringLiteral("正在读取模型文件夹…"), false);
+    // 开始识别 stays ready meanwhile: starting reads the folder again before it begins.
+    m_dialog->showFolder(folder, QStringLiteral("正在读取模型文件夹…"), !folder.isEmpty());
     inspectFolder(folder, [this, folder](const ModelFolder& found) {
         if (m_dialog && !m_starting)
             m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
@@ -121,6 +122,7 @@ void RecognitionCommands::start() {
     // The place is taken now: the typist may click elsewhere and type on while the model is read.
     m_place = m_controls.text->textCursor();
     m_place.clearSelection();
+    m_recording = recording; // the player may still tell of it while the model is read
     m_starting = true;
     m_dialog->setRunning(true);
     m_dialog->showProgress(0, 0, 0);
@@ -146,7 +148,6 @@ void RecognitionCommands::begin(const QString& recording, const ModelFolder& fol
         m_settings.threads = m_dialog->threads();
         m_controls.save(m_settings);
     }
-    m_recording = recording;
     m_controls.progress(QStringLiteral("识别中"));
     m_job->start(recording, folder, m_settings.threads);
 }

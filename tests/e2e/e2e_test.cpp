@@ -848,7 +848,7 @@ private slots:
         m_desktop->key(dialog, "Return"); // 开始识别
         QTest::qWait(500);
         m_desktop->key(dialog, "Escape"); // 关闭: the recognition goes on without the dialog
-        QVERIFY(m_desktop->waitUntilGone("语音识别草稿"));
+        QVERIFY2(m_desktop->waitUntilGone("语音识别草稿"), qPrintable(m_desktop->windowNames().join(", ")));
         // Saved until the draft is in (a save in the same second takes the next second's name):
         // the transcript holds its three paragraphs.
         const QString folder = recordings.filePath("数字 录音");

@@ -10,6 +10,9 @@ Program::Program(bool withSettings, const QString& dataHome, const QStringList& 
     : m_dataHome(dataHome.isEmpty() ? m_folder.filePath("data") : dataHome) {
     QVERIFY(m_folder.isValid());
     QVERIFY(QFile::copy(QStringLiteral(TAVRILO_BINARY), executable()));
+#ifdef TAVRILO_RECOGNISER_BINARY
+    QVERIFY(QFile::copy(QStringLiteral(TAVRILO_RECOGNISER_BINARY), m_folder.filePath("tavrilo-recogniser")));
+#endif
     if (withSettings)
         QVERIFY(QFile::copy(QStringLiteral(TAVRILO_SETTINGS), m_folder.filePath("Time.ini")));
     if (!extraSettings.isEmpty()) {
