@@ -522,6 +522,16 @@ private slots:
         parseRequestLine("{\"recording\": \"/a.mp3\", \"family\": \"whisper\"}", &ok);
         QVERIFY(!ok);
 
+        const RecogniserMessage timed = parseMessageLine(segmentLine(
+            {3, QStringLiteral("三五")}, {{QStringLiteral("三"), 0.32}, {QStringLiteral("五"), 0.6}}));
+        QCOMPARE(timed.kind, RecogniserMessage::Kind::Segment);
+        QCOMPARE(timed.tokens.size(), size_t(2));
+        QCOMPARE(timed.tokens[1].text, QStringLiteral("五"));
+        QCOMPARE(timed.tokens[1].start, 0.6);
+        QCOMPARE(parseMessageLine("{\"segment\": 1, \"text\": \"三\", \"tokens\": [[\"三\", -1]]}").kind,
+                 RecogniserMessage::Kind::Garbage);
+        QCOMPARE(parseMessageLine("{\"segment\": 1, \"text\": \"三\", \"tokens\": [\"三\"]}").kind,
+                 RecogniserMessage::Kind::Garbage);
         const RecogniserMessage segment =
             parseMessageLine(segmentLine({12.5, QStringLiteral("你好，\n世界")}));
         QCOMPARE(segment.kind, RecogniserMessage::Kind::Segment);

@@ -184,6 +184,36 @@ private slots:
         }
     }
 
+    // Every character of the draft knows when it was said: the tokens' times of the real library,
+    // offset by their segment's start, fall within the utterance that spoke them, the first digit
+    // of each within 0.3 s of where it begins; the paragraph's time mark has none.
+    void everyDigitKnowsWhenItWasSaid() {
+        RecognitionJob job;
+        job.setProgram(TAVRILO_RECOGNISER_PROGRAM);
+        QSignalSpy finished(&job, &RecognitionJob::finished);
+        job.start(m_digits, m_model, 1);
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(job.paragraphs().size(), kUtterances.size());
+        QCOMPARE(job.paragraphTimes().size(), size_t(kUtterances.size()));
+        for (qsizetype i = 0; i < kUtterances.size(); ++i) {
+            const std::vector<CharTime>& times = job.paragraphTimes()[size_t(i)];
+            const QString& paragraph = job.paragraphs()[i];
+            QCOMPARE(times.size(), size_t(paragraph.size()));
+            const qsizetype mark = paragraph.size() - kUtterances[i].digits.size();
+            for (qsizetype at = 0; at < mark; ++at)
+                QVERIFY(!times[size_t(at)].has());
+            const double first = secondsOf(times[size_t(mark)].centis);
+            QVERIFY2(times[size_t(mark)].has() && std::abs(first - m_starts[i]) <= 0.3,
+                     qPrintable(QStringLiteral("%1 for %2").arg(first).arg(m_starts[i])));
+            const double end = i + 1 < kUtterances.size() ? m_starts[i + 1] : 1e9;
+            for (qsizetype at = mark + 1; at < paragraph.size(); ++at) {
+                QVERIFY(times[size_t(at)].has());
+                QVERIFY(secondsOf(times[size_t(at)].centis) >= secondsOf(times[size_t(at - 1)].centis));
+                QVERIFY(secondsOf(times[size_t(at)].centis) < end);
+            }
+        }
+    }
+
     // What cuts the sound: the voice activity detection where the folder's Silero model loads and
     // runs, else the pause rule.
     void theCutterOfAFolder_data() {

@@ -64,25 +64,31 @@ std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int thre
     return std::unique_ptr<Recogniser>(new Recogniser(std::move(impl)));
 }
 
-QString Recogniser::recognise(const float* samples, int count) {
-    QString text;
+Recogniser::Heard Recogniser::recognise(const float* samples, int count) {
+    Heard heard;
+    QString& text = heard.text;
     const SherpaOnnxOfflineStream* stream = nullptr;
     try {
         stream = SherpaOnnxCreateOfflineStream(m_impl->recogniser);
         if (!stream)
-            return text;
+            return heard;
         SherpaOnnxAcceptWaveformOffline(stream, 16000, samples, count);
         SherpaOnnxDecodeOfflineStream(m_impl->recogniser, stream);
         if (const SherpaOnnxOfflineRecognizerResult* result = SherpaOnnxGetOfflineStreamResult(stream)) {
             text = QString::fromUtf8(result->text ? result->text : "");
+            if (result->timestamps && result->tokens_arr)
+                for (int32_t i = 0; i < result->count; ++i)
+                    heard.tokens.push_back(
+                        {QString::fromUtf8(result->tokens_arr[i] ? result->tokens_arr[i] : ""),
+                         double(result->timestamps[i])});
             SherpaOnnxDestroyOfflineRecognizerResult(result);
         }
     } catch (...) {
-        text.clear();
+        heard = {};
     }
     if (stream)
         SherpaOnnxDestroyOfflineStream(stream);
-    return text;
+    return heard;
 }
 
 Recogniser::Recogniser(std::unique_ptr<Impl> impl)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/model_folder.h"
+#include "timing/recognised_times.h"
 
 #include <QString>
 
@@ -17,8 +18,13 @@ public:
     // The model of the folder, on so many threads; null with the reason in `failure`.
     static std::unique_ptr<Recogniser> load(const ModelFolder& folder, int threads, QString* failure);
 
-    // The words heard in the samples; empty when none (or when the model failed on them).
-    QString recognise(const float* samples, int count);
+    // The words heard in the samples, and each token's start where the model tells them; empty
+    // when none (or when the model failed on them).
+    struct Heard {
+        QString text;
+        std::vector<RecognisedToken> tokens;
+    };
+    Heard recognise(const float* samples, int count);
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "recognition/recogniser_protocol.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -78,8 +79,15 @@ QByteArray doneLine(double seconds) {
     return line({{"done", seconds}});
 }
 
-QByteArray segmentLine(const RecognisedSegment& segment) {
-    return line({{"segment", segment.start}, {"text", segment.text}});
+QByteArray segmentLine(const RecognisedSegment& segment, const std::vector<RecognisedToken>& tokens) {
+    QJsonObject object{{"segment", segment.start}, {"text", segment.text}};
+    if (!tokens.empty()) {
+        QJsonArray list;
+        for (const RecognisedToken& token : tokens)
+            list.append(QJsonArray{token.text, token.start});
+        object.insert("tokens", list);
+    }
+    return line(object);
 }
 
 QByteArray endLine(const DecodedSound& sound) {
@@ -103,9 +111,16 @@ RecogniserMessage parseMessageLine(const QByteArray& text) {
     } else if (found.size() == 1 && isSeconds(found.value("done"))) {
         message.kind = RecogniserMessage::Kind::Done;
         message.seconds = found.value("done").toDouble();
-    } else if (found.size() == 2 && isSeconds(found.value("segment")) && found.value("text").isString()) {
+    } else if ((found.size() == 2 || (found.size() == 3 && found.value("tokens").isArray())) &&
+               isSeconds(found.value("segment")) && found.value("text").isString()) {
         message.kind = RecogniserMessage::Kind::Segment;
         message.segment = {found.value("segment").toDouble(), found.value("text").toString()};
+        for (const QJsonValue& token : found.value("tokens").toArray()) {
+            const QJsonArray pair = token.toArray();
+            if (pair.size() != 2 || !pair[0].isString() || !isSeconds(pair[1]))
+                return {};
+            message.tokens.push_back({pair[0].toString(), pair[1].toDouble()});
+        }
     } else if (found.size() == 1 && found.value("failure").isString()) {
         message.kind = RecogniserMessage::Kind::Failure;
         message.failure = found.value("failure").toString();

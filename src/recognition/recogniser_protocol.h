@@ -3,6 +3,7 @@
 #include "recognition/decoded_sound.h"
 #include "recognition/model_folder.h"
 #include "recognition/recognition_draft.h"
+#include "timing/recognised_times.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,9 @@
 //   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2}
 //   {"duration": 3600}                         the recording's length, once known
 //   {"done": 12.5}                             seconds of sound read so far
-//   {"segment": 1.2, "text": "…"}              the words of a segment starting there
+//   {"segment": 1.2, "text": "…", "tokens": [["三", 0.32], …]}
+//                                              the words of a segment starting there, and each
+//                                              token's start in it where the model tells them
 //   {"end": "whole", "decoded": 3600, "duration": 3600}
 //   {"failure": "…"}                           the model could not be loaded
 // Closing its standard input ends it.
@@ -33,13 +36,14 @@ struct RecogniserMessage {
     Kind kind = Kind::Garbage;
     double seconds = 0;        // Duration, Done
     RecognisedSegment segment; // Segment
-    DecodedSound sound;        // End
-    QString failure;           // Failure
+    std::vector<RecognisedToken> tokens;
+    DecodedSound sound; // End
+    QString failure;    // Failure
 };
 
 QByteArray durationLine(double seconds);
 QByteArray doneLine(double seconds);
-QByteArray segmentLine(const RecognisedSegment& segment);
+QByteArray segmentLine(const RecognisedSegment& segment, const std::vector<RecognisedToken>& tokens = {});
 QByteArray endLine(const DecodedSound& sound);
 QByteArray failureLine(const QString& failure);
 RecogniserMessage parseMessageLine(const QByteArray& line);

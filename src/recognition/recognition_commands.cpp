@@ -8,6 +8,7 @@
 #include "recognition/recognition_dialog.h"
 #include "recognition/recognition_draft.h"
 #include "recognition/recognition_job.h"
+#include "timing/recognised_times.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -216,6 +217,8 @@ void RecognitionCommands::insertDraft() {
     const QString draft = draftInsertion(paragraphs, before, after);
     cursor.insertText(draft);
     const int added = cursor.position() - place;
+    if (m_controls.draftTimes)
+        m_controls.draftTimes(place, draftInsertionTimes(m_job->paragraphTimes(), before, after));
 
     const auto moved = [&](int position) { return position > place ? position + added : position; };
     QTextCursor caret(document);

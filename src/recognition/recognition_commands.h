@@ -2,6 +2,7 @@
 
 #include "recognition/model_folder.h"
 #include "recognition/recognition_settings.h"
+#include "timing/text_times.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,8 @@ struct RecognitionControls {
     std::function<void(const QString&)> notice;
     std::function<QString(const QString& start)> chooseFolder; // empty when cancelled
     std::function<bool(const QString&)> ask;                   // a Yes/No question
+    // The draft's characters' times, told right after the draft went in at that position.
+    std::function<void(int position, const std::vector<CharTime>& times)> draftTimes;
 };
 
 // 更多功能 → 语音识别草稿: the dialog, the recognition of the open recording by the recogniser

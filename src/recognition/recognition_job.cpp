@@ -64,6 +64,7 @@ qint64 RecognitionJob::processId() const {
 void RecognitionJob::start(const QString& recording, const ModelFolder& folder, int threads) {
     cancel();
     m_paragraphs.clear();
+    m_paragraphTimes.clear();
     m_failure.clear();
     m_errors.clear();
     m_total = 0;
@@ -130,8 +131,10 @@ void RecognitionJob::readAnswers() {
             break;
         case RecogniserMessage::Kind::Segment: {
             const QString paragraph = draftParagraph(message.segment);
-            if (!paragraph.isEmpty())
+            if (!paragraph.isEmpty()) {
                 m_paragraphs << paragraph;
+                m_paragraphTimes.push_back(draftParagraphTimes(message.segment, message.tokens));
+            }
             break;
         }
         case RecogniserMessage::Kind::Failure:

@@ -2,6 +2,7 @@
 
 #include "recognition/model_folder.h"
 #include "recognition/recognition_draft.h"
+#include "timing/text_times.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -31,6 +32,8 @@ public:
 
     // The paragraphs of the segments recognised so far (segments without words leave none).
     const QStringList& paragraphs() const { return m_paragraphs; }
+    // The time of every character of each paragraph, where the model told its tokens' times.
+    const std::vector<std::vector<CharTime>>& paragraphTimes() const { return m_paragraphTimes; }
     double elapsed() const;
     // The recogniser process's id while it runs (for measuring it), else 0.
     qint64 processId() const;
@@ -61,6 +64,7 @@ private:
     QStringList m_arguments;
     QTimer m_silence;
     QStringList m_paragraphs;
+    std::vector<std::vector<CharTime>> m_paragraphTimes;
     QString m_name;
     QString m_failure;   // the process's own account of why it could not recognise
     QByteArray m_errors; // the end of what the process wrote to its standard error

@@ -26,8 +26,9 @@ void runRecognition(const RecognitionRequest& request, const std::function<void(
     const std::unique_ptr<SoundCutter> cutter = soundCutterFor(request.folder);
     const auto recognise = [&](std::vector<SoundSegment>&& segments) {
         for (SoundSegment& segment : segments) {
-            const QString text = recogniser->recognise(segment.samples.data(), int(segment.samples.size()));
-            write(segmentLine({double(segment.start) / SoundCutter::kRate, text}));
+            const Recogniser::Heard heard =
+                recogniser->recognise(segment.samples.data(), int(segment.samples.size()));
+            write(segmentLine({double(segment.start) / SoundCutter::kRate, heard.text}, heard.tokens));
         }
     };
     qint64 fed = 0;

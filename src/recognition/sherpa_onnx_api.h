@@ -80,8 +80,13 @@ struct SherpaOnnxOfflineRecognizerConfig {
 };
 
 // Only the first field is read; the result is always the library's own object.
+// The result's leading fields (the library allocates it whole; the fields after these are not read).
 struct SherpaOnnxOfflineRecognizerResult {
     const char* text;
+    float* timestamps; // each token's start in the segment, seconds; NULL where the model gives none
+    int32_t count;     // the tokens
+    const char* tokens;
+    const char* const* tokens_arr; // `count` tokens, NULL where the library gives none
 };
 
 struct SherpaOnnxOfflineRecognizer;
@@ -155,6 +160,9 @@ void SherpaOnnxVoiceActivityDetectorFlush(const SherpaOnnxVoiceActivityDetector*
 }
 
 // The layout of 1.13.8's detector config on 64-bit systems.
+static_assert(offsetof(SherpaOnnxOfflineRecognizerResult, timestamps) == 8 &&
+              offsetof(SherpaOnnxOfflineRecognizerResult, count) == 16 &&
+              offsetof(SherpaOnnxOfflineRecognizerResult, tokens_arr) == 32);
 static_assert(sizeof(SherpaOnnxSileroVadModelConfig) == 32 && sizeof(SherpaOnnxTenVadModelConfig) == 32);
 static_assert(offsetof(SherpaOnnxVadModelConfig, sample_rate) == 32 &&
               offsetof(SherpaOnnxVadModelConfig, provider) == 40 &&

@@ -158,7 +158,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
     m_recognition = std::make_unique<RecognitionCommands>(RecognitionControls{
-        Memo1, m_player.get(), this,
+        Memo1,
+        m_player.get(),
+        this,
         [this] {
             const RecognitionSettingsRead read =
                 readRecognitionSettings(settingsFiles(), int(std::thread::hardware_concurrency()));
@@ -174,7 +176,8 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const QString& start) {
             return QFileDialog::getExistingDirectory(this, QStringLiteral("选择识别模型所在的文件夹"), start);
         },
-        [this](const QString& question) { return askYesNo(this, question); }});
+        [this](const QString& question) { return askYesNo(this, question); },
+        {}});
     m_replace = std::make_unique<ReplaceCommands>(ReplaceControls{
         Memo1, this, [this] { return ReadToolSettings().unclearWord; },
         [this](const QString& note) {
