@@ -190,19 +190,19 @@ int main(int argc, char** argv) {
     if (!recogniser)
         return fail(qPrintable(failure));
     int worded = 0;
-    printFactor(
-        "recognising the segments (tiny model, 1 thread)",
-        timeRunsWithProcessor(
-            kRuns,
-            [&] {
-                worded = 0;
-                for (const SoundSegment& segment : segments)
-                    worded +=
-                        recogniser->recognise(segment.samples.data(), int(segment.samples.size())).isEmpty()
-                            ? 0
-                            : 1;
-            }),
-        seconds);
+    printFactor("recognising the segments (tiny model, 1 thread)",
+                timeRunsWithProcessor(kRuns,
+                                      [&] {
+                                          worded = 0;
+                                          for (const SoundSegment& segment : segments)
+                                              worded += recogniser
+                                                                ->recognise(segment.samples.data(),
+                                                                            int(segment.samples.size()))
+                                                                .text.isEmpty()
+                                                            ? 0
+                                                            : 1;
+                                      }),
+                seconds);
     std::printf("%-52s %zu by the pause rule (%d with words), %zu by the detection\n", "segments",
                 segments.size(), worded, voiceSegments);
     std::printf("goal: decoding and cutting well below 0.02 of real time (under 0.01): %.4f by the pause "
