@@ -23,17 +23,9 @@ bool isWindowKey(int key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F1:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
         return true;
     default:
-        return false;
+        return CommandKeyDialog::isKeyOfEveryWindow(key);
     }
 }
 

@@ -12,22 +12,9 @@ namespace {
 
 constexpr int kBoosts[] = {0, 6, 12, 18};
 
-// The keys that stay the window's own: closing it, moving between its controls, and the
-// modifiers, which may begin a shortcut of the window system (Alt+F4).
+// The keys that stay the window's own: those of every such window, and no more.
 bool isWindowKey(int key) {
-    switch (key) {
-    case Qt::Key_Escape:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        return false;
-    }
+    return CommandKeyDialog::isKeyOfEveryWindow(key);
 }
 
 QComboBox* choices(QWidget* parent, const char* name, const QStringList& captions) {

@@ -19,6 +19,10 @@ public:
     // controls or closes it, and the modifiers, which may begin a shortcut (Alt+F4).
     using IsOwnKey = bool (*)(int key);
 
+    // The keys that every such window keeps: closing it, moving between its controls, and the
+    // modifiers, which may begin a shortcut of the window system (Alt+F4).
+    static bool isKeyOfEveryWindow(int key);
+
 signals:
     // A command key, or the text's undo or redo, pressed in the window.
     void keyPressed(QKeyEvent* event);
