@@ -25,6 +25,7 @@
 #include "recognition/recognition_commands.h"
 #include "settings/step_settings.h"
 #include "subtitles/subtitle_commands.h"
+#include "timing/timing_commands.h"
 #include "tools/tool_commands.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
@@ -125,6 +126,13 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             typeIntoText(event);
         },
         [this](QWidget* window) { placeBesideTheText(window); }});
+    // Before the tools: it takes a typed character's time before a mark that the typing brings.
+    m_timing = std::make_unique<TimingCommands>(TimingControls{
+        Memo1, m_player.get(), [this] { return ReadToolSettings(); },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("timing"), note, 0, NoteKind::Confirmation);
+        },
+        [this] { m_tools->playbackSteered(); }});
     m_tools = std::make_unique<ToolCommands>(
         ToolControls{Memo1, m_player.get(), [this] { return ReadToolSettings(); },
                      [this](const QString& source, const QString& note, int place) {

@@ -1,0 +1,245 @@
+// The times of the text in the window, over the fake player: what typing, pasting, commands and
+// corrections inside a draft give the characters, and that every other edit keeps the others'.
+#include "shell/application.h"
+#include "shell/main_form.h"
+#include "support/fake_player.h"
+#include "support/test_files.h"
+#include "timing/timing_commands.h"
+#include "transcripts/text_codec.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+class TimingWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm1> m_form;
+    FakePlayer* m_player = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+
+    QString settingsPath() const { return m_dir.filePath("Time.ini"); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(m_form->windowHandle(), key, modifiers);
+    }
+    // An input method's word, committed.
+    void type(const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(m_memo, &event);
+    }
+    // Pinyin under the caret, nothing in the text yet.
+    void compose(const QString& pinyin) {
+        QInputMethodEvent event(pinyin, {});
+        QApplication::sendEvent(m_memo, &event);
+    }
+    void openWindow(const QString& listening = {}) {
+        writeFile(settingsPath(), stepSettings() + toGb18030(QStringLiteral("[听打]\r\n") + listening));
+        auto player = std::make_unique<FakePlayer>();
+        m_player = player.get();
+        m_form = std::make_unique<TMainForm1>(std::move(player), m_dir.filePath("tavrilo"));
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_memo = m_form->findChild<QPlainTextEdit*>("Memo1");
+        m_memo->setFocus();
+    }
+    // "playing", "paused" or "none" (no recording open), at that position.
+    void listen(const QString& how, double position) {
+        if (how != "none") {
+            m_player->setUrlDirectly(m_dir.filePath("talk.wav"));
+            m_player->setDuration(600);
+        }
+        m_player->state = how == "playing" ? MediaPlayer::Playing : MediaPlayer::Paused;
+        m_player->position = position;
+    }
+    void placeCaret(int start, int end) {
+        QTextCursor cursor = m_memo->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        m_memo->setTextCursor(cursor);
+    }
+    // The draft "今天天气很好" said from 1 s on, a tenth of a second a character.
+    void draft() {
+        m_memo->setPlainText(QStringLiteral("今天天气很好"));
+        const std::vector<CharTime> times{CharTime::draft(100), CharTime::draft(110), CharTime::draft(120),
+                                          CharTime::draft(130), CharTime::draft(140), CharTime::draft(150)};
+        m_form->timing().setDraftTimes(0, times);
+    }
+    // Each character's time: "d120" the draft's, "t2800" typed, "-" none.
+    QString times() const {
+        const TextTimes& kept = m_form->timing().times();
+        [&] { QCOMPARE(kept.size(), m_memo->toPlainText().size()); }();
+        QStringList shown;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const CharTime time = kept.at(i);
+            shown << (!time.has()
+                          ? QStringLiteral("-")
+                          : (time.origin == TimeOrigin::Draft ? "d" : "t") + QString::number(time.centis));
+        }
+        return shown.join(' ');
+    }
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+
+    void init() { openWindow(); }
+
+    void cleanup() {
+        if (!m_form)
+            return;
+        m_form->closeWithoutAsking();
+        m_form.reset();
+    }
+
+    void typedCharacters_data() {
+        QTest::addColumn<QString>("listening");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a key while playing, less the lag") << "playing" << 30.0 << ""
+                                                           << "key"
+                                                           << "- t2800";
+        QTest::newRow("a word of the input method") << "playing" << 30.0 << ""
+                                                    << "word"
+                                                    << "- t2800 t2800";
+        QTest::newRow("paused: the pause's place") << "paused" << 30.0 << ""
+                                                   << "key"
+                                                   << "- t2800";
+        QTest::newRow("never before the start") << "playing" << 1.5 << ""
+                                                << "key"
+                                                << "- t0";
+        QTest::newRow("the typist's own lag") << "playing" << 30.0 << "zhuizongyanchi=5\r\n"
+                                              << "key"
+                                              << "- t2500";
+        QTest::newRow("no lag") << "playing" << 30.0 << "zhuizongyanchi=0\r\n"
+                                << "word"
+                                << "- t3000 t3000";
+        QTest::newRow("no recording open") << "none" << 30.0 << ""
+                                           << "word"
+                                           << "- - -";
+        QTest::newRow("pasted") << "playing" << 30.0 << ""
+                                << "paste"
+                                << "- - -";
+        QTest::newRow("a phrase") << "playing" << 30.0 << ""
+                                  << "phrase"
+                                  << "- - - -";
+        QTest::newRow("typed and taken back") << "playing" << 30.0 << ""
+                                              << "backspace"
+                                              << "-";
+    }
+    void typedCharacters() {
+        QFETCH(QString, listening);
+        QFETCH(double, position);
+        QFETCH(QString, settings);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        if (!settings.isEmpty()) {
+            cleanup();
+            openWindow(settings);
+        }
+        listen(listening, position);
+        m_memo->setPlainText(QStringLiteral("我"));
+        placeCaret(1, 1);
+        if (input == "key") {
+            press(Qt::Key_A);
+        } else if (input == "word") {
+            type(QStringLiteral("你好"));
+        } else if (input == "paste") {
+            QApplication::clipboard()->setText(QStringLiteral("你好"));
+            m_memo->paste();
+        } else if (input == "phrase") {
+            press(Qt::Key_1, Qt::ControlModifier);
+        } else {
+            type(QStringLiteral("好"));
+            press(Qt::Key_Backspace);
+        }
+        QCOMPARE(times(), expected);
+    }
+
+    // A correction inside the draft's words keeps their place in the recording; typing elsewhere
+    // is typing.
+    void correctionsInADraft_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a word typed over") << 2 << 4 << "田七"
+                                           << "d100 d110 d120 d120 d140 d150";
+        QTest::newRow("a character put in") << 5 << 5 << "真"
+                                            << "d100 d110 d120 d130 d140 d140 d150";
+        QTest::newRow("after the last") << 6 << 6 << "啊"
+                                        << "d100 d110 d120 d130 d140 d150 d150";
+        QTest::newRow("at the line's start: typing") << 0 << 0 << "嗯"
+                                                     << "t29800 d100 d110 d120 d130 d140 d150";
+    }
+    void correctionsInADraft() {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, word);
+        QFETCH(QString, expected);
+        listen("playing", 300);
+        draft();
+        placeCaret(start, end);
+        type(word);
+        QCOMPARE(times(), expected);
+    }
+
+    // The input method shows its pinyin in the line before it commits: the line keeps its times.
+    void composingKeepsTheLine() {
+        listen("playing", 300);
+        draft();
+        placeCaret(4, 4);
+        compose(QStringLiteral("hen"));
+        compose(QStringLiteral("hen z"));
+        type(QStringLiteral("很"));
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("今天天气很很好"));
+        QCOMPARE(times(), QStringLiteral("d100 d110 d120 d130 d130 d140 d150"));
+    }
+
+    void editsKeepTheOthers_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("delete") << "delete"
+                                << "d100 d110 d140 d150";
+        QTest::newRow("undo") << "undo"
+                              << "d100 d110 - - d140 d150";
+        QTest::newRow("redo") << "redo"
+                              << "d100 d110 d140 d150";
+        QTest::newRow("paste") << "paste"
+                               << "d100 d110 - d140 d150";
+        QTest::newRow("the whole text again") << "load"
+                                              << "- -";
+    }
+    void editsKeepTheOthers() {
+        QFETCH(QString, edit);
+        QFETCH(QString, expected);
+        draft();
+        placeCaret(2, 4);
+        if (edit == "load") {
+            m_memo->setPlainText(QStringLiteral("你好"));
+        } else if (edit == "paste") {
+            QApplication::clipboard()->setText(QStringLiteral("晴"));
+            m_memo->paste();
+        } else {
+            press(Qt::Key_Delete);
+            if (edit != "delete")
+                m_memo->undo();
+            if (edit == "redo")
+                m_memo->redo();
+        }
+        QCOMPARE(times(), expected);
+    }
+};
+
+QTEST_MAIN(TimingWindowTest)
+#include "timing_window_test.moc"
