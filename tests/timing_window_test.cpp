@@ -1,5 +1,6 @@
 // The times of the text in the window, over the fake player: what typing, pasting, commands and
 // corrections inside a draft give the characters, and that every other edit keeps the others'.
+#include "playback/player_strip.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
@@ -86,6 +87,21 @@ private:
                           : (time.origin == TimeOrigin::Draft ? "d" : "t") + QString::number(time.centis));
         }
         return shown.join(' ');
+    }
+
+    QStringList playerCalls() const {
+        QStringList calls = m_player->calls;
+        calls.removeIf([](const QString& call) {
+            return call == "position" || call == "state" || call.startsWith("volume");
+        });
+        return calls;
+    }
+    QString notes() { return m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(); }
+    // Where the character at position stands in the text area.
+    QPoint pointOf(int position) const {
+        QTextCursor cursor(m_memo->document());
+        cursor.setPosition(position);
+        return m_memo->cursorRect(cursor).center() + QPoint(2, 0);
     }
 
 private slots:
@@ -238,6 +254,50 @@ private slots:
                 m_memo->redo();
         }
         QCOMPARE(times(), expected);
+    }
+
+    // Ctrl+click on a character, or F5 at the caret, plays from its time or the nearest before;
+    // with none before, the strip says so and nothing plays.
+    void hearingAWord_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("noTime");
+        const QStringList fromTianqi{"seek 1.2", "play"};
+        QTest::newRow("a click on a word") << "click" << 3 << fromTianqi << false;
+        QTest::newRow("the key at the caret") << "key" << 3 << fromTianqi << false;
+        QTest::newRow("a click on a word typed after")
+            << "click" << 8 << QStringList{"seek 1.5", "play"} << false;
+        QTest::newRow("a click before any time") << "click" << 0 << QStringList{} << true;
+        QTest::newRow("the key before any time") << "key" << 0 << QStringList{} << true;
+    }
+    void hearingAWord() {
+        QFETCH(QString, how);
+        QFETCH(int, position);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, noTime);
+        listen("paused", 30);
+        // An untimed word, the draft, and a word pasted after it.
+        m_memo->setPlainText(QStringLiteral("嗯今天天气很好啊"));
+        const std::vector<CharTime> times{CharTime::draft(100), CharTime::draft(110), CharTime::draft(120),
+                                          CharTime::draft(130), CharTime::draft(140), CharTime::draft(150)};
+        m_form->timing().setDraftTimes(1, times);
+        press(Qt::Key_F2); // the replay loop, which the jump ends
+        QVERIFY(notes().contains(QStringLiteral("重听")));
+        m_player->calls.clear();
+        if (how == "click") {
+            placeCaret(0, 8);
+            QTest::mouseClick(m_memo->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(position));
+        } else {
+            placeCaret(position, position);
+            press(Qt::Key_F5);
+        }
+        QCOMPARE(playerCalls(), calls);
+        QCOMPARE(m_memo->textCursor().position(), position);
+        QVERIFY(!m_memo->textCursor().hasSelection());
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("嗯今天天气很好啊"));
+        QCOMPARE(notes().contains(QStringLiteral("这里没有时间信息")), noTime);
+        QCOMPARE(notes().contains(QStringLiteral("重听")), noTime);
     }
 };
 

@@ -361,6 +361,9 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
         m_tools->playbackSteered();
         m_resume->goToLastPlace();
         break;
+    case KeyCommand::HearHere:
+        m_timing->playFromCaret();
+        break;
     }
     // Only reached when the command did not fail: a toggle that fails leaves its character typed.
     if (decision.consumesKey)
