@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +103,14 @@ private:
         QTextCursor cursor(m_memo->document());
         cursor.setPosition(position);
         return m_memo->cursorRect(cursor).center() + QPoint(2, 0);
+    }
+
+    // The text highlighted as following the voice, a range a part.
+    QStringList followed() const {
+        QStringList shown;
+        for (const QTextEdit::ExtraSelection& selection : m_memo->extraSelections())
+            shown << selection.cursor.selectedText();
+        return shown;
     }
 
 private slots:
@@ -298,6 +307,76 @@ private slots:
         QCOMPARE(m_memo->toPlainText(), QStringLiteral("嗯今天天气很好啊"));
         QCOMPARE(notes().contains(QStringLiteral("这里没有时间信息")), noTime);
         QCOMPARE(notes().contains(QStringLiteral("重听")), noTime);
+    }
+
+    // The characters said in the last 0.3 s, by [听打] gensui: a draft's, every timed one, none.
+    void theWordsFollowTheVoice_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("the draft's at first") << "" << 1.35 << QStringList{"天天气"};
+        QTest::newRow("typed ones too") << "gensui=2\r\n" << 1.35 << QStringList{"天天气", "啊"};
+        QTest::newRow("further on") << "" << 1.5 << QStringList{"气很好"};
+        QTest::newRow("where nothing was said") << "" << 5.0 << QStringList{};
+        QTest::newRow("none followed") << "gensui=0\r\n" << 1.35 << QStringList{};
+    }
+    void theWordsFollowTheVoice() {
+        QFETCH(QString, settings);
+        QFETCH(double, position);
+        QFETCH(QStringList, expected);
+        if (!settings.isEmpty()) {
+            cleanup();
+            openWindow(settings);
+        }
+        m_memo->setPlainText(QStringLiteral("今天天气很好\n"));
+        const std::vector<CharTime> said{CharTime::draft(100), CharTime::draft(110), CharTime::draft(120),
+                                         CharTime::draft(130), CharTime::draft(140), CharTime::draft(150)};
+        m_form->timing().setDraftTimes(0, said);
+        listen("playing", 3.3);
+        placeCaret(7, 7);
+        type(QStringLiteral("啊"));
+        QCOMPARE(times(), QStringLiteral("d100 d110 d120 d130 d140 d150 - t130"));
+        // Another moment first: the highlight moves on with the voice.
+        m_player->position = 1.45;
+        QVERIFY(
+            QTest::qWaitFor([&] { return followed().value(0) == "天气很" || settings == "gensui=0\r\n"; }));
+        m_player->position = position;
+        if (expected.isEmpty())
+            QTest::qWait(300);
+        else
+            QVERIFY(QTest::qWaitFor([&] { return followed() == expected; }));
+        QCOMPARE(followed(), expected);
+        // Paused: nothing follows.
+        m_player->state = MediaPlayer::Paused;
+        QVERIFY(QTest::qWaitFor([&] { return followed().isEmpty(); }));
+        QCOMPARE(times(), QStringLiteral("d100 d110 d120 d130 d140 d150 - t130"));
+        // The highlight was no edit: the last undo takes the typed character back.
+        m_memo->undo();
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("今天天气很好\n"));
+    }
+
+    // The view goes where the voice is, but not while the typist works elsewhere.
+    void theViewFollowsAfterARest() {
+        m_memo->setPlainText(QString(QStringLiteral("嗯\n")).repeated(300) + QStringLiteral("今天天气很好"));
+        const std::vector<CharTime> said{CharTime::draft(100), CharTime::draft(110), CharTime::draft(120),
+                                         CharTime::draft(130), CharTime::draft(140), CharTime::draft(150)};
+        m_form->timing().setDraftTimes(600, said);
+        placeCaret(0, 0);
+        QScrollBar* scroll = m_memo->verticalScrollBar();
+        QCOMPARE(scroll->value(), 0);
+        listen("playing", 1.35);
+        press(Qt::Key_Right);
+        QVERIFY(QTest::qWaitFor([&] { return followed() == QStringList{"天天气"}; }));
+        QCOMPARE(scroll->value(), 0);
+        // Once the typist rests, the view shows the words; the caret stays.
+        QTextCursor words(m_memo->document());
+        words.setPosition(602);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return scroll->value() > 0 && m_memo->viewport()->rect().contains(m_memo->cursorRect(words));
+            },
+            6000));
+        QCOMPARE(m_memo->textCursor().position(), 1);
     }
 };
 

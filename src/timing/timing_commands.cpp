@@ -230,14 +230,18 @@ void TimingCommands::follow() {
     text->setExtraSelections(shown);
     if (shown.isEmpty() || (m_sinceTypist.isValid() && m_sinceTypist.elapsed() < kTypistRestMs))
         return;
-    // Into view by whole lines, the words in the middle; the caret stays where the typist left it.
-    const QRect words = text->cursorRect(shown.first().cursor);
-    const QRect view = text->viewport()->rect();
-    if (view.contains(words))
-        return;
-    const int lines =
-        (words.center().y() - view.center().y()) / std::max(1, text->fontMetrics().lineSpacing());
-    text->verticalScrollBar()->setValue(text->verticalScrollBar()->value() + lines);
+    // Into view, the words in the middle; the caret stays where the typist left it. The scroll bar
+    // counts lines, and lines far off are not laid out: their places come from the line counts.
+    const int start = int(shown.first().cursor.selectionStart());
+    const QTextBlock block = text->document()->findBlock(start);
+    int line = block.firstLineNumber();
+    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0)
+        line += std::max(0, layout->lineForTextPosition(start - block.position()).lineNumber());
+    const int lineHeight = std::max(1, text->cursorRect().height());
+    const int visible = std::max(1, text->viewport()->height() / lineHeight);
+    QScrollBar* scroll = text->verticalScrollBar();
+    if (line < scroll->value() || line >= scroll->value() + visible)
+        scroll->setValue(line - visible / 2);
 }
 
 void TimingCommands::clearFollowing() {
