@@ -5,12 +5,17 @@
 #include "shell/main_form.h"
 #include "support/fake_player.h"
 #include "support/test_files.h"
+#include "timing/times_file.h"
 #include "timing/timing_commands.h"
 #include "transcripts/text_codec.h"
+#include "transcripts/transcript_commands.h"
+#include "transcripts/transcript_file.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -377,6 +382,68 @@ private slots:
             },
             6000));
         QCOMPARE(m_memo->textCursor().position(), 1);
+    }
+
+    // Saved beside the transcript, the times come back with it; a transcript changed elsewhere
+    // keeps those of its unchanged lines, and a times file that cannot be read is passed over.
+    void savedTimesComeBack_data() {
+        QTest::addColumn<QString>("afterSave");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("note");
+        const QString saved = QStringLiteral("今天天气很好\n啊");
+        QTest::newRow("as saved") << "" << saved << "d100 d110 d120 d130 d140 d150 d150 t2800"
+                                  << "";
+        QTest::newRow("a line changed elsewhere")
+            << "edited" << QStringLiteral("今天天气不好\n啊") << "- - - - - - - t2800"
+            << "";
+        QTest::newRow("a foreign file") << "foreign" << saved << "- - - - - - - -"
+                                        << "时间信息文件不是速记助手的格式，已忽略";
+        QTest::newRow("a file cut short") << "cut" << saved << "- - - - - - - -"
+                                          << "时间信息文件已损坏，已忽略";
+        QTest::newRow("a folder in its place") << "folder" << saved << "- - - - - - - -"
+                                               << "时间信息文件已损坏，已忽略";
+    }
+    void savedTimesComeBack() {
+        QFETCH(QString, afterSave);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(QString, note);
+        const QString recording =
+            m_dir.filePath(QStringLiteral("录音 %1/talk.wav").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(QFileInfo(recording).path() + "/talk"));
+        m_player->setUrlDirectly(recording);
+        m_player->state = MediaPlayer::Paused;
+        m_player->position = 30;
+        draft();
+        placeCaret(6, 6);
+        press(Qt::Key_Return);
+        type(QStringLiteral("啊"));
+        press(Qt::Key_S, Qt::ControlModifier);
+        auto* list = m_form->findChild<QListWidget*>("ListBox1");
+        QCOMPARE(list->count(), 1);
+        const QString transcript = QFileInfo(recording).path() + "/talk/" + list->item(0)->text();
+        const QString timesPath = timesFilePath(transcript);
+        QVERIFY(QFile::exists(timesPath));
+        // The transcript itself is as it always was, and the times file is no transcript.
+        QCOMPARE(contentOf(transcript), encodeTranscript(QStringLiteral("今天天气很好\n啊")));
+        if (afterSave == "edited") {
+            writeFile(transcript, encodeTranscript(text));
+        } else if (afterSave == "foreign") {
+            writeFile(timesPath, "hello");
+        } else if (afterSave == "cut") {
+            writeFile(timesPath, contentOf(timesPath).chopped(10));
+        } else if (afterSave == "folder") {
+            QVERIFY(QFile::remove(timesPath));
+            QVERIFY(QDir().mkpath(timesPath));
+        }
+        m_memo->setPlainText(QStringLiteral("别的"));
+        list->setCurrentRow(0);
+        m_form->transcripts().loadSelectedEntry();
+        QCOMPARE(m_memo->toPlainText(), text);
+        QCOMPARE(times(), expected);
+        QCOMPARE(notes().contains(note), true);
+        QCOMPARE(notes().contains(QStringLiteral("时间信息")), !note.isEmpty());
     }
 };
 

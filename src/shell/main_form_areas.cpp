@@ -75,6 +75,15 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, recordingPlayerOf(m_player.get()),
                                           showNotice);
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
+    // The times area is made later.
+    transcriptControls.saved = [this](const QString& path) {
+        if (m_timing)
+            m_timing->transcriptSaved(path);
+    };
+    transcriptControls.loaded = [this](const QString& path) {
+        if (m_timing)
+            m_timing->transcriptLoaded(path);
+    };
     // Set aside at once, under the recording loaded now: the next one may open right after.
     transcriptControls.replacing = [this] {
         m_journal->textAboutToBeReplaced();

@@ -2,9 +2,12 @@
 
 #include "editor/transcript_edit.h"
 #include "playback/media_player.h"
+#include "timing/times_file.h"
 #include "timing/typed_times.h"
+#include "transcripts/whole_file.h"
 
 #include <QAction>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -144,6 +147,41 @@ CharTime TimingCommands::typingNow() const {
 void TimingCommands::setDraftTimes(int position, std::span<const CharTime> times) {
     m_pending.reset();
     m_times.replace(position, qsizetype(times.size()), times);
+}
+
+void TimingCommands::transcriptSaved(const QString& path) {
+    const QString timesPath = timesFilePath(path);
+    // A file of times from before, of other text under that name, must not stay.
+    if (m_times.timedCount() == 0 && !QFile::exists(timesPath))
+        return;
+    const QString text = m_controls.textArea->toPlainText();
+    if (m_times.size() != text.size())
+        return;
+    const QString why = writeWholeFile(timesPath, timesFileBytes(text, m_times, m_checked));
+    if (!why.isNull())
+        m_controls.showNote(QStringLiteral("文字的时间信息未能保存：%1").arg(why));
+}
+
+void TimingCommands::transcriptLoaded(const QString& path) {
+    m_pending.reset();
+    m_checked.reset();
+    QFile file(timesFilePath(path));
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_controls.showNote(timesFileNote(TimesFileProblem::Damaged));
+        return;
+    }
+    const QString text = m_controls.textArea->toPlainText();
+    TimesRead read = readTimesFile(file.readAll(), text);
+    if (read.problem != TimesFileProblem::None) {
+        m_controls.showNote(timesFileNote(read.problem));
+        return;
+    }
+    if (read.times.size() != m_times.size())
+        return;
+    m_times = std::move(read.times);
+    m_checked = read.checked;
 }
 
 bool TimingCommands::playAt(int position) {

@@ -48,6 +48,13 @@ public:
     // The same from the caret (the key 听此处).
     bool playFromCaret();
 
+    // The text was saved as that transcript: its times go into the times file beside it, whole or
+    // not at all. A text without times writes none.
+    void transcriptSaved(const QString& path);
+    // That transcript's text replaced the text: its times come back from the file beside it,
+    // those of lines changed elsewhere left out; a damaged file is passed over with a note.
+    void transcriptLoaded(const QString& path);
+
     // [听打] changed: the lag and the following go by it from now on.
     void settingsChanged();
     // After the dialog 听打工具 of that item has closed, its choices apply.
@@ -66,6 +73,8 @@ private:
     TimingControls m_controls;
     ToolSettings m_settings;
     TextTimes m_times;
+    // How far the correction of a draft has come, kept with the times.
+    std::optional<Centis> m_checked;
     // The last edit, until the typing signal says whether the typist typed it.
     struct Pending {
         qsizetype position = 0;
