@@ -445,6 +445,24 @@ private slots:
         QCOMPARE(notes().contains(note), true);
         QCOMPARE(notes().contains(QStringLiteral("时间信息")), !note.isEmpty());
     }
+
+    // Where the text holds a draft, the note says how far its correction has come, not how far
+    // the marks have.
+    void howFarTheCorrectionHasCome() {
+        listen("paused", 0);
+        m_player->setDuration(10);
+        m_memo->setPlainText(QStringLiteral("-00:00:09-"));
+        QTRY_VERIFY(notes().contains(QStringLiteral("已听打至 00:00:09")));
+        draft();
+        QTRY_VERIFY(!notes().contains(QStringLiteral("已听打至")));
+        placeCaret(4, 4);
+        type(QStringLiteral("呀"));
+        QTRY_VERIFY2(notes().contains(QStringLiteral("已校对至 00:00:01 / 00:00:10（10%）")),
+                     qPrintable(notes()));
+        // The draft gone, the marks' note is back.
+        m_memo->setPlainText(QStringLiteral("-00:00:09-"));
+        QTRY_VERIFY(notes().contains(QStringLiteral("已听打至 00:00:09")));
+    }
 };
 
 QTEST_MAIN(TimingWindowTest)

@@ -142,13 +142,13 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             WindowsMediaPlayer1->setNote(QStringLiteral("timing"), note, 0, NoteKind::Confirmation);
         },
         [this] { m_tools->playbackSteered(); }});
-    m_tools = std::make_unique<ToolCommands>(
-        ToolControls{Memo1, m_player.get(), [this] { return ReadToolSettings(); },
-                     [this](const QString& source, const QString& note, int place) {
-                         WindowsMediaPlayer1->setNote(source, note, place);
-                     },
-                     [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); },
-                     [this] { m_playback->resume(); }});
+    m_tools = std::make_unique<ToolCommands>(ToolControls{
+        Memo1, m_player.get(), [this] { return ReadToolSettings(); },
+        [this](const QString& source, const QString& note, int place) {
+            WindowsMediaPlayer1->setNote(source, note, place);
+        },
+        [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); },
+        [this] { m_playback->resume(); }, [this](double length) { return m_timing->progressNote(length); }});
     m_keys = std::make_unique<KeyCommands>(
         KeyControls{
             BitBtn1, BitBtn7, BitBtn2, BitBtn10, [this] { return readKeyTable(settingsFiles()); },

@@ -2,6 +2,7 @@
 
 #include "editor/transcript_edit.h"
 #include "playback/media_player.h"
+#include "timing/checked_place.h"
 #include "timing/times_file.h"
 #include "timing/typed_times.h"
 #include "transcripts/whole_file.h"
@@ -114,6 +115,7 @@ void TimingCommands::textChanged(int position, int removed, int added) {
         m_times = TextTimes(lengthAfter);
         return;
     }
+    m_lastEdit = change->position;
     if (change->added > 0)
         m_pending = Pending{change->position, change->added, correction};
 }
@@ -121,6 +123,9 @@ void TimingCommands::textChanged(int position, int removed, int added) {
 void TimingCommands::typed(const QString& text) {
     const std::optional<Pending> pending = std::exchange(m_pending, std::nullopt);
     m_sinceTypist.start();
+    // The typist's own edits say how far the correction has come; a draft coming in does not.
+    if (m_times.draftCount() > 0)
+        m_checked = checkedAfter(m_checked, m_times, m_lastEdit);
     // Only the edit that put in what was typed: not one that a command made before it.
     if (!pending || pending->added != text.size() || text.isEmpty() ||
         !holds(m_controls.textArea->document(), pending->position, text))
@@ -182,6 +187,12 @@ void TimingCommands::transcriptLoaded(const QString& path) {
         return;
     m_times = std::move(read.times);
     m_checked = read.checked;
+}
+
+std::optional<QString> TimingCommands::progressNote(double lengthSeconds) const {
+    if (m_times.draftCount() == 0)
+        return std::nullopt;
+    return checkedNote(m_checked, lengthSeconds);
 }
 
 bool TimingCommands::playAt(int position) {
@@ -253,6 +264,13 @@ void TimingCommands::follow() {
         return;
     }
     TranscriptEdit* text = m_controls.textArea;
+    // The caret on words the recording has played counts as checked.
+    if (m_times.draftCount() > 0) {
+        const qsizetype caret = text->textCursor().position();
+        const std::optional<TimedPosition> at = m_times.timeAtOrBefore(caret, true);
+        if (at && at->time.centis <= *now)
+            m_checked = checkedAfter(m_checked, m_times, caret);
+    }
     QList<QTextEdit::ExtraSelection> shown;
     for (const PositionRange& range : m_times.following(*now, mode)) {
         QTextEdit::ExtraSelection selection;

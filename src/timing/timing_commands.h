@@ -55,6 +55,10 @@ public:
     // those of lines changed elsewhere left out; a damaged file is passed over with a note.
     void transcriptLoaded(const QString& path);
 
+    // Where the text holds a draft, "已校对至 …": how far the typist has worked through it, by
+    // the recording's length (empty before they have). None for a text without a draft.
+    std::optional<QString> progressNote(double lengthSeconds) const;
+
     // [听打] changed: the lag and the following go by it from now on.
     void settingsChanged();
     // After the dialog 听打工具 of that item has closed, its choices apply.
@@ -82,6 +86,7 @@ private:
         CharTime correction; // none: the time of typing
     };
     std::optional<Pending> m_pending;
+    qsizetype m_lastEdit = 0; // where the last edit was
     // The caret's line as an input method event began: Qt reports its composition as a change of
     // the whole line, which would take the line's times away.
     struct Line {

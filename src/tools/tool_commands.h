@@ -30,6 +30,8 @@ struct ToolControls {
     std::function<void(double delta)> stepSpeed;
     // Plays, going back by the automatic rewind from a pause, as any resume does.
     std::function<void()> resume;
+    // The note of a draft's correction in place of how far the marks have come (TypingFlowControls).
+    std::function<std::optional<QString>(double lengthSeconds)> draftProgress;
 };
 
 // The typist's time-savers: phrases and speaker labels at a key, unclear marks with their times
