@@ -11,15 +11,21 @@
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_file.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -462,6 +468,29 @@ private slots:
         // The draft gone, the marks' note is back.
         m_memo->setPlainText(QStringLiteral("-00:00:09-"));
         QTRY_VERIFY(notes().contains(QStringLiteral("已听打至 00:00:09")));
+    }
+
+    // The choices of 听打工具 apply at once: the lag of the next character typed, and the following.
+    void theDialogAppliesAtOnce() {
+        listen("playing", 30);
+        m_memo->setPlainText(QStringLiteral("今天天气很好\n"));
+        const std::vector<CharTime> said{CharTime::draft(100), CharTime::draft(110), CharTime::draft(120),
+                                         CharTime::draft(130), CharTime::draft(140), CharTime::draft(150)};
+        m_form->timing().setDraftTimes(0, said);
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            dialog->findChild<QSpinBox*>("typingLag")->setValue(4);
+            dialog->findChild<QComboBox*>("followMode")->setCurrentIndex(0);
+            dialog->findChild<QPushButton*>("okButton")->click();
+        });
+        m_form->findChild<QAction*>("ToolsSettingsItem")->trigger();
+        placeCaret(7, 7);
+        type(QStringLiteral("啊"));
+        QCOMPARE(times(), QStringLiteral("d100 d110 d120 d130 d140 d150 - t2600"));
+        m_player->position = 1.35;
+        QTest::qWait(300);
+        QCOMPARE(followed(), QStringList{});
     }
 };
 
