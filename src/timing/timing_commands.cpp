@@ -140,8 +140,9 @@ CharTime TimingCommands::typingNow() const {
     try {
         if (player.url().isEmpty())
             return CharTime::none();
-        const Listening listening =
-            player.playState() == MediaPlayer::Playing ? Listening::Playing : Listening::Paused;
+        // Playing or paused, the character was typed to where playback stands: the player's state
+        // is not asked on every key.
+        const Listening listening = Listening::Playing;
         return typingTime(listening, player.currentPosition(), m_settings.typingLagSeconds);
     } catch (...) {
         // A player that does not answer gives the character no time; the typing goes on.
