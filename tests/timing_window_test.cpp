@@ -459,11 +459,26 @@ private slots:
         m_player->setDuration(10);
         m_memo->setPlainText(QStringLiteral("-00:00:09-"));
         QTRY_VERIFY(notes().contains(QStringLiteral("已听打至 00:00:09")));
-        draft();
+        // A draft of a word a second.
+        m_memo->setPlainText(QStringLiteral("今天天气很好"));
+        const std::vector<CharTime> said{CharTime::draft(100), CharTime::draft(200), CharTime::draft(300),
+                                         CharTime::draft(400), CharTime::draft(500), CharTime::draft(600)};
+        m_form->timing().setDraftTimes(0, said);
         QTRY_VERIFY(!notes().contains(QStringLiteral("已听打至")));
         placeCaret(4, 4);
         type(QStringLiteral("呀"));
-        QTRY_VERIFY2(notes().contains(QStringLiteral("已校对至 00:00:01 / 00:00:10（10%）")),
+        QTRY_VERIFY2(notes().contains(QStringLiteral("已校对至 00:00:04 / 00:00:10（40%）")),
+                     qPrintable(notes()));
+        // The caret on words the recording has played: further, without an edit; not on words
+        // still to come.
+        listen("playing", 2.0);
+        m_player->setDuration(10);
+        placeCaret(7, 7);
+        QTest::qWait(600);
+        QVERIFY2(notes().contains(QStringLiteral("已校对至 00:00:04 / 00:00:10（40%）")),
+                 qPrintable(notes()));
+        m_player->position = 6.5;
+        QTRY_VERIFY2(notes().contains(QStringLiteral("已校对至 00:00:06 / 00:00:10（60%）")),
                      qPrintable(notes()));
         // The draft gone, the marks' note is back.
         m_memo->setPlainText(QStringLiteral("-00:00:09-"));

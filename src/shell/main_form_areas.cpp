@@ -149,6 +149,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         },
         [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); },
         [this] { m_playback->resume(); }, [this](double length) { return m_timing->progressNote(length); }});
+    connect(m_timing.get(), &TimingCommands::checkedChanged, this, [this] { m_tools->progressChanged(); });
     m_keys = std::make_unique<KeyCommands>(
         KeyControls{
             BitBtn1, BitBtn7, BitBtn2, BitBtn10, [this] { return readKeyTable(settingsFiles()); },

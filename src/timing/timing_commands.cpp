@@ -188,6 +188,7 @@ void TimingCommands::transcriptLoaded(const QString& path) {
         return;
     m_times = std::move(read.times);
     m_checked = read.checked;
+    emit checkedChanged();
 }
 
 std::optional<QString> TimingCommands::progressNote(double lengthSeconds) const {
@@ -269,8 +270,13 @@ void TimingCommands::follow() {
     if (m_times.draftCount() > 0) {
         const qsizetype caret = text->textCursor().position();
         const std::optional<TimedPosition> at = m_times.timeAtOrBefore(caret, true);
-        if (at && at->time.centis <= *now)
-            m_checked = checkedAfter(m_checked, m_times, caret);
+        if (at && at->time.centis <= *now) {
+            const std::optional<Centis> checked = checkedAfter(m_checked, m_times, caret);
+            if (checked != m_checked) {
+                m_checked = checked;
+                emit checkedChanged();
+            }
+        }
     }
     QList<QTextEdit::ExtraSelection> shown;
     for (const PositionRange& range : m_times.following(*now, mode)) {

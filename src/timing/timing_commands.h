@@ -64,6 +64,10 @@ public:
     // After the dialog 听打工具 of that item has closed, its choices apply.
     void attachSettingsItem(QAction* item);
 
+signals:
+    // How far the correction has come moved on, or came with a transcript's times.
+    void checkedChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

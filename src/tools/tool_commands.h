@@ -75,6 +75,8 @@ public:
     void endLoop();
     bool loopRuns() const { return m_loop.has_value(); }
     bool typingHoldsPause() const { return m_flow.holdsPause(); }
+    // The draft's correction came further without an edit: its note follows.
+    void progressChanged() { m_flow.progressChanged(); }
 
 private:
     // Inserts text as typing does; a line break in it is followed by the new paragraph's mark.

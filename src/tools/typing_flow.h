@@ -49,6 +49,9 @@ public:
     // placed right before it, with nothing changed since, gives way to it.
     void takeBackPeriodicMark();
     bool holdsPause() const { return m_pause.holdsPause(); }
+    // What the note of how far the typing has come says changed without an edit; shown once the
+    // typing rests, as after an edit.
+    void progressChanged() { m_progressTimer.start(); }
 
 private:
     void lookAtPause();
