@@ -84,10 +84,11 @@ void TimingCommands::textChanged(int position, int removed, int added) {
     m_pending.reset();
     std::optional<TextChange> change = exactChange(position, removed, added, m_times.size(), lengthAfter);
     if (change && m_composedLine) {
-        // Only what the composition really changed in its line.
+        // Only what the composition really changed in its line, which Qt reports from the line's
+        // start; a change reported anywhere else is exact already.
         const QTextBlock block = document->findBlock(int(m_composedLine->position));
         const qsizetype lineEnd = m_composedLine->position + m_composedLine->text.size();
-        if (block.position() == m_composedLine->position && change->position >= m_composedLine->position &&
+        if (block.position() == m_composedLine->position && change->position == m_composedLine->position &&
             change->position + change->removed <= lineEnd + 1 &&
             block.text().size() - m_composedLine->text.size() == change->added - change->removed) {
             change = narrowed(m_composedLine->position, m_composedLine->text, block.text(),
