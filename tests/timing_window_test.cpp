@@ -169,6 +169,12 @@ private slots:
         QTest::newRow("a phrase") << "playing" << 30.0 << ""
                                   << "phrase"
                                   << "- - - -";
+        QTest::newRow("a time mark") << "playing" << 30.0 << ""
+                                     << "mark"
+                                     << "- - - - - - - - - - -";
+        QTest::newRow("a new paragraph's mark") << "playing" << 30.0 << "huanhangbiaoshi=1\r\n"
+                                                << "enter"
+                                                << "- - - - - - - - - - - -";
         QTest::newRow("typed and taken back") << "playing" << 30.0 << ""
                                               << "backspace"
                                               << "-";
@@ -195,6 +201,10 @@ private slots:
             m_memo->paste();
         } else if (input == "phrase") {
             press(Qt::Key_1, Qt::ControlModifier);
+        } else if (input == "mark") {
+            press(Qt::Key_F8);
+        } else if (input == "enter") {
+            press(Qt::Key_Return);
         } else {
             type(QStringLiteral("好"));
             press(Qt::Key_Backspace);
