@@ -1,5 +1,7 @@
 // The times of the text in the window, over the fake player: what typing, pasting, commands and
-// corrections inside a draft give the characters, and that every other edit keeps the others'.
+// corrections inside a draft give the characters, and that every other edit keeps the others';
+// Ctrl+click and F5 playing a word; the words following the voice and the view following them;
+// the times saved beside a transcript and read back; how far a draft's correction has come.
 #include "playback/player_strip.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
