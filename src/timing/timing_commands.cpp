@@ -82,6 +82,8 @@ void TimingCommands::textChanged(int position, int removed, int added) {
     const QTextDocument* document = m_controls.textArea->document();
     const qsizetype lengthAfter = textLength(document);
     m_pending.reset();
+    // The highlight's characters may stand elsewhere now: drawn again at the next turn.
+    m_shown.clear();
     std::optional<TextChange> change = exactChange(position, removed, added, m_times.size(), lengthAfter);
     if (change && m_composedLine) {
         // Only what the composition really changed in its line, which Qt reports from the line's
@@ -279,24 +281,31 @@ void TimingCommands::follow() {
             }
         }
     }
-    QList<QTextEdit::ExtraSelection> shown;
-    for (const PositionRange& range : m_times.following(*now, mode)) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(text->document());
-        selection.cursor.setPosition(int(range.start));
-        selection.cursor.setPosition(int(range.end), QTextCursor::KeepAnchor);
-        selection.format.setBackground(followColour());
-        shown.append(selection);
-    }
-    if (shown.isEmpty() && !m_following)
+    const std::vector<PositionRange> ranges = m_times.following(*now, mode);
+    if (ranges.empty()) {
+        clearFollowing();
         return;
-    m_following = !shown.isEmpty();
-    text->setExtraSelections(shown);
-    if (shown.isEmpty() || (m_sinceTypist.isValid() && m_sinceTypist.elapsed() < kTypistRestMs))
+    }
+    // Drawn again only when they changed: the text area repaints for every new set.
+    if (ranges != m_shown) {
+        QList<QTextEdit::ExtraSelection> shown;
+        for (const PositionRange& range : ranges) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(text->document());
+            selection.cursor.setPosition(int(range.start));
+            selection.cursor.setPosition(int(range.end), QTextCursor::KeepAnchor);
+            selection.format.setBackground(followColour());
+            shown.append(selection);
+        }
+        text->setExtraSelections(shown);
+        m_shown = ranges;
+        m_following = true;
+    }
+    if (m_sinceTypist.isValid() && m_sinceTypist.elapsed() < kTypistRestMs)
         return;
     // Into view, the words in the middle; the caret stays where the typist left it. The scroll bar
     // counts lines, and lines far off are not laid out: their places come from the line counts.
-    const int start = int(shown.first().cursor.selectionStart());
+    const int start = int(ranges.front().start);
     const QTextBlock block = text->document()->findBlock(start);
     int line = block.firstLineNumber();
     if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0)
@@ -309,6 +318,7 @@ void TimingCommands::follow() {
 }
 
 void TimingCommands::clearFollowing() {
+    m_shown.clear();
     if (!m_following)
         return;
     m_following = false;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 class MediaPlayer;
 class QAction;
@@ -102,5 +103,6 @@ private:
     QTimer m_followTimer;
     // Since the typist last typed or moved the caret: the view follows the voice only after a rest.
     QElapsedTimer m_sinceTypist;
-    bool m_following = false;
+    bool m_following = false;           // a highlight stands
+    std::vector<PositionRange> m_shown; // its ranges, while the text is as it was
 };
