@@ -163,6 +163,10 @@ private slots:
             << int(Qt::Key_H) << int(Qt::ControlModifier | Qt::ShiftModifier) << int(KeyCommand::None) << 0;
         QTest::newRow("Ctrl+J goes back to the last place")
             << int(Qt::Key_J) << int(Qt::ControlModifier) << int(KeyCommand::LastPlace) << 0;
+        QTest::newRow("F5 plays the words at the caret")
+            << int(Qt::Key_F5) << 0 << int(KeyCommand::HearHere) << 0;
+        QTest::newRow("Shift+F5 does not")
+            << int(Qt::Key_F5) << int(Qt::ShiftModifier) << int(KeyCommand::None) << 0;
     }
     void specKeys() {
         QFETCH(int, key);
@@ -190,6 +194,10 @@ private slots:
         const KeyTable place = movedTable(Shortcut::LastPlace, QStringLiteral("F11"));
         QCOMPARE(decide(place, Qt::Key_F11).window, (KeyDecision{KeyCommand::LastPlace, true}));
         QCOMPARE(decide(place, Qt::Key_J, Qt::ControlModifier), TableDecision{});
+        const KeyTable hear = movedTable(Shortcut::HearHere, QStringLiteral("Ctrl+K"));
+        QCOMPARE(decide(hear, Qt::Key_K, Qt::ControlModifier).window,
+                 (KeyDecision{KeyCommand::HearHere, true}));
+        QCOMPARE(decide(hear, Qt::Key_F5), TableDecision{});
 
         const KeyTable phrase = movedTable(Shortcut(int(Shortcut::Phrase1) + 2), QStringLiteral("Ctrl+F5"));
         QCOMPARE(decide(phrase, Qt::Key_F5, Qt::ControlModifier).tool, (ToolKeyDecision{ToolKey::Phrase, 2}));
@@ -324,6 +332,7 @@ private slots:
                                    "huanren",
                                    "chazhaotihuan",
                                    "shangcitingdao",
+                                   "tingciwei",
                                    "duanyu1",
                                    "duanyu2",
                                    "duanyu3",

@@ -407,6 +407,20 @@ private slots:
                                           << "31" << true;
         QTest::newRow("no marks: 0") << "period"
                                      << "0" << false;
+        QTest::newRow("no lag") << "lag"
+                                << "0" << false;
+        QTest::newRow("the longest lag") << "lag"
+                                         << "10" << false;
+        QTest::newRow("a lag too long") << "lag"
+                                        << "11" << true;
+        QTest::newRow("a lag in tenths") << "lag"
+                                         << "1.5" << true;
+        QTest::newRow("follow nothing") << "follow"
+                                        << "0" << false;
+        QTest::newRow("follow every character") << "follow"
+                                                << "2" << false;
+        QTest::newRow("follow in a way unknown") << "follow"
+                                                 << "3" << true;
     }
     void settings() {
         QFETCH(QString, key);
@@ -421,6 +435,8 @@ private slots:
          : key == "pause"  ? values.typingPause
          : key == "delay"  ? values.resumeDelay
          : key == "period" ? values.periodicMarks
+         : key == "lag"    ? values.typingLag
+         : key == "follow" ? values.followMode
                            : values.markLead) = value;
         const ToolSettingsRead read = toolSettingsOf(values);
         QCOMPARE(read.problems.size(), wrong ? 1 : 0);
@@ -442,6 +458,10 @@ private slots:
                 expected.resumeDelayMs = value.toInt();
             else if (key == "period")
                 expected.periodicMarkMinutes = value.toInt();
+            else if (key == "lag")
+                expected.typingLagSeconds = value.toInt();
+            else if (key == "follow")
+                expected.followMode = value.toInt();
             else
                 expected.paragraphMarkLead = value.toInt();
         }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -579,6 +580,11 @@ private slots:
             delay->setValue(800);
             QCOMPARE(dialog->findChild<QSpinBox*>("periodicMarks")->text(), QStringLiteral("不标"));
             dialog->findChild<QSpinBox*>("periodicMarks")->setValue(5);
+            // The typist's lag behind the voice, and every timed character following it.
+            QCOMPARE(dialog->findChild<QSpinBox*>("typingLag")->value(), 2);
+            dialog->findChild<QSpinBox*>("typingLag")->setValue(3);
+            QCOMPARE(dialog->findChild<QComboBox*>("followMode")->currentIndex(), 1);
+            dialog->findChild<QComboBox*>("followMode")->setCurrentIndex(2);
             dialog->findChild<QPushButton*>("okButton")->click();
             QVERIFY(!dialog->isVisible());
         });
@@ -587,7 +593,8 @@ private slots:
         QVERIFY(file.startsWith(stepSettings()));
         QVERIFY(file.contains(toGb18030("[快捷短语]\r\nctrl1=问：\r\nctrl2=答：\r\nctrl3=主持人：\r\n")));
         QVERIFY(file.contains(toGb18030("tingbuqing=杂音\r\nchongting=8\r\n")));
-        QVERIFY(file.contains("dazizanting=1\r\nhuifuyanchi=800\r\ndingshibiaoshi=5\r\n"));
+        QVERIFY(file.contains(
+            "dazizanting=1\r\nhuifuyanchi=800\r\ndingshibiaoshi=5\r\nzhuizongyanchi=3\r\ngensui=2\r\n"));
 
         // The keys take the new settings at once.
         press(Qt::Key_3, Qt::ControlModifier);

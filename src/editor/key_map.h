@@ -41,6 +41,7 @@ enum class KeyCommand {
     // Keys of the key table beyond the key map's own, the key consumed.
     FindReplace, // Ctrl+H: the window "查找和替换"
     LastPlace,   // Ctrl+J: back to where the recording was left
+    HearHere,    // F5: plays the words at the caret from their time
 };
 
 struct KeyDecision {

@@ -32,6 +32,7 @@ const ShortcutRow& rowOf(Shortcut shortcut) {
         {"huanren", "换说话人", Qt::Key_F7, {}},
         {"chazhaotihuan", "查找和替换", Qt::Key_H, Qt::ControlModifier},
         {"shangcitingdao", "回到上次听到处", Qt::Key_J, Qt::ControlModifier},
+        {"tingciwei", "听此处", Qt::Key_F5, {}},
     };
     static_assert(std::size(rows) == size_t(Shortcut::Phrase1));
     return rows[size_t(shortcut)];
@@ -265,6 +266,8 @@ TableDecision decideTableKey(const KeyTable& table, int qtKey, Qt::KeyboardModif
         return {{KeyCommand::FindReplace, true}, {}};
     case Shortcut::LastPlace:
         return {{KeyCommand::LastPlace, true}, {}};
+    case Shortcut::HearHere:
+        return {{KeyCommand::HearHere, true}, {}};
     case Shortcut::ReplayLoop:
         return {{}, {ToolKey::ReplayLoop}};
     case Shortcut::SlowSpeed:

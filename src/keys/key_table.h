@@ -43,6 +43,7 @@ enum class Shortcut {
     OtherSpeaker,
     FindReplace,
     LastPlace,
+    HearHere,
     Phrase1, // … Phrase9 follow
 };
 inline constexpr int kShortcutCount = int(Shortcut::Phrase1) + 9;

@@ -27,6 +27,7 @@
 #include "shell/step_durations_dialog.h"
 #include "shell/window_fit.h"
 #include "subtitles/subtitle_commands.h"
+#include "timing/timing_commands.h"
 #include "tools/tool_commands.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
@@ -83,6 +84,7 @@ TMainForm1::~TMainForm1() {
     // that the player strip and the commands use.
     m_journal.reset();
     m_resume.reset();
+    m_timing.reset();
     m_replace.reset();
     m_keys.reset();
     m_tools.reset();
@@ -164,6 +166,7 @@ void TMainForm1::wireEvents() {
     m_tools->attachSettingsItem(ToolsSettingsItem, this, [this](const ToolSettings& chosen) {
         writeToolSettings(settingsFiles(), chosen);
     });
+    m_timing->attachSettingsItem(ToolsSettingsItem);
     // The foot pedal, whatever has the focus; resuming from a pause on the transport bar too.
     m_pedals->attachSettingsItem(PedalSettingsItem, this, [this](const ListeningSettings& chosen) {
         writeListeningSettings(settingsFiles(), chosen);
@@ -357,6 +360,9 @@ void TMainForm1::runKeyCommand(const KeyDecision& decision, QKeyEvent* event) {
     case KeyCommand::LastPlace:
         m_tools->playbackSteered();
         m_resume->goToLastPlace();
+        break;
+    case KeyCommand::HearHere:
+        m_timing->playFromCaret();
         break;
     }
     // Only reached when the command did not fail: a toggle that fails leaves its character typed.

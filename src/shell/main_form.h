@@ -19,6 +19,7 @@ class LinkLabel;
 class PlaybackCommands;
 class ReplaceCommands;
 class ResumeCommands;
+class TimingCommands;
 class MediaPlayer;
 class PlayerStrip;
 class QAction;
@@ -76,6 +77,7 @@ public:
     VideoCommands& video() { return *m_video; }
     ListeningCommands& listening() { return *m_listening; }
     RecognitionCommands& recognition() { return *m_recognition; }
+    TimingCommands& timing() { return *m_timing; }
     ReplaceCommands& replacing() { return *m_replace; }
     ResumeCommands& resuming() { return *m_resume; }
     QString SettingsFilePath() const;
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<RecognitionCommands> m_recognition;
     std::unique_ptr<ReplaceCommands> m_replace;
     std::unique_ptr<ResumeCommands> m_resume;
+    std::unique_ptr<TimingCommands> m_timing;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;

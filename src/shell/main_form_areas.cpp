@@ -25,6 +25,7 @@
 #include "recognition/recognition_commands.h"
 #include "settings/step_settings.h"
 #include "subtitles/subtitle_commands.h"
+#include "timing/timing_commands.h"
 #include "tools/tool_commands.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
@@ -74,6 +75,15 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     TranscriptControls transcriptControls(Memo1, ListBox1, Label17, Timer1, recordingPlayerOf(m_player.get()),
                                           showNotice);
     transcriptControls.stored = [this](const QString& path) { m_journal->textStored(path); };
+    // The times area is made later.
+    transcriptControls.saved = [this](const QString& path) {
+        if (m_timing)
+            m_timing->transcriptSaved(path);
+    };
+    transcriptControls.loaded = [this](const QString& path) {
+        if (m_timing)
+            m_timing->transcriptLoaded(path);
+    };
     // Set aside at once, under the recording loaded now: the next one may open right after.
     transcriptControls.replacing = [this] {
         m_journal->textAboutToBeReplaced();
@@ -125,13 +135,21 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             typeIntoText(event);
         },
         [this](QWidget* window) { placeBesideTheText(window); }});
-    m_tools = std::make_unique<ToolCommands>(
-        ToolControls{Memo1, m_player.get(), [this] { return ReadToolSettings(); },
-                     [this](const QString& source, const QString& note, int place) {
-                         WindowsMediaPlayer1->setNote(source, note, place);
-                     },
-                     [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); },
-                     [this] { m_playback->resume(); }});
+    // Before the tools: it takes a typed character's time before a mark that the typing brings.
+    m_timing = std::make_unique<TimingCommands>(TimingControls{
+        Memo1, m_player.get(), [this] { return ReadToolSettings(); },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("timing"), note, 0, NoteKind::Confirmation);
+        },
+        [this] { m_tools->playbackSteered(); }});
+    m_tools = std::make_unique<ToolCommands>(ToolControls{
+        Memo1, m_player.get(), [this] { return ReadToolSettings(); },
+        [this](const QString& source, const QString& note, int place) {
+            WindowsMediaPlayer1->setNote(source, note, place);
+        },
+        [this] { return RzSpinEdit1->value(); }, [this](double delta) { StepSpeed(delta); },
+        [this] { m_playback->resume(); }, [this](double length) { return m_timing->progressNote(length); }});
+    connect(m_timing.get(), &TimingCommands::checkedChanged, this, [this] { m_tools->progressChanged(); });
     m_keys = std::make_unique<KeyCommands>(
         KeyControls{
             BitBtn1, BitBtn7, BitBtn2, BitBtn10, [this] { return readKeyTable(settingsFiles()); },

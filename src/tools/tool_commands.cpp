@@ -34,7 +34,7 @@ ToolCommands::ToolCommands(ToolControls controls, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls))
     , m_flow(TypingFlowControls{m_controls.textArea, m_controls.player, m_controls.resume,
-                                m_controls.showNote}) {
+                                m_controls.showNote, m_controls.draftProgress}) {
     m_loopTimer.setInterval(kLoopCheckMs);
     connect(&m_loopTimer, &QTimer::timeout, this, [this] { keepLooping(); });
     // The loop's times belong to the recording it was made in.

@@ -30,6 +30,8 @@ struct ToolControls {
     std::function<void(double delta)> stepSpeed;
     // Plays, going back by the automatic rewind from a pause, as any resume does.
     std::function<void()> resume;
+    // The note of a draft's correction in place of how far the marks have come (TypingFlowControls).
+    std::function<std::optional<QString>(double lengthSeconds)> draftProgress;
 };
 
 // The typist's time-savers: phrases and speaker labels at a key, unclear marks with their times
@@ -73,6 +75,8 @@ public:
     void endLoop();
     bool loopRuns() const { return m_loop.has_value(); }
     bool typingHoldsPause() const { return m_flow.holdsPause(); }
+    // The draft's correction came further without an edit: its note follows.
+    void progressChanged() { m_flow.progressChanged(); }
 
 private:
     // Inserts text as typing does; a line break in it is followed by the new paragraph's mark.

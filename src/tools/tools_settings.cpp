@@ -83,6 +83,12 @@ QString resumeDelayKey() {
 QString periodicMarksKey() {
     return QStringLiteral("dingshibiaoshi");
 }
+QString typingLagKey() {
+    return QStringLiteral("zhuizongyanchi");
+}
+QString followModeKey() {
+    return QStringLiteral("gensui");
+}
 
 QString speedText(double speed) {
     return QString::number(speed, 'f', 1);
@@ -134,6 +140,14 @@ ToolSettingsRead toolSettingsOf(const StoredToolValues& values) {
         if (const auto minutes = boundedNumber(*values.periodicMarks, 0, kLongestMarkPeriod,
                                                QStringLiteral("定时标时间的分钟数"), problems))
             settings.periodicMarkMinutes = *minutes;
+    if (values.typingLag)
+        if (const auto lag = boundedNumber(*values.typingLag, 0, kLargestTypingLag,
+                                           QStringLiteral("打字落后于声音的秒数"), problems))
+            settings.typingLagSeconds = *lag;
+    if (values.followMode)
+        if (const auto mode = boundedNumber(*values.followMode, 0, kLargestFollowMode,
+                                            QStringLiteral("文字跟随声音"), problems))
+            settings.followMode = *mode;
     return read;
 }
 
@@ -149,6 +163,8 @@ StoredToolValues storedValuesOf(const ToolSettings& settings) {
     values.typingPause = settings.typingPause ? QStringLiteral("1") : QStringLiteral("0");
     values.resumeDelay = QString::number(settings.resumeDelayMs);
     values.periodicMarks = QString::number(settings.periodicMarkMinutes);
+    values.typingLag = QString::number(settings.typingLagSeconds);
+    values.followMode = QString::number(settings.followMode);
     return values;
 }
 
@@ -166,6 +182,8 @@ const SettingKey<StoredToolValues> kListeningKeys[] = {
     {typingPauseKey(), &StoredToolValues::typingPause},
     {resumeDelayKey(), &StoredToolValues::resumeDelay},
     {periodicMarksKey(), &StoredToolValues::periodicMarks},
+    {typingLagKey(), &StoredToolValues::typingLag},
+    {followModeKey(), &StoredToolValues::followMode},
 };
 
 QStringList phraseKeys() {

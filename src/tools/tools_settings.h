@@ -20,6 +20,8 @@ struct ToolSettings {
     bool typingPause = false;
     int resumeDelayMs = 1000;
     int periodicMarkMinutes = 0; // 0: none
+    int typingLagSeconds = 2;    // how far a typed character's time lies behind the voice
+    int followMode = 1;          // FollowMode: 0 nothing, 1 the draft's characters, 2 every timed one
 
     bool operator==(const ToolSettings&) const = default;
 };
@@ -27,6 +29,8 @@ struct ToolSettings {
 inline constexpr int kShortestLoop = 2;
 inline constexpr int kLongestLoop = 30;
 inline constexpr int kLargestMarkLead = 10;
+inline constexpr int kLargestTypingLag = 10;
+inline constexpr int kLargestFollowMode = 2;
 
 QString phrasesSection();     // "快捷短语"
 QString phraseKey(int index); // "ctrl1" … "ctrl9", index 0 … 8
@@ -38,12 +42,14 @@ QString markLeadKey();        // "biaoshitiqian"
 QString typingPauseKey();     // "dazizanting"
 QString resumeDelayKey();     // "huifuyanchi"
 QString periodicMarksKey();   // "dingshibiaoshi"
+QString typingLagKey();       // "zhuizongyanchi"
+QString followModeKey();      // "gensui"
 
 // The values as stored, one for each key; a missing one means its default.
 struct StoredToolValues {
     std::array<std::optional<QString>, kPhraseCount> phrases;
     std::optional<QString> unclearWord, loopSeconds, slowSpeed, paragraphMarks, markLead, typingPause,
-        resumeDelay, periodicMarks;
+        resumeDelay, periodicMarks, typingLag, followMode;
 };
 
 // What the stored values make; problems: the general report's text for each value that is there

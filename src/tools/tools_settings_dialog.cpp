@@ -5,6 +5,7 @@
 #include "tools/typing_pause.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,7 +26,9 @@ ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save
     , m_markLead(new QSpinBox(this))
     , m_periodicMarks(new QSpinBox(this))
     , m_typingPause(new QCheckBox(QStringLiteral("边打边停：打字时暂停播放，停打后自动继续"), this))
-    , m_resumeDelay(new QSpinBox(this)) {
+    , m_resumeDelay(new QSpinBox(this))
+    , m_typingLag(new QSpinBox(this))
+    , m_follow(new QComboBox(this)) {
     setObjectName(QStringLiteral("ToolsSettingsDialog"));
     setWindowTitle(QStringLiteral("听打工具"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -67,6 +70,15 @@ ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save
     m_resumeDelay->setValue(settings.resumeDelayMs);
     m_resumeDelay->setEnabled(settings.typingPause);
     connect(m_typingPause, &QCheckBox::toggled, m_resumeDelay, &QSpinBox::setEnabled);
+    m_typingLag->setObjectName(QStringLiteral("typingLag"));
+    m_typingLag->setRange(0, kLargestTypingLag);
+    m_typingLag->setSuffix(QStringLiteral(" 秒"));
+    m_typingLag->setValue(settings.typingLagSeconds);
+    m_follow->setObjectName(QStringLiteral("followMode"));
+    // In the order of the stored values 0, 1, 2.
+    m_follow->addItems(
+        {QStringLiteral("不跟随"), QStringLiteral("识别草稿的字"), QStringLiteral("所有带时间的字")});
+    m_follow->setCurrentIndex(settings.followMode);
 
     auto* others = new QFormLayout;
     others->addRow(QStringLiteral("听不清标记（F6）"), m_word);
@@ -77,6 +89,8 @@ ToolsSettingsDialog::ToolsSettingsDialog(const ToolSettings& settings, Save save
     others->addRow(QStringLiteral("时间标记提前（秒）"), m_markLead);
     others->addRow(m_typingPause);
     others->addRow(QStringLiteral("停打多久后继续播放"), m_resumeDelay);
+    others->addRow(QStringLiteral("打字落后于声音"), m_typingLag);
+    others->addRow(QStringLiteral("播放时文字跟随声音"), m_follow);
 
     QHBoxLayout* buttons = saveOrCancelButtons(this, [this] {
         const ToolSettings settings = chosen();
@@ -105,5 +119,7 @@ ToolSettings ToolsSettingsDialog::chosen() const {
     settings.periodicMarkMinutes = m_periodicMarks->value();
     settings.typingPause = m_typingPause->isChecked();
     settings.resumeDelayMs = m_resumeDelay->value();
+    settings.typingLagSeconds = m_typingLag->value();
+    settings.followMode = m_follow->currentIndex();
     return settings;
 }

@@ -8,13 +8,15 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
 
 // The dialog "听打工具": the nine phrases, the unclear marks' word, the replay loop's seconds,
 // the slow speed, the time mark at each new paragraph with its seconds, a time mark every few
-// minutes, and type-to-pause with its delay. "确定" saves and closes (a wrong word or a failed
+// minutes, type-to-pause with its delay, the typist's lag behind the voice and which characters
+// follow the voice. "确定" saves and closes (a wrong word or a failed
 // save is reported and the dialog stays open), "取消" closes.
 class ToolsSettingsDialog : public QDialog {
     Q_OBJECT
@@ -37,4 +39,6 @@ private:
     QSpinBox* m_periodicMarks;
     QCheckBox* m_typingPause;
     QSpinBox* m_resumeDelay;
+    QSpinBox* m_typingLag;
+    QComboBox* m_follow;
 };

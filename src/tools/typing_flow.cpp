@@ -138,6 +138,11 @@ void TypingFlow::showProgress() {
     } catch (...) {
         // Shown again at the next change.
     }
+    if (const std::optional<QString> draft =
+            m_controls.draftProgress ? m_controls.draftProgress(length) : std::nullopt) {
+        m_controls.showNote(kProgressNote, *draft, kProgressPlace);
+        return;
+    }
     m_controls.showNote(kProgressNote, length > 0 ? progressNote(m_marks.greatest(), length) : QString(),
                         kProgressPlace);
 }

@@ -22,6 +22,9 @@ struct TypingFlowControls {
     std::function<void()> resume;
     // A note of the strip's note line, by its source and place; empty clears it.
     std::function<void(const QString& source, const QString& note, int place)> showNote;
+    // Where the text holds a draft, the note of how far its correction has come (by the
+    // recording's length) in place of how far the marks have; none elsewhere.
+    std::function<std::optional<QString>(double lengthSeconds)> draftProgress;
 };
 
 // Playback that keeps pace with the typing: type-to-pause, a time mark at a sentence end every
@@ -46,6 +49,9 @@ public:
     // placed right before it, with nothing changed since, gives way to it.
     void takeBackPeriodicMark();
     bool holdsPause() const { return m_pause.holdsPause(); }
+    // What the note of how far the typing has come says changed without an edit; shown once the
+    // typing rests, as after an edit.
+    void progressChanged() { m_progressTimer.start(); }
 
 private:
     void lookAtPause();

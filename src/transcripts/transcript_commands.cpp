@@ -158,7 +158,10 @@ void TranscriptCommands::save() {
                 folder, [&](int seconds) { return transcriptFileNameAfter(stamp, seconds); }, kNamesTried,
                 encodeTranscript(textAreaText()));
             if (written.ok()) {
-                textStored(pathInFolder(folder, written.name, m_controls.pathRules));
+                const QString path = pathInFolder(folder, written.name, m_controls.pathRules);
+                if (m_controls.saved)
+                    m_controls.saved(path);
+                textStored(path);
                 m_controls.savedLabel->setText(kSaved);
                 m_controls.savedLabel->show();
                 saved = true;
@@ -185,6 +188,8 @@ void TranscriptCommands::saveAs() {
         try {
             writeTranscriptFile(path, encodeTranscript(textAreaText()));
             written = true;
+            if (m_controls.saved)
+                m_controls.saved(path);
             textStored(path);
         } catch (...) {
         }
@@ -243,6 +248,8 @@ void TranscriptCommands::loadText(const QString& path, Links links) {
             m_controls.replacing();
         // The caret goes to the start, and the text shows from its first line.
         m_controls.memo->setPlainText(text);
+        if (m_controls.loaded)
+            m_controls.loaded(path);
     }
     textStored(path);
 }

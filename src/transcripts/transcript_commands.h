@@ -45,6 +45,10 @@ struct TranscriptControls {
     PathRules pathRules = PathRules::platform();
     // Told after the text area's text was saved to, or loaded from, a transcript file.
     std::function<void(const QString& path)> stored;
+    // Told after the text area's text was written to a transcript file, and after a transcript
+    // file's text replaced it: what is kept beside the transcript goes and comes with it.
+    std::function<void(const QString& path)> saved;
+    std::function<void(const QString& path)> loaded;
     // Told just before a load replaces the text area's text whole, and before another recording
     // opens: an unsaved text is set aside then, under the recording it was typed to.
     std::function<void()> replacing;
