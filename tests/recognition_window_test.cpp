@@ -11,6 +11,7 @@
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"
+#include "timing/timing_commands.h"
 #include "transcripts/text_codec.h"
 
 #include <QAction>
@@ -265,6 +266,25 @@ private slots:
                  qPrintable(note()));
         memo()->undo();
         QCOMPARE(memo()->toPlainText(), text);
+    }
+
+    // The draft's words know when they were said: every digit has its time from the recogniser,
+    // and playing from a digit of the second paragraph goes to within that utterance.
+    void theDraftsWordsKnowTheirTimes() {
+        startWindow(true, m_digits);
+        RecognitionDialog* dialog = openDialog();
+        QVERIFY(recognise(dialog));
+        const QString text = memo()->toPlainText();
+        QCOMPARE(m_form->timing().times().draftCount(), qsizetype(kDigits.join(QString()).size()));
+        static const QRegularExpression mark(QStringLiteral("-(\\d\\d:\\d\\d:\\d\\d)-"));
+        QList<double> marks;
+        for (auto found = mark.globalMatch(text); found.hasNext();)
+            marks << seconds(found.next().captured(1));
+        QCOMPARE(marks.size(), kDigits.size());
+        const int second = int(text.indexOf(kDigits[1]));
+        QVERIFY(m_form->timing().playAt(second + 1));
+        QVERIFY2(m_player->currentPosition() >= marks[1] && m_player->currentPosition() < marks[2] + 1,
+                 qPrintable(QString::number(m_player->currentPosition())));
     }
 
     // The text area takes keys while the recording is recognised; the draft goes in where the

@@ -176,9 +176,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
     // Heard from the start, and kept by the player for every recording opened.
     m_listening->applyStored();
     m_recognition = std::make_unique<RecognitionCommands>(RecognitionControls{
-        Memo1,
-        m_player.get(),
-        this,
+        Memo1, m_player.get(), this,
         [this] {
             const RecognitionSettingsRead read =
                 readRecognitionSettings(settingsFiles(), int(std::thread::hardware_concurrency()));
@@ -195,7 +193,9 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             return QFileDialog::getExistingDirectory(this, QStringLiteral("选择识别模型所在的文件夹"), start);
         },
         [this](const QString& question) { return askYesNo(this, question); },
-        {}});
+        [this](int position, const std::vector<CharTime>& times) {
+            m_timing->setDraftTimes(position, times);
+        }});
     m_replace = std::make_unique<ReplaceCommands>(ReplaceControls{
         Memo1, this, [this] { return ReadToolSettings().unclearWord; },
         [this](const QString& note) {
