@@ -77,6 +77,7 @@ private slots:
     void suggestsTheRecordingsNameInItsFolder_data();
     void suggestsTheRecordingsNameInItsFolder();
     void writesTheChosenFormatWithTheRecordingsLength();
+    void aDraftIsCutByItsWordsTimes();
     void marksPastTheEndAreToldAfterTheExport();
     void whatStandsAtTheNameIsReplacedItself_data();
     void whatStandsAtTheNameIsReplacedItself();
@@ -142,6 +143,34 @@ void SubtitlesCommandsTest::writesTheChosenFormatWithTheRecordingsLength() {
                         "2\r\n00:00:03,000 --> 00:00:04,250\r\n再见\r\n\r\n"));
     // Nothing else is left in the folder (no temporary file).
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A text holding a recognised draft: the cues end at each sentence and are timed by the draft's
+// own characters, not by the paragraph's one mark; the same text without times goes by its mark.
+void SubtitlesCommandsTest::aDraftIsCutByItsWordsTimes() {
+    QTemporaryDir dir;
+    Host host;
+    const QString text = QStringLiteral("-00:00:01-你好。再见。");
+    host.memo.setPlainText(text);
+    host.player.setDuration(4.25);
+    std::vector<CharTime> times(size_t(text.size()));
+    const QList<QPair<int, Centis>> spoken{{10, 100}, {11, 130}, {13, 200}, {14, 240}};
+    for (const auto& [at, centis] : spoken)
+        times[size_t(at)] = CharTime::draft(centis);
+    const TextTimes draft{std::span<const CharTime>(times)};
+    host.answer = ChosenSubtitleFile{dir.filePath(QStringLiteral("草稿.srt")), SubtitleFormat::Srt};
+    SubtitleCommands commands(SubtitleControls{
+        &host.memo, &host.player, [&](const QString& t) { host.notices << t; },
+        [&](const QString&) { return host.answer; }, dialogFolderSettingsPath(), [&] { return &draft; }});
+    commands.exportSubtitles();
+    QVERIFY(host.notices.isEmpty());
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("草稿.srt"))),
+             QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\n你好。\r\n\r\n"
+                        "2\r\n00:00:02,000 --> 00:00:03,000\r\n再见。\r\n\r\n"));
+    host.answer = ChosenSubtitleFile{dir.filePath(QStringLiteral("标记.srt")), SubtitleFormat::Srt};
+    host.commands().exportSubtitles();
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("标记.srt"))),
+             QByteArray("1\r\n00:00:01,000 --> 00:00:04,250\r\n你好。再见。\r\n\r\n"));
 }
 
 void SubtitlesCommandsTest::marksPastTheEndAreToldAfterTheExport() {

@@ -94,7 +94,10 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         WindowsMediaPlayer1->setNote("unsaved", note, 2, NoteKind::Kept);
     };
     m_transcripts = std::make_unique<TranscriptCommands>(std::move(transcriptControls));
-    m_subtitles = std::make_unique<SubtitleCommands>(SubtitleControls{Memo1, m_player.get(), showNotice, {}});
+    m_subtitles = std::make_unique<SubtitleCommands>(
+        SubtitleControls{Memo1, m_player.get(), showNotice, {}, dialogFolderSettingsPath(), [this] {
+                             return &m_timing->times();
+                         }});
     m_delivery = std::make_unique<DeliveryCommands>(DeliveryControls{
         Memo1,
         m_player.get(),

@@ -2,6 +2,7 @@
 
 #include "notices/notices.h"
 #include "playback/media_player.h"
+#include "timing/timed_cues.h"
 #include "transcripts/export_dialog.h"
 #include "transcripts/export_file.h"
 
@@ -55,7 +56,9 @@ SubtitleCommands::SubtitleCommands(SubtitleControls controls)
 
 void SubtitleCommands::exportSubtitles() {
     const QString text = m_controls.textArea->toPlainText();
-    if (!hasTimeMark(text)) {
+    const TextTimes* times = m_controls.times ? m_controls.times() : nullptr;
+    const bool drafted = times && times->draftCount() > 0 && times->size() == text.size();
+    if (!drafted && !hasTimeMark(text)) {
         m_controls.notice(QStringLiteral("文本中没有时间标记（如 -00:01:23-），无法导出字幕。"));
         return;
     }
@@ -73,7 +76,9 @@ void SubtitleCommands::exportSubtitles() {
     if (!chosen)
         return;
     const SubtitleFormat format = subtitleFormatFor(chosen->path, chosen->filter);
-    const SubtitleCueList cues = subtitleCues(text, recordingLengthMs(*m_controls.player));
+    const qint64 length = recordingLengthMs(*m_controls.player);
+    const SubtitleCueList cues =
+        drafted ? timedSubtitleCues(text, *times, length) : subtitleCues(text, length);
     if (!writeExportFile(chosen->path, subtitleFileBytes(cues.cues, format)).isNull()) {
         m_controls.notice(QStringLiteral("导出字幕失败！"));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "subtitles/subtitle_cues.h"
+#include "timing/text_times.h"
 #include "transcripts/dialog_folder.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ struct SubtitleControls {
     ChooseSubtitleFile chooseFile;
     // Where the real dialog, as the program's other file dialogs, keeps the folder last used.
     QString dialogFolderSettings = dialogFolderSettingsPath();
+    // The times of the text's characters; where it holds a recognised draft, the cues follow the
+    // draft's times instead of the time marks alone. None: the time marks.
+    std::function<const TextTimes*()> times = {};
 };
 
 // The real save dialog: title 导出字幕, the SubRip and WebVTT filters, no places bar; a change of
@@ -48,8 +52,9 @@ public:
     void attachMenuItem(QAction* item);
 
     // Asks for a file and writes the subtitles there whole, replacing what has the name (a link
-    // itself, never its target). No time mark: a notice and no dialog. Marks past the recording's
-    // end: a notice of how many were left out.
+    // itself, never its target). A text with a draft is cut by the draft's times, else by its time
+    // marks. Neither: a notice and no dialog. Cues past the recording's end: a notice of how many
+    // were left out.
     void exportSubtitles();
 
 private:
