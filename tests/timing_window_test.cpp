@@ -300,6 +300,8 @@ private slots:
         QTest::newRow("the key at the caret") << "key" << 3 << fromTianqi << false;
         QTest::newRow("a click on a word typed after")
             << "click" << 8 << QStringList{"seek 1.5", "play"} << false;
+        // On its right half the caret goes after the character, and the character is still the one heard.
+        QTest::newRow("a click on a word's right half") << "right half" << 4 << fromTianqi << false;
         QTest::newRow("a click before any time") << "click" << 0 << QStringList{} << true;
         QTest::newRow("the key before any time") << "key" << 0 << QStringList{} << true;
     }
@@ -320,6 +322,10 @@ private slots:
         if (how == "click") {
             placeCaret(0, 8);
             QTest::mouseClick(m_memo->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(position));
+        } else if (how == "right half") {
+            placeCaret(0, 8);
+            QTest::mouseClick(m_memo->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              pointOf(position) - QPoint(6, 0));
         } else {
             placeCaret(position, position);
             press(Qt::Key_F5);

@@ -200,6 +200,19 @@ std::optional<QString> TimingCommands::progressNote(double lengthSeconds) const 
     return checkedNote(m_checked, lengthSeconds);
 }
 
+// The character under the point: the caret stands after it when the right half was clicked.
+static int clickedCharacter(const QPlainTextEdit& text, const QTextCursor& caret, const QPoint& point) {
+    if (caret.positionInBlock() == 0)
+        return caret.position();
+    QTextCursor before(caret);
+    before.movePosition(QTextCursor::PreviousCharacter);
+    const QRect left = text.cursorRect(before);
+    const QRect right = text.cursorRect(caret);
+    const bool onTheCharacterBefore =
+        left.top() == right.top() && point.x() >= left.left() && point.x() < right.left();
+    return onTheCharacterBefore ? before.position() : caret.position();
+}
+
 bool TimingCommands::playAt(int position) {
     const std::optional<TimedPosition> from = m_times.timeAtOrBefore(position);
     MediaPlayer& player = *m_controls.player;
@@ -238,9 +251,10 @@ bool TimingCommands::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == text->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier) {
-            QTextCursor caret = text->cursorForPosition(mouse->position().toPoint());
+            const QPoint point = mouse->position().toPoint();
+            const QTextCursor caret = text->cursorForPosition(point);
             text->setTextCursor(caret);
-            playAt(caret.position());
+            playAt(clickedCharacter(*text, caret, point));
             // Taken here: Qt would start a selection, or a drag.
             return true;
         }

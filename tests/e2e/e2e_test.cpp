@@ -863,6 +863,31 @@ private slots:
         }
         QVERIFY2(draft.match(text).hasMatch(), qPrintable(text));
         QVERIFY(m_program->running());
+
+        // A word in the middle, Ctrl+clicked on its right half (一, the second line's first: the
+        // text stands at its first size from the area's top left): the caret goes after it, playback
+        // to when 一 was said; paused there, F8 writes where the clock stands, between that line's
+        // mark and the next one's.
+        m_desktop->xdotool({"windowactivate", "--sync", window});
+        m_desktop->xdotool({"mousemove", "--window", window, "163", "117"}); // its right half
+        m_desktop->xdotool({"keydown", "ctrl"});
+        m_desktop->xdotool({"click", "1"});
+        m_desktop->xdotool({"keyup", "ctrl"});
+        QTest::qWait(300);
+        m_desktop->key(window, "space"); // pauses there
+        QTest::qWait(1500);              // the clock shows it at its next tick
+        m_desktop->key(window, "F8");
+        const QString marked = save(window, folder);
+        QVERIFY(!marked.isEmpty());
+        const QString withMark = transcriptText(marked);
+        const QStringList lines = withMark.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        static const QRegularExpression heard(QStringLiteral("^-00:00:(\\d\\d)-一-00:00:(\\d\\d)-二$"));
+        const auto found = heard.match(lines[1]);
+        QVERIFY2(found.hasMatch(), qPrintable(lines.join(QStringLiteral(" / "))));
+        const int next = lines[2].mid(7, 2).toInt();
+        QVERIFY2(found.captured(2).toInt() >= found.captured(1).toInt() && found.captured(2).toInt() < next,
+                 qPrintable(lines.join(QStringLiteral(" / "))));
     }
 
     void aVideoShowsItsPicture() {
