@@ -55,6 +55,7 @@ void Program::killHard() {
 QStringList Program::files() const {
     QStringList names = QDir(m_folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     names.removeAll("data");
+    names.removeAll("tavrilo-recogniser"); // installed with the program, as the program itself
     names.sort();
     return names;
 }
