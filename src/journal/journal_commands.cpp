@@ -28,6 +28,9 @@ constexpr int kFlushMs = 200;
 // How often the place is looked at while nothing is typed (listening, moving the caret): a crash
 // loses no more of it than that.
 constexpr int kPlaceMs = 2000;
+// How often the times of the text are written when they changed: written whole, they cost more
+// than a record, and a crash losing the last seconds of them loses no text.
+constexpr int kTimesMs = 5000;
 
 qint64 now() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -76,6 +79,12 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
             flush();
     });
     m_placeTimer.start();
+    m_timesTimer.setInterval(kTimesMs);
+    connect(&m_timesTimer, &QTimer::timeout, this, [this] {
+        noteTimes();
+        flush();
+    });
+    m_timesTimer.start();
     if (m_controls.player) {
         // On disk before the box that tells the recording opened, which may stay open for long.
         connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this] {
@@ -180,6 +189,20 @@ bool JournalCommands::notePlace() {
     return true;
 }
 
+void JournalCommands::noteTimes() {
+    if (!m_writer || m_ended || !m_controls.timesChanges || !m_controls.timesSnapshot)
+        return;
+    const quint64 changes = m_controls.timesChanges();
+    if (changes == m_journaledTimes)
+        return;
+    m_journaledTimes = changes;
+    QByteArray bytes = m_controls.timesSnapshot();
+    if (bytes.isEmpty() && !m_timesKept)
+        return;
+    m_timesKept = !bytes.isEmpty();
+    m_pending.push_back({JournalOp::Times, 0, 0, 0, {}, std::move(bytes), {}});
+}
+
 QString JournalCommands::currentText() const {
     return textOfDocument(m_controls.textArea->document()->toRawText());
 }
@@ -195,11 +218,14 @@ void JournalCommands::textStored(const QString& transcriptPath) {
 }
 
 void JournalCommands::textAboutToBeReplaced() {
+    // A text set aside takes its times along as they are now.
+    noteTimes();
     queue({JournalOp::Keep, 0, 0, 0, {}, {}, {}});
 }
 
 void JournalCommands::endRun() {
-    // The place goes before the end, after which nothing is written.
+    // The place and the times go before the end, after which nothing is written.
+    noteTimes();
     flush();
     queue({JournalOp::End, now(), 0, 0, {}, {}, {}});
     flush();
@@ -312,6 +338,13 @@ void JournalCommands::restore(const StoredJournal& journal, const JournalState& 
         m_length = area->document()->characterCount() - 1;
         queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}, {}});
     }
+    if (m_controls.restoreTimes) {
+        const QByteArray times = readJournalTimes(journal.path);
+        if (!times.isEmpty())
+            m_controls.restoreTimes(times);
+    }
+    // Kept by this journal too, before the old one goes.
+    noteTimes();
     if (state.place && !recording.isEmpty() && m_controls.player && m_controls.player->url() == recording) {
         // Kept by this journal too, before the old one goes.
         if (m_controls.restorePlace)

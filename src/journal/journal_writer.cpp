@@ -221,8 +221,19 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
             const QByteArray bytes = compactJournal(aside);
             if (!writeWholeDurably(path, bytes))
                 m_asideUnwritten.emplace_back(path, bytes);
+            // Its times go with it, as they were last kept; lost with them where the disk fails.
+            const QByteArray times = readJournalTimes(m_path);
+            if (!times.isEmpty())
+                writeWholeDurably(journalTimesPath(path), times);
             break;
         }
+        case JournalOp::Times:
+            // Only a copy: where it cannot be written, the text is still kept, without its times.
+            if (op.print.isEmpty())
+                QFile::remove(journalTimesPath(m_path));
+            else
+                writeWholeDurably(journalTimesPath(m_path), op.print);
+            break;
         case JournalOp::Remove:
             m_toRemove.push_back(op.text);
             break;
@@ -237,6 +248,7 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
             } else {
                 closeFile(m_fd);
                 QFile::remove(m_path);
+                QFile::remove(journalTimesPath(m_path));
             }
             m_ended = true;
             break;

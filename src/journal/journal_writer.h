@@ -38,6 +38,7 @@ struct JournalOp {
         Remove,    // text: a journal to delete once everything before this is on disk
         End,       // the run ends cleanly: keep the journal if its text is unsaved, else delete it
         Place,     // place: where the typist stands in the recording of the last Recording
+        Times,     // print: the times of the text, written whole beside the journal; none removes them
     };
     Kind kind = Edit;
     qint64 time = 0;
