@@ -28,15 +28,17 @@ QByteArray journalOf(const QList<QByteArray>& records) {
 }
 
 JournalOp edit(qsizetype position, qsizetype removed, const QString& text, qint64 time = 1000) {
-    return {JournalOp::Edit, time, position, removed, text, {}, {}};
+    return {JournalOp::Edit, time, position, removed, text, {}, {}, {}};
 }
 
 JournalOp op(JournalOp::Kind kind, const QString& text = {}, const QByteArray& print = {}) {
-    return {kind, 5000, 0, 0, text, print, {}};
+    return {kind, 5000, 0, 0, text, print, {}, {}};
 }
 
 JournalOp times(const QByteArray& bytes) {
-    return {JournalOp::Times, 0, 0, 0, {}, bytes, {}};
+    if (bytes.isEmpty())
+        return {JournalOp::Times, 0, 0, 0, {}, {}, {}, {}};
+    return {JournalOp::Times, 0, 0, 0, {}, {}, {}, [bytes] { return bytes; }};
 }
 
 } // namespace

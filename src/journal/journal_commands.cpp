@@ -71,7 +71,7 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
         [folder = m_folder, pid, serial = m_serial] {
             return newJournalPath(folder, QDateTime::currentDateTime(), pid, (*serial)++);
         });
-    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}, {}});
+    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}, {}, {}});
     flush();
     m_placeTimer.setInterval(kPlaceMs);
     connect(&m_placeTimer, &QTimer::timeout, this, [this] {
@@ -121,7 +121,7 @@ void JournalCommands::recordChange(int position, int removed, int added) {
     const qsizetype cut = std::min<qsizetype>(removed, oldLength - position);
     const qsizetype put = newLength - oldLength + cut;
     if (position < 0 || cut < 0 || put < 0 || position + put > newLength) {
-        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}, {}});
+        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}, {}, {}});
         return;
     }
     QString inserted;
@@ -135,7 +135,7 @@ void JournalCommands::recordChange(int position, int removed, int added) {
         for (QChar& character : inserted)
             character = plainCharacter(character);
     }
-    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}, {}});
+    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}, {}, {}});
 }
 
 void JournalCommands::queue(JournalOp op) {
@@ -170,7 +170,7 @@ void JournalCommands::flush() {
     if (recording != m_journaledRecording) {
         m_journaledRecording = recording;
         m_journaledPlace.reset();
-        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}, {}});
+        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}, {}, {}});
     }
     notePlace();
     m_writer->post(std::move(m_pending));
@@ -185,7 +185,7 @@ bool JournalCommands::notePlace() {
     if (!place || place == m_journaledPlace)
         return false;
     m_journaledPlace = place;
-    m_pending.push_back({JournalOp::Place, 0, 0, 0, {}, {}, *place});
+    m_pending.push_back({JournalOp::Place, 0, 0, 0, {}, {}, *place, {}});
     return true;
 }
 
@@ -196,11 +196,11 @@ void JournalCommands::noteTimes() {
     if (changes == m_journaledTimes)
         return;
     m_journaledTimes = changes;
-    QByteArray bytes = m_controls.timesSnapshot();
-    if (bytes.isEmpty() && !m_timesKept)
+    TimesBytes bytes = m_controls.timesSnapshot();
+    if (!bytes && !m_timesKept)
         return;
-    m_timesKept = !bytes.isEmpty();
-    m_pending.push_back({JournalOp::Times, 0, 0, 0, {}, std::move(bytes), {}});
+    m_timesKept = bool(bytes);
+    m_pending.push_back({JournalOp::Times, 0, 0, 0, {}, {}, {}, std::move(bytes)});
 }
 
 QString JournalCommands::currentText() const {
@@ -214,20 +214,20 @@ bool JournalCommands::textIsUnsaved() const {
 
 void JournalCommands::textStored(const QString& transcriptPath) {
     m_storedPrint = textFingerprint(currentText());
-    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint, {}});
+    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint, {}, {}});
 }
 
 void JournalCommands::textAboutToBeReplaced() {
     // A text set aside takes its times along as they are now.
     noteTimes();
-    queue({JournalOp::Keep, 0, 0, 0, {}, {}, {}});
+    queue({JournalOp::Keep, 0, 0, 0, {}, {}, {}, {}});
 }
 
 void JournalCommands::endRun() {
     // The place and the times go before the end, after which nothing is written.
     noteTimes();
     flush();
-    queue({JournalOp::End, now(), 0, 0, {}, {}, {}});
+    queue({JournalOp::End, now(), 0, 0, {}, {}, {}, {}});
     flush();
     m_ended = true;
 }
@@ -336,7 +336,7 @@ void JournalCommands::restore(const StoredJournal& journal, const JournalState& 
         area->setPlainText(state.text);
         m_restoring = false;
         m_length = area->document()->characterCount() - 1;
-        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}, {}});
+        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}, {}, {}});
     }
     if (m_controls.restoreTimes) {
         const QByteArray times = readJournalTimes(journal.path);
@@ -350,14 +350,14 @@ void JournalCommands::restore(const StoredJournal& journal, const JournalState& 
         if (m_controls.restorePlace)
             m_controls.restorePlace(recording, *state.place);
         m_journaledPlace = state.place;
-        queue({JournalOp::Place, 0, 0, 0, {}, {}, *state.place});
+        queue({JournalOp::Place, 0, 0, 0, {}, {}, *state.place, {}});
     }
     QTextCursor end = area->textCursor();
     end.movePosition(QTextCursor::End);
     area->setTextCursor(end);
     area->ensureCursorVisible();
     area->setFocus();
-    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}, {}});
+    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}, {}, {}});
     flush();
 }
 

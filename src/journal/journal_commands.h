@@ -34,10 +34,10 @@ struct JournalControls {
     // A restored text's place in its recording, open again: Ctrl+J goes there.
     std::function<void(const QString& recording, const JournalPlace& place)> restorePlace;
     // The times of the text go beside the journal: a count that moves on whenever they change, the
-    // times file's bytes of the text (empty for a text without times), and a restored text taking
-    // back the bytes kept with it. Without them a restored text comes back without times.
+    // times file's bytes of the text as it is now (none for a text without times), and a restored
+    // text taking back the bytes kept with it. Without them a restored text comes back without times.
     std::function<quint64()> timesChanges;
-    std::function<QByteArray()> timesSnapshot;
+    std::function<TimesBytes()> timesSnapshot;
     std::function<void(const QByteArray&)> restoreTimes;
 };
 

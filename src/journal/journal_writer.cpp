@@ -227,13 +227,15 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
                 writeWholeDurably(journalTimesPath(path), times);
             break;
         }
-        case JournalOp::Times:
+        case JournalOp::Times: {
             // Only a copy: where it cannot be written, the text is still kept, without its times.
-            if (op.print.isEmpty())
+            const QByteArray times = op.times ? op.times() : QByteArray();
+            if (times.isEmpty())
                 QFile::remove(journalTimesPath(m_path));
             else
-                writeWholeDurably(journalTimesPath(m_path), op.print);
+                writeWholeDurably(journalTimesPath(m_path), times);
             break;
+        }
         case JournalOp::Remove:
             m_toRemove.push_back(op.text);
             break;

@@ -58,7 +58,7 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             },
             // The times area is made after the journal too.
             [this] { return m_timing ? m_timing->changes() : 0; },
-            [this] { return m_timing ? m_timing->timesSnapshot() : QByteArray(); },
+            [this] { return m_timing ? m_timing->timesSnapshot() : std::function<QByteArray()>(); },
             [this](const QByteArray& bytes) {
                 if (m_timing)
                     m_timing->restoreTimes(bytes);

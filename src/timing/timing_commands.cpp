@@ -197,13 +197,15 @@ void TimingCommands::transcriptLoaded(const QString& path) {
     emit checkedChanged();
 }
 
-QByteArray TimingCommands::timesSnapshot() const {
+std::function<QByteArray()> TimingCommands::timesSnapshot() const {
     if (m_times.timedCount() == 0)
         return {};
-    const QString text = m_controls.textArea->toPlainText();
+    QString text = m_controls.textArea->toPlainText();
     if (m_times.size() != text.size())
         return {};
-    return timesFileBytes(text, m_times, m_checked);
+    return [text = std::move(text), times = m_times, checked = m_checked] {
+        return timesFileBytes(text, times, checked);
+    };
 }
 
 void TimingCommands::restoreTimes(const QByteArray& bytes) {

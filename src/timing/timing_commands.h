@@ -59,8 +59,9 @@ public:
     // For the journal: counts every change of the times (or of how far the correction has come),
     // so that their copy beside the journal is written again only when it is stale.
     quint64 changes() const { return m_changes; }
-    // The times file's bytes of the text as it is now; empty for a text without times.
-    QByteArray timesSnapshot() const;
+    // The times file's bytes of the text as it is now, made when called from copies taken now (so
+    // that another thread may make them); none for a text without times.
+    std::function<QByteArray()> timesSnapshot() const;
     // A text brought back from the journal takes the times kept with it, those of lines changed
     // since left out; damaged bytes are passed over with a note, as a damaged times file is.
     void restoreTimes(const QByteArray& bytes);
