@@ -58,6 +58,23 @@ private:
     QString note() { return m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(); }
     QPlainTextEdit* memo() { return m_form->findChild<QPlainTextEdit*>("Memo1"); }
     QString text() { return memo()->toPlainText(); }
+    std::vector<CharTime> timesOfText() {
+        std::vector<CharTime> times;
+        for (qsizetype i = 0; i < text().size(); ++i)
+            times.push_back(m_form->timing().times().at(i));
+        return times;
+    }
+    // A text of two lines whose middle characters carry a draft's times.
+    void typeADraft() {
+        type("", QStringLiteral("甲：一二三四"));
+        type("\n", QStringLiteral("乙：五六七八"));
+        const std::vector<CharTime> first{CharTime::draft(100), CharTime::draft(100), CharTime::draft(250),
+                                          CharTime::draft(310)};
+        const std::vector<CharTime> second{CharTime::draft(4000), CharTime::none(), CharTime::draft(4120),
+                                           CharTime::draft(4300)};
+        m_form->timing().setDraftTimes(2, first);
+        m_form->timing().setDraftTimes(9, second);
+    }
 
     // A new run of the program on the journal folder; the box at start, if any, goes to watcher.
     void startRun() {
@@ -548,17 +565,8 @@ private slots:
         QFETCH(bool, timesKept);
         QFETCH(QString, stripNote);
         startRun();
-        type("", QStringLiteral("甲：一二三四"));
-        type("\n", QStringLiteral("乙：五六七八"));
-        const std::vector<CharTime> first{CharTime::draft(100), CharTime::draft(100), CharTime::draft(250),
-                                          CharTime::draft(310)};
-        const std::vector<CharTime> second{CharTime::draft(4000), CharTime::none(), CharTime::draft(4120),
-                                           CharTime::draft(4300)};
-        m_form->timing().setDraftTimes(2, first);
-        m_form->timing().setDraftTimes(9, second);
-        std::vector<CharTime> times;
-        for (qsizetype i = 0; i < text().size(); ++i)
-            times.push_back(m_form->timing().times().at(i));
+        typeADraft();
+        const std::vector<CharTime> times = timesOfText();
         const QString typed = text();
         const QString journal = m_form->journal().journalPath();
         waitUntilJournaled();
@@ -572,10 +580,7 @@ private slots:
         startRun();
         QTRY_COMPARE(yes.seen.size(), 1);
         QTRY_COMPARE(text(), typed);
-        std::vector<CharTime> recovered;
-        for (qsizetype i = 0; i < text().size(); ++i)
-            recovered.push_back(m_form->timing().times().at(i));
-        QCOMPARE(recovered, timesKept ? times : std::vector<CharTime>(times.size()));
+        QCOMPARE(timesOfText(), timesKept ? times : std::vector<CharTime>(times.size()));
         QVERIFY2(stripNote.isEmpty() ? !note().contains(QStringLiteral("时间信息"))
                                      : note().contains(stripNote),
                  qPrintable(note()));
@@ -597,6 +602,36 @@ private slots:
         QTRY_COMPARE(readJournalFile(journal).place, (std::optional<JournalPlace>{{42, 0}}));
         player().position = 57.5;
         QTRY_COMPARE(readJournalFile(journal).place, (std::optional<JournalPlace>{{57.5, 0}}));
+    }
+
+    // Closed cleanly the moment after the draft came in: its times wait with the text in the list
+    // and come back with it; a clean end with nothing unsaved leaves no times behind.
+    void aTextKeptAtCloseComesBackWithItsTimes() {
+        startRun();
+        typeADraft();
+        const std::vector<CharTime> times = timesOfText();
+        const QString typed = text();
+        const QString kept = m_form->journal().journalPath();
+        m_form->closeWithoutAsking();
+        QVERIFY(m_form->close());
+        m_form.reset();
+        QVERIFY(!readJournalTimes(kept).isEmpty());
+
+        startRun();
+        withUnsavedTextsDialog(
+            [&](QDialog* dialog) { dialog->findChild<QPushButton*>("restoreButton")->click(); });
+        QCOMPARE(text(), typed);
+        QCOMPARE(timesOfText(), times);
+        QTRY_VERIFY(!QFile::exists(journalTimesPath(kept)));
+
+        const QString current = m_form->journal().journalPath();
+        QTRY_VERIFY(!readJournalTimes(current).isEmpty());
+        memo()->clear();
+        m_form->closeWithoutAsking();
+        QVERIFY(m_form->close());
+        m_form.reset();
+        QVERIFY(!QFile::exists(current));
+        QVERIFY(!QFile::exists(journalTimesPath(current)));
     }
 
     // Closed cleanly the moment after typing (the desktop session ending): the text waits in the
