@@ -343,7 +343,7 @@ void JournalCommands::restore(const StoredJournal& journal, const JournalState& 
         if (!times.isEmpty())
             m_controls.restoreTimes(times);
     }
-    // Kept by this journal too, before the old one goes.
+    // Its times too are kept by this journal before the old one goes.
     noteTimes();
     if (state.place && !recording.isEmpty() && m_controls.player && m_controls.player->url() == recording) {
         // Kept by this journal too, before the old one goes.

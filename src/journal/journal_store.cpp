@@ -152,9 +152,11 @@ bool setJournalAside(const StoredJournal& journal) {
 }
 
 void removeJournal(const QString& path) {
+    // The times first: a journal left without them still holds its text, times left without their
+    // journal would never go.
     const QString times = journalTimesPath(path);
     for (const QString& file :
-         {path, journalLockPath(path), path + QStringLiteral(".new"), times, times + QStringLiteral(".new")})
+         {times, times + QStringLiteral(".new"), path, journalLockPath(path), path + QStringLiteral(".new")})
         if (isRegularFile(file))
             QFile::remove(file);
 }

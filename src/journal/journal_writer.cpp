@@ -249,8 +249,8 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
                     rewrite();
             } else {
                 closeFile(m_fd);
-                QFile::remove(m_path);
                 QFile::remove(journalTimesPath(m_path));
+                QFile::remove(m_path);
             }
             m_ended = true;
             break;

@@ -210,14 +210,14 @@ std::function<QByteArray()> TimingCommands::timesSnapshot() const {
 
 void TimingCommands::restoreTimes(const QByteArray& bytes) {
     m_pending.reset();
-    const TimesRead read = readTimesFile(bytes, m_controls.textArea->toPlainText());
+    TimesRead read = readTimesFile(bytes, m_controls.textArea->toPlainText());
     if (read.problem != TimesFileProblem::None) {
         m_controls.showNote(timesFileNote(read.problem));
         return;
     }
     if (read.times.size() != m_times.size())
         return;
-    m_times = read.times;
+    m_times = std::move(read.times);
     m_checked = read.checked;
     ++m_changes;
     emit checkedChanged();
