@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The journal keeps the times beside it: the window's thread only copies the text and its
+    // times; the journal's thread formats them.
+    std::printf("-- the times of a 10 MB timed text, kept beside the journal\n");
+    fill(still, 5'000'000);
+    std::function<QByteArray()> bytes;
+    printFigures("  copied on the window's thread",
+                 timeRuns(5, [&] { bytes = still.form->timing().timesSnapshot(); }));
+    printFigures("  formatted on the journal's thread", timeRuns(5, [&] { bytes(); }));
     following.form->closeWithoutAsking();
     still.form->closeWithoutAsking();
     return 0;

@@ -39,7 +39,7 @@ QByteArray journalOf(const QList<QByteArray>& records) {
 }
 
 JournalOp edit(qsizetype position, qsizetype removed, const QString& text) {
-    return {JournalOp::Edit, 1000, position, removed, text, {}, {}};
+    return {JournalOp::Edit, 1000, position, removed, text, {}, {}, {}};
 }
 
 QByteArray lockText(qint64 pid, const QString& program, const QString& host, const QByteArray& machineId,
@@ -246,7 +246,7 @@ private slots:
         QString reference(200'000, QChar(u'字'));
         {
             JournalWriter writer(path, {}, {});
-            writer.post({{JournalOp::Snapshot, 1, 0, 0, reference, {}, {}}});
+            writer.post({{JournalOp::Snapshot, 1, 0, 0, reference, {}, {}, {}}});
             for (int round = 0; round < 400; ++round) {
                 writer.post({edit(0, 0, "a"), edit(reference.size() + 1, 0, "z")});
                 reference = "a" + reference + "z";

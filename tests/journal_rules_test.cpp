@@ -28,14 +28,22 @@ QByteArray journalOf(const QList<QByteArray>& records) {
 }
 
 JournalOp edit(qsizetype position, qsizetype removed, const QString& text, qint64 time = 1000) {
-    return {JournalOp::Edit, time, position, removed, text, {}, {}};
+    return {JournalOp::Edit, time, position, removed, text, {}, {}, {}};
 }
 
 JournalOp op(JournalOp::Kind kind, const QString& text = {}, const QByteArray& print = {}) {
-    return {kind, 5000, 0, 0, text, print, {}};
+    return {kind, 5000, 0, 0, text, print, {}, {}};
+}
+
+JournalOp times(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {JournalOp::Times, 0, 0, 0, {}, {}, {}, {}};
+    return {JournalOp::Times, 0, 0, 0, {}, {}, {}, [bytes] { return bytes; }};
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<JournalOp>)
 
 class JournalRulesTest : public QObject {
     Q_OBJECT
@@ -437,6 +445,66 @@ private slots:
         QVERIFY(aside.ended);
         QVERIFY(!QFile::exists(earlier));
         QCOMPARE(readJournalFile(path).text, QString("earlier"));
+    }
+
+    // The times of the text beside the journal: written whole, gone with a text that has none or
+    // with a clean end that keeps nothing, and taken along with a text set aside.
+    void timesBesideTheJournal_data() {
+        QTest::addColumn<std::vector<JournalOp>>("ops");
+        QTest::addColumn<QByteArray>("kept");  // beside the run's journal; empty: none
+        QTest::addColumn<QByteArray>("aside"); // beside the text set aside; empty: none
+        const JournalOp unsaved = op(JournalOp::Snapshot, "unsaved");
+        QTest::newRow("written") << std::vector{unsaved, times("T1")} << QByteArray("T1") << QByteArray();
+        QTest::newRow("rewritten whole")
+            << std::vector{unsaved, times("T1 longer"), times("T2")} << QByteArray("T2") << QByteArray();
+        QTest::newRow("a text without times")
+            << std::vector{unsaved, times("T1"), times({})} << QByteArray() << QByteArray();
+        QTest::newRow("clean end, all saved")
+            << std::vector{op(JournalOp::Snapshot, "saved"), times("T1"),
+                           op(JournalOp::Stored, "/t.txt", textFingerprint("saved")), op(JournalOp::End)}
+            << QByteArray() << QByteArray();
+        QTest::newRow("clean end, unsaved")
+            << std::vector{unsaved, times("T1"), op(JournalOp::End)} << QByteArray("T1") << QByteArray();
+        QTest::newRow("set aside") << std::vector{unsaved, times("T1"), op(JournalOp::Keep)}
+                                   << QByteArray("T1") << QByteArray("T1");
+    }
+    void timesBesideTheJournal() {
+        QFETCH(std::vector<JournalOp>, ops);
+        QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, aside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run.journal");
+        const QString asidePath = dir.filePath("aside.journal");
+        {
+            JournalWriter writer(path, {}, [&] { return asidePath; });
+            writer.post(std::move(ops));
+        }
+        QCOMPARE(readJournalTimes(path), kept);
+        QCOMPARE(QFile::exists(journalTimesPath(path)), !kept.isEmpty());
+        QCOMPARE(readJournalTimes(asidePath), aside);
+        QVERIFY(!QFile::exists(journalTimesPath(path) + ".new"));
+    }
+
+    // Files beside a journal are never taken for journals, even holding a journal's bytes, and go
+    // with it.
+    void filesBesideAJournal_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("times") << journalTimesPath("run.journal");
+        QTest::newRow("leftover of the times' write") << journalTimesPath("run.journal") + ".new";
+        QTest::newRow("leftover of the journal's write") << "run.journal.new";
+    }
+    void filesBesideAJournal() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QByteArray bytes = journalOf({editRecord(100, 0, 0, "unsaved")});
+        writeFile(dir.filePath("run.journal"), bytes);
+        writeFile(dir.filePath(name), bytes);
+        const QList<StoredJournal> journals = readIdleJournals(dir.path());
+        QCOMPARE(journals.size(), 1);
+        QCOMPARE(journals[0].path, dir.filePath("run.journal"));
+        removeJournal(journals[0].path);
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+        QVERIFY(!QFile::exists(dir.filePath("run.journal")));
     }
 
     void aFailingDiskIsReportedOnceAndCaughtUp() {

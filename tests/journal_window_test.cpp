@@ -10,6 +10,8 @@
 #include "support/fake_player.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"
+#include "timing/times_file.h"
+#include "timing/timing_commands.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 
@@ -56,6 +58,23 @@ private:
     QString note() { return m_form->findChild<PlayerStrip*>("WindowsMediaPlayer1")->noteText(); }
     QPlainTextEdit* memo() { return m_form->findChild<QPlainTextEdit*>("Memo1"); }
     QString text() { return memo()->toPlainText(); }
+    std::vector<CharTime> timesOfText() {
+        std::vector<CharTime> times;
+        for (qsizetype i = 0; i < text().size(); ++i)
+            times.push_back(m_form->timing().times().at(i));
+        return times;
+    }
+    // A text of two lines whose middle characters carry a draft's times.
+    void typeADraft() {
+        type("", QStringLiteral("甲：一二三四"));
+        type("\n", QStringLiteral("乙：五六七八"));
+        const std::vector<CharTime> first{CharTime::draft(100), CharTime::draft(100), CharTime::draft(250),
+                                          CharTime::draft(310)};
+        const std::vector<CharTime> second{CharTime::draft(4000), CharTime::none(), CharTime::draft(4120),
+                                           CharTime::draft(4300)};
+        m_form->timing().setDraftTimes(2, first);
+        m_form->timing().setDraftTimes(9, second);
+    }
 
     // A new run of the program on the journal folder; the box at start, if any, goes to watcher.
     void startRun() {
@@ -528,6 +547,51 @@ private slots:
         QCOMPARE(text(), typed);
     }
 
+    // A draft's times are kept beside the journal: a text recovered after a kill keeps them; a
+    // times file that was damaged meanwhile brings the text back without times, with a note.
+    void aRecoveredTextKeepsItsTimes_data() {
+        QTest::addColumn<QByteArray>("sideFile"); // written over the kept one; empty: left as kept
+        QTest::addColumn<bool>("timesKept");
+        QTest::addColumn<QString>("stripNote");
+        QTest::newRow("kept") << QByteArray() << true << QString();
+        QTest::newRow("damaged") << QByteArray(
+                                        "TAVRILO-TIMES 1\nchecked none\n0123456789abcdef d100\nend 0\n")
+                                 << false << timesFileNote(TimesFileProblem::Damaged);
+        QTest::newRow("foreign") << QByteArray("not the times of any text") << false
+                                 << timesFileNote(TimesFileProblem::Foreign);
+    }
+    void aRecoveredTextKeepsItsTimes() {
+        QFETCH(QByteArray, sideFile);
+        QFETCH(bool, timesKept);
+        QFETCH(QString, stripNote);
+        startRun();
+        typeADraft();
+        const std::vector<CharTime> times = timesOfText();
+        const QString typed = text();
+        const QString journal = m_form->journal().journalPath();
+        waitUntilJournaled();
+        // Written within a few seconds of the change, while the run goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(!readJournalTimes(journal).isEmpty(), 15000);
+        crash();
+        if (!sideFile.isEmpty())
+            writeFile(journalTimesPath(journal), sideFile);
+
+        MessageBoxWatcher yes(QMessageBox::Yes);
+        startRun();
+        QTRY_COMPARE(yes.seen.size(), 1);
+        QTRY_COMPARE(text(), typed);
+        QCOMPARE(timesOfText(), timesKept ? times : std::vector<CharTime>(times.size()));
+        QVERIFY2(stripNote.isEmpty() ? !note().contains(QStringLiteral("时间信息"))
+                                     : note().contains(stripNote),
+                 qPrintable(note()));
+        QCOMPARE(yes.seen.size(), 1); // no error box
+        // The recovered journal went with its times; this run keeps them now.
+        QTRY_VERIFY(!QFile::exists(journal));
+        QVERIFY(!QFile::exists(journalTimesPath(journal)));
+        if (timesKept)
+            QTRY_VERIFY_WITH_TIMEOUT(!readJournalTimes(m_form->journal().journalPath()).isEmpty(), 15000);
+    }
+
     // Listening without typing moves the place too; the journal follows it.
     void thePlaceIsJournaledWhileListening() {
         startRun();
@@ -538,6 +602,36 @@ private slots:
         QTRY_COMPARE(readJournalFile(journal).place, (std::optional<JournalPlace>{{42, 0}}));
         player().position = 57.5;
         QTRY_COMPARE(readJournalFile(journal).place, (std::optional<JournalPlace>{{57.5, 0}}));
+    }
+
+    // Closed cleanly the moment after the draft came in: its times wait with the text in the list
+    // and come back with it; a clean end with nothing unsaved leaves no times behind.
+    void aTextKeptAtCloseComesBackWithItsTimes() {
+        startRun();
+        typeADraft();
+        const std::vector<CharTime> times = timesOfText();
+        const QString typed = text();
+        const QString kept = m_form->journal().journalPath();
+        m_form->closeWithoutAsking();
+        QVERIFY(m_form->close());
+        m_form.reset();
+        QVERIFY(!readJournalTimes(kept).isEmpty());
+
+        startRun();
+        withUnsavedTextsDialog(
+            [&](QDialog* dialog) { dialog->findChild<QPushButton*>("restoreButton")->click(); });
+        QCOMPARE(text(), typed);
+        QCOMPARE(timesOfText(), times);
+        QTRY_VERIFY(!QFile::exists(journalTimesPath(kept)));
+
+        const QString current = m_form->journal().journalPath();
+        QTRY_VERIFY(!readJournalTimes(current).isEmpty());
+        memo()->clear();
+        m_form->closeWithoutAsking();
+        QVERIFY(m_form->close());
+        m_form.reset();
+        QVERIFY(!QFile::exists(current));
+        QVERIFY(!QFile::exists(journalTimesPath(current)));
     }
 
     // Closed cleanly the moment after typing (the desktop session ending): the text waits in the

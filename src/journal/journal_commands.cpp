@@ -28,6 +28,9 @@ constexpr int kFlushMs = 200;
 // How often the place is looked at while nothing is typed (listening, moving the caret): a crash
 // loses no more of it than that.
 constexpr int kPlaceMs = 2000;
+// How often the times of the text are written when they changed: written whole, they cost more
+// than a record, and a crash losing the last seconds of them loses no text.
+constexpr int kTimesMs = 5000;
 
 qint64 now() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -68,7 +71,7 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
         [folder = m_folder, pid, serial = m_serial] {
             return newJournalPath(folder, QDateTime::currentDateTime(), pid, (*serial)++);
         });
-    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}, {}});
+    queue({JournalOp::Snapshot, 0, 0, 0, currentText(), {}, {}, {}});
     flush();
     m_placeTimer.setInterval(kPlaceMs);
     connect(&m_placeTimer, &QTimer::timeout, this, [this] {
@@ -76,6 +79,12 @@ JournalCommands::JournalCommands(JournalControls controls, const QString& folder
             flush();
     });
     m_placeTimer.start();
+    m_timesTimer.setInterval(kTimesMs);
+    connect(&m_timesTimer, &QTimer::timeout, this, [this] {
+        noteTimes();
+        flush();
+    });
+    m_timesTimer.start();
     if (m_controls.player) {
         // On disk before the box that tells the recording opened, which may stay open for long.
         connect(m_controls.player, &MediaPlayer::recordingChanged, this, [this] {
@@ -112,7 +121,7 @@ void JournalCommands::recordChange(int position, int removed, int added) {
     const qsizetype cut = std::min<qsizetype>(removed, oldLength - position);
     const qsizetype put = newLength - oldLength + cut;
     if (position < 0 || cut < 0 || put < 0 || position + put > newLength) {
-        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}, {}});
+        queue({JournalOp::Snapshot, now(), 0, 0, currentText(), {}, {}, {}});
         return;
     }
     QString inserted;
@@ -126,7 +135,7 @@ void JournalCommands::recordChange(int position, int removed, int added) {
         for (QChar& character : inserted)
             character = plainCharacter(character);
     }
-    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}, {}});
+    queue({JournalOp::Edit, now(), position, cut, std::move(inserted), {}, {}, {}});
 }
 
 void JournalCommands::queue(JournalOp op) {
@@ -161,7 +170,7 @@ void JournalCommands::flush() {
     if (recording != m_journaledRecording) {
         m_journaledRecording = recording;
         m_journaledPlace.reset();
-        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}, {}});
+        m_pending.insert(m_pending.begin(), {JournalOp::Recording, 0, 0, 0, recording, {}, {}, {}});
     }
     notePlace();
     m_writer->post(std::move(m_pending));
@@ -176,8 +185,22 @@ bool JournalCommands::notePlace() {
     if (!place || place == m_journaledPlace)
         return false;
     m_journaledPlace = place;
-    m_pending.push_back({JournalOp::Place, 0, 0, 0, {}, {}, *place});
+    m_pending.push_back({JournalOp::Place, 0, 0, 0, {}, {}, *place, {}});
     return true;
+}
+
+void JournalCommands::noteTimes() {
+    if (!m_writer || m_ended || !m_controls.timesChanges || !m_controls.timesSnapshot)
+        return;
+    const quint64 changes = m_controls.timesChanges();
+    if (changes == m_journaledTimes)
+        return;
+    m_journaledTimes = changes;
+    TimesBytes bytes = m_controls.timesSnapshot();
+    if (!bytes && !m_timesKept)
+        return;
+    m_timesKept = bool(bytes);
+    m_pending.push_back({JournalOp::Times, 0, 0, 0, {}, {}, {}, std::move(bytes)});
 }
 
 QString JournalCommands::currentText() const {
@@ -191,17 +214,20 @@ bool JournalCommands::textIsUnsaved() const {
 
 void JournalCommands::textStored(const QString& transcriptPath) {
     m_storedPrint = textFingerprint(currentText());
-    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint, {}});
+    queue({JournalOp::Stored, 0, 0, 0, transcriptPath, m_storedPrint, {}, {}});
 }
 
 void JournalCommands::textAboutToBeReplaced() {
-    queue({JournalOp::Keep, 0, 0, 0, {}, {}, {}});
+    // A text set aside takes its times along as they are now.
+    noteTimes();
+    queue({JournalOp::Keep, 0, 0, 0, {}, {}, {}, {}});
 }
 
 void JournalCommands::endRun() {
-    // The place goes before the end, after which nothing is written.
+    // The place and the times go before the end, after which nothing is written.
+    noteTimes();
     flush();
-    queue({JournalOp::End, now(), 0, 0, {}, {}, {}});
+    queue({JournalOp::End, now(), 0, 0, {}, {}, {}, {}});
     flush();
     m_ended = true;
 }
@@ -310,21 +336,28 @@ void JournalCommands::restore(const StoredJournal& journal, const JournalState& 
         area->setPlainText(state.text);
         m_restoring = false;
         m_length = area->document()->characterCount() - 1;
-        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}, {}});
+        queue({JournalOp::Snapshot, state.lastChange, 0, 0, currentText(), {}, {}, {}});
     }
+    if (m_controls.restoreTimes) {
+        const QByteArray times = readJournalTimes(journal.path);
+        if (!times.isEmpty())
+            m_controls.restoreTimes(times);
+    }
+    // Its times too are kept by this journal before the old one goes.
+    noteTimes();
     if (state.place && !recording.isEmpty() && m_controls.player && m_controls.player->url() == recording) {
         // Kept by this journal too, before the old one goes.
         if (m_controls.restorePlace)
             m_controls.restorePlace(recording, *state.place);
         m_journaledPlace = state.place;
-        queue({JournalOp::Place, 0, 0, 0, {}, {}, *state.place});
+        queue({JournalOp::Place, 0, 0, 0, {}, {}, *state.place, {}});
     }
     QTextCursor end = area->textCursor();
     end.movePosition(QTextCursor::End);
     area->setTextCursor(end);
     area->ensureCursorVisible();
     area->setFocus();
-    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}, {}});
+    queue({JournalOp::Remove, 0, 0, 0, journal.path, {}, {}, {}});
     flush();
 }
 

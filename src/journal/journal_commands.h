@@ -33,6 +33,12 @@ struct JournalControls {
     std::function<std::optional<JournalPlace>()> place;
     // A restored text's place in its recording, open again: Ctrl+J goes there.
     std::function<void(const QString& recording, const JournalPlace& place)> restorePlace;
+    // The times of the text go beside the journal: a count that moves on whenever they change, the
+    // times file's bytes of the text as it is now (none for a text without times), and a restored
+    // text taking back the bytes kept with it. Without them a restored text comes back without times.
+    std::function<quint64()> timesChanges;
+    std::function<TimesBytes()> timesSnapshot;
+    std::function<void(const QByteArray&)> restoreTimes;
 };
 
 // Nothing typed is lost: every change of the text area goes into this run's journal on disk
@@ -82,6 +88,8 @@ private:
     void queue(JournalOp op);
     // The place into the pending records when it moved since it was last journaled; true then.
     bool notePlace();
+    // Hands the times of the text to the writer when they changed since they were last handed.
+    void noteTimes();
     QString currentText() const;
     // Puts a text of an earlier run into the text area, with its recording when that still
     // exists; its journal goes once this one holds the text.
@@ -99,8 +107,11 @@ private:
     std::vector<JournalOp> m_pending;
     QTimer m_flushTimer;
     QTimer m_placeTimer;
-    qsizetype m_length = 0;   // the text's length as the journal knows it
-    QByteArray m_storedPrint; // fingerprint of the text last saved or loaded
+    QTimer m_timesTimer;
+    std::optional<quint64> m_journaledTimes; // the count of changes of the times written last
+    bool m_timesKept = false;                // a times file stands beside the journal
+    qsizetype m_length = 0;                  // the text's length as the journal knows it
+    QByteArray m_storedPrint;                // fingerprint of the text last saved or loaded
     QString m_journaledRecording;
     std::optional<JournalPlace> m_journaledPlace; // in m_journaledRecording
     bool m_ended = false;

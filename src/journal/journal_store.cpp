@@ -105,6 +105,14 @@ QString journalLockPath(const QString& journalPath) {
     return journalPath + QStringLiteral(".lock");
 }
 
+QString journalTimesPath(const QString& journalPath) {
+    return journalPath + QStringLiteral(".times");
+}
+
+QByteArray readJournalTimes(const QString& journalPath) {
+    return readRegularFile(journalTimesPath(journalPath)).value_or(QByteArray());
+}
+
 JournalState readJournalFile(const QString& path) {
     const std::optional<QByteArray> bytes = readRegularFile(path);
     return bytes ? replayJournal(*bytes) : JournalState{};
@@ -144,7 +152,11 @@ bool setJournalAside(const StoredJournal& journal) {
 }
 
 void removeJournal(const QString& path) {
-    for (const QString& file : {path, journalLockPath(path), path + QStringLiteral(".new")})
+    // The times first: a journal left without them still holds its text, times left without their
+    // journal would never go.
+    const QString times = journalTimesPath(path);
+    for (const QString& file :
+         {times, times + QStringLiteral(".new"), path, journalLockPath(path), path + QStringLiteral(".new")})
         if (isRegularFile(file))
             QFile::remove(file);
 }

@@ -15,6 +15,11 @@
 QString newJournalPath(const QString& folder, const QDateTime& now, qint64 processId, int serial);
 // The lock file held by the run that writes the journal.
 QString journalLockPath(const QString& journalPath);
+// The times of the journal's text (the times file's bytes, timing/times_file.h), kept beside it:
+// never listed as a journal, since its name does not end in ".journal".
+QString journalTimesPath(const QString& journalPath);
+// The bytes of a journal's times file; none where there is no regular file of a sane size.
+QByteArray readJournalTimes(const QString& journalPath);
 
 // A journal of the folder as its list shows it. Its text is not kept, so that a folder of
 // thousands of journals never holds all their texts at once: readJournalFile() gives it.
@@ -42,7 +47,8 @@ QList<StoredJournal> readIdleJournals(const QString& folder, const QString& own 
 // Rewrites a journal as one whose text was set aside on purpose: it is never offered again at
 // start, and stays in the list of unsaved texts. False when it could not be written.
 bool setJournalAside(const StoredJournal& journal);
-// Removes an ended run's journal with its lock and the leftover of its last whole write.
+// Removes an ended run's journal with its lock, its times and the leftovers of their last whole
+// writes.
 void removeJournal(const QString& path);
 // Removes the leftover ".new" file of the last whole write of each journal that is whole.
 void removeLeftoverWrites(const QList<StoredJournal>& journals);

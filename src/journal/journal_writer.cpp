@@ -221,6 +221,19 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
             const QByteArray bytes = compactJournal(aside);
             if (!writeWholeDurably(path, bytes))
                 m_asideUnwritten.emplace_back(path, bytes);
+            // Its times go with it, as they were last kept; lost with them where the disk fails.
+            const QByteArray times = readJournalTimes(m_path);
+            if (!times.isEmpty())
+                writeWholeDurably(journalTimesPath(path), times);
+            break;
+        }
+        case JournalOp::Times: {
+            // Only a copy: where it cannot be written, the text is still kept, without its times.
+            const QByteArray times = op.times ? op.times() : QByteArray();
+            if (times.isEmpty())
+                QFile::remove(journalTimesPath(m_path));
+            else
+                writeWholeDurably(journalTimesPath(m_path), times);
             break;
         }
         case JournalOp::Remove:
@@ -236,6 +249,7 @@ void JournalWriter::process(std::vector<JournalOp>& ops) {
                     rewrite();
             } else {
                 closeFile(m_fd);
+                QFile::remove(journalTimesPath(m_path));
                 QFile::remove(m_path);
             }
             m_ended = true;

@@ -27,6 +27,10 @@ qsizetype inPlaceWriteOffset(const std::vector<qsizetype>& boundaries, qsizetype
 // block is on disk.
 QByteArray inPlaceBlock(QByteArrayView whole, quint32 generation);
 
+// The bytes of the times of the text (timing/times_file.h), made on the writer's thread from a copy:
+// formatting the times of a long text takes longer than a key may wait.
+using TimesBytes = std::function<QByteArray()>;
+
 // One thing that happened to the text area's text, in the order it happened.
 struct JournalOp {
     enum Kind {
@@ -38,6 +42,7 @@ struct JournalOp {
         Remove,    // text: a journal to delete once everything before this is on disk
         End,       // the run ends cleanly: keep the journal if its text is unsaved, else delete it
         Place,     // place: where the typist stands in the recording of the last Recording
+        Times,     // times: the times of the text, written whole beside the journal; none removes them
     };
     Kind kind = Edit;
     qint64 time = 0;
@@ -46,6 +51,7 @@ struct JournalOp {
     QString text;
     QByteArray print;
     JournalPlace place;
+    TimesBytes times;
 };
 
 // Writes one run's journal on a thread of its own, so that no disk work ever runs in a key event.

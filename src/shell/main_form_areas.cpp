@@ -55,6 +55,13 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             },
             [this](const QString& recording, const JournalPlace& place) {
                 m_resume->recoverPlace({recording, place.position, place.caret, 0});
+            },
+            // The times area is made after the journal too.
+            [this] { return m_timing ? m_timing->changes() : 0; },
+            [this] { return m_timing ? m_timing->timesSnapshot() : std::function<QByteArray()>(); },
+            [this](const QByteArray& bytes) {
+                if (m_timing)
+                    m_timing->restoreTimes(bytes);
             }},
         journalFolder);
     m_playback = std::make_unique<PlaybackCommands>(

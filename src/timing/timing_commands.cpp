@@ -82,6 +82,7 @@ void TimingCommands::textChanged(int position, int removed, int added) {
     const QTextDocument* document = m_controls.textArea->document();
     const qsizetype lengthAfter = textLength(document);
     m_pending.reset();
+    ++m_changes;
     // The highlight's characters may stand elsewhere now: drawn again at the next turn.
     m_shown.clear();
     std::optional<TextChange> change = exactChange(position, removed, added, m_times.size(), lengthAfter);
@@ -156,6 +157,7 @@ CharTime TimingCommands::typingNow() const {
 void TimingCommands::setDraftTimes(int position, std::span<const CharTime> times) {
     m_pending.reset();
     m_times.replace(position, qsizetype(times.size()), times);
+    ++m_changes;
 }
 
 void TimingCommands::transcriptSaved(const QString& path) {
@@ -191,6 +193,33 @@ void TimingCommands::transcriptLoaded(const QString& path) {
         return;
     m_times = std::move(read.times);
     m_checked = read.checked;
+    ++m_changes;
+    emit checkedChanged();
+}
+
+std::function<QByteArray()> TimingCommands::timesSnapshot() const {
+    if (m_times.timedCount() == 0)
+        return {};
+    QString text = m_controls.textArea->toPlainText();
+    if (m_times.size() != text.size())
+        return {};
+    return [text = std::move(text), times = m_times, checked = m_checked] {
+        return timesFileBytes(text, times, checked);
+    };
+}
+
+void TimingCommands::restoreTimes(const QByteArray& bytes) {
+    m_pending.reset();
+    TimesRead read = readTimesFile(bytes, m_controls.textArea->toPlainText());
+    if (read.problem != TimesFileProblem::None) {
+        m_controls.showNote(timesFileNote(read.problem));
+        return;
+    }
+    if (read.times.size() != m_times.size())
+        return;
+    m_times = std::move(read.times);
+    m_checked = read.checked;
+    ++m_changes;
     emit checkedChanged();
 }
 
@@ -291,6 +320,7 @@ void TimingCommands::follow() {
             const std::optional<Centis> checked = checkedAfter(m_checked, m_times, caret);
             if (checked != m_checked) {
                 m_checked = checked;
+                ++m_changes;
                 emit checkedChanged();
             }
         }

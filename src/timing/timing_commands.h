@@ -56,6 +56,16 @@ public:
     // those of lines changed elsewhere left out; a damaged file is passed over with a note.
     void transcriptLoaded(const QString& path);
 
+    // For the journal: counts every change of the times (or of how far the correction has come),
+    // so that their copy beside the journal is written again only when it is stale.
+    quint64 changes() const { return m_changes; }
+    // The times file's bytes of the text as it is now, made when called from copies taken now (so
+    // that another thread may make them); none for a text without times.
+    std::function<QByteArray()> timesSnapshot() const;
+    // A text brought back from the journal takes the times kept with it, those of lines changed
+    // since left out; damaged bytes are passed over with a note, as a damaged times file is.
+    void restoreTimes(const QByteArray& bytes);
+
     // Where the text holds a draft, "已校对至 …": how far the typist has worked through it, by
     // the recording's length (empty before they have). None for a text without a draft.
     std::optional<QString> progressNote(double lengthSeconds) const;
@@ -84,6 +94,7 @@ private:
     TextTimes m_times;
     // How far the correction of a draft has come, kept with the times.
     std::optional<Centis> m_checked;
+    quint64 m_changes = 0;
     // The last edit, until the typing signal says whether the typist typed it.
     struct Pending {
         qsizetype position = 0;
