@@ -981,8 +981,8 @@ void TimingRulesTest::checkedNotes_data() {
     QTest::addColumn<double>("length");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("the issue's own") << 75000 << 3600.0
-                                     << QStringLiteral("已校对至 00:12:30 / 01:00:00（21%）");
+    QTest::newRow("twelve and a half minutes of an hour")
+        << 75000 << 3600.0 << QStringLiteral("已校对至 00:12:30 / 01:00:00（21%）");
     QTest::newRow("under an hour") << 5999 << 600.5 << QStringLiteral("已校对至 00:00:59 / 00:10:00（10%）");
     QTest::newRow("100% only at the end")
         << 359950 << 3600.0 << QStringLiteral("已校对至 00:59:59 / 01:00:00（99%）");
