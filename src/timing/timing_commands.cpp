@@ -183,18 +183,7 @@ void TimingCommands::transcriptLoaded(const QString& path) {
         m_controls.showNote(timesFileNote(TimesFileProblem::Damaged));
         return;
     }
-    const QString text = m_controls.textArea->toPlainText();
-    TimesRead read = readTimesFile(file.readAll(), text);
-    if (read.problem != TimesFileProblem::None) {
-        m_controls.showNote(timesFileNote(read.problem));
-        return;
-    }
-    if (read.times.size() != m_times.size())
-        return;
-    m_times = std::move(read.times);
-    m_checked = read.checked;
-    ++m_changes;
-    emit checkedChanged();
+    restoreTimes(file.readAll());
 }
 
 std::function<QByteArray()> TimingCommands::timesSnapshot() const {
