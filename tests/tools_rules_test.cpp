@@ -114,6 +114,10 @@ private slots:
         QCOMPARE(unclearMarksIn(text, "听不清"), marks);
         QCOMPARE(countUnclearMarks(text, "听不清"), qsizetype(2));
         QCOMPARE(countUnclearMarks(text, "杂音"), qsizetype(1));
+        // A mark typed with a huge hour stands at the latest time there is, not wrapped round before 0.
+        const QList<UnclearMark> huge = unclearMarksIn(QStringLiteral("[听不清 1500150:00:05]"), "听不清");
+        QCOMPARE(huge.size(), 1);
+        QVERIFY(huge.first().seconds > 0);
         QCOMPARE(countUnclearMarks(text, "没有"), qsizetype(0));
         // Forward from the caret, backward from the selection's start.
         QCOMPARE(nextUnclearMark(text, "听不清", 0), marks[0]);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -42,9 +43,11 @@ QList<UnclearMark> unclearMarksIn(const QString& text, const QString& word) {
     auto matches = pattern.globalMatch(matchable(text));
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        const int seconds =
-            match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
-        marks.append({match.capturedStart(), match.capturedLength(), seconds});
+        // Counted wide: a mark typed with a huge hour must not wrap round into an earlier time.
+        const qint64 seconds = match.captured(1).toLongLong() * 3600 + match.captured(2).toLongLong() * 60 +
+                               match.captured(3).toLongLong();
+        marks.append({match.capturedStart(), match.capturedLength(),
+                      int(std::min<qint64>(seconds, std::numeric_limits<int>::max()))});
     }
     return marks;
 }
