@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using Marks = QList<UnclearMark>;
 
 class ToolsRulesTest : public QObject {
@@ -117,7 +119,7 @@ private slots:
         // A mark typed with a huge hour stands at the latest time there is, not wrapped round before 0.
         const QList<UnclearMark> huge = unclearMarksIn(QStringLiteral("[听不清 1500150:00:05]"), "听不清");
         QCOMPARE(huge.size(), 1);
-        QVERIFY(huge.first().seconds > 0);
+        QCOMPARE(huge.first().seconds, std::numeric_limits<int>::max());
         QCOMPARE(countUnclearMarks(text, "没有"), qsizetype(0));
         // Forward from the caret, backward from the selection's start.
         QCOMPARE(nextUnclearMark(text, "听不清", 0), marks[0]);
