@@ -11,12 +11,12 @@
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
+#include "support/input_method.h"
 #include "support/test_files.h"
 #include "transcripts/text_codec.h"
 #include "transcripts/transcript_commands.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,11 +86,7 @@ private:
             player->setUrl(dir.filePath("第一段.wav"));
         }
         ~Window() { form->closeWithoutAsking(); }
-        void type(const QString& text) {
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(memo, &typed);
-        }
+        void type(const QString& text) { commitText(memo, text); }
     };
 
 private slots:
@@ -209,9 +205,7 @@ private slots:
         auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
         for (const QString& step : steps) {
             if (step == "type") {
-                QInputMethodEvent typed;
-                typed.setCommitString(QStringLiteral("访谈"));
-                QApplication::sendEvent(memo, &typed);
+                commitText(memo, QStringLiteral("访谈"));
             } else if (step == "save") {
                 form.BitBtn10Click();
             } else if (step == "load") {
@@ -301,8 +295,7 @@ private slots:
         } else if (key == "F8") {
             QTest::keyClick(window.memo, Qt::Key_F8);
         } else if (key == "hao") {
-            QInputMethodEvent composing(key, {});
-            QApplication::sendEvent(window.memo, &composing);
+            composeText(window.memo, key);
         } else if (key == "a") {
             QTest::keyClick(window.memo, Qt::Key_A);
         } else {
@@ -333,9 +326,7 @@ private slots:
 
         // A later mark typed at the end, then taken out again.
         memo->moveCursor(QTextCursor::End);
-        QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("-00:30:00-"));
-        QApplication::sendEvent(memo, &typed);
+        commitText(memo, QStringLiteral("-00:30:00-"));
         QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:30:00 / 01:00:00（50%） 未保存"));
         QTextCursor cursor = memo->textCursor();
         cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 10);
@@ -343,7 +334,7 @@ private slots:
         QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:12:30 / 01:00:00（21%） 未保存"));
         // A mark earlier in the text, out of order, and one broken: the greatest whole one counts.
         memo->moveCursor(QTextCursor::Start);
-        QApplication::sendEvent(memo, &typed);
+        commitText(memo, QStringLiteral("-00:30:00-"));
         QTRY_COMPARE(strip->noteText(), QStringLiteral("已听打至 00:30:00 / 01:00:00（50%） 未保存"));
         cursor = memo->textCursor();
         cursor.setPosition(1);

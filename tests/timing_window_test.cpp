@@ -6,6 +6,7 @@
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
+#include "support/input_method.h"
 #include "support/test_files.h"
 #include "timing/times_file.h"
 #include "timing/timing_commands.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,16 +46,8 @@ private:
         QTest::keyClick(m_form->windowHandle(), key, modifiers);
     }
     // An input method's word, committed.
-    void type(const QString& text) {
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(m_memo, &event);
-    }
-    // Pinyin under the caret, nothing in the text yet.
-    void compose(const QString& pinyin) {
-        QInputMethodEvent event(pinyin, {});
-        QApplication::sendEvent(m_memo, &event);
-    }
+    void type(const QString& text) { commitText(m_memo, text); }
+    void compose(const QString& pinyin) { composeText(m_memo, pinyin); }
     void openWindow(const QString& listening = {}) {
         writeFile(settingsPath(), stepSettings() + toGb18030(QStringLiteral("[听打]\r\n") + listening));
         auto player = std::make_unique<FakePlayer>();
