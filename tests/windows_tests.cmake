@@ -17,6 +17,10 @@ foreach(test IN LISTS tavrilo_windows_unit_tests)
     add_tavrilo_test(NAME ${test} SOURCES ${test}.cpp LABELS unit ENVIRONMENT QT_QPA_PLATFORM=minimal)
 endforeach()
 
+# The hand-off to the copy running, over named pipes.
+add_tavrilo_test(NAME hand_off_windows_test SOURCES hand_off_windows_test.cpp LABELS unit
+    ENVIRONMENT QT_QPA_PLATFORM=minimal)
+
 # The settings file of a program installed for every user: tried as an ordinary user.
 add_tavrilo_test(NAME settings_copy_windows_test SOURCES settings_copy_windows_test.cpp LABELS unit
     ENVIRONMENT QT_QPA_PLATFORM=minimal TIMEOUT 300)

@@ -56,40 +56,49 @@ HandOffAnswer handOver(const QString& serverName, const QString& recording, int 
     return HandOffAnswer::Taken;
 }
 
+struct HandOffServer::Listener {
+    explicit Listener(HandOffServer* owner)
+        : server(new QLocalServer(owner)) {}
+    void accept(HandOffServer* owner);
+
+    QLocalServer* server;
+};
+
 HandOffServer::HandOffServer(const QString& serverName, std::function<void(const QString&)> taken,
                              QObject* parent)
     : QObject(parent)
-    , m_server(new QLocalServer(this))
+    , m_listener(std::make_unique<Listener>(this))
     , m_taken(std::move(taken)) {
+    QLocalServer* server = m_listener->server;
     if (serverName.isEmpty())
         return;
     // The socket is the user's alone.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
     // Asked first: Windows lets a second server listen under a pipe name already in use.
     if (answers(serverName))
         return;
-    if (!m_server->listen(serverName) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+    if (!server->listen(serverName) && server->serverError() == QAbstractSocket::AddressInUseError) {
         // Taken by a copy that started meanwhile, or left by one that ended without removing it:
         // only nobody listening at all makes it ours.
         if (!answers(serverName) && QLocalServer::removeServer(serverName))
-            m_server->listen(serverName);
+            server->listen(serverName);
     }
-    connect(m_server, &QLocalServer::newConnection, this, &HandOffServer::accept);
+    connect(server, &QLocalServer::newConnection, this, [this] { m_listener->accept(this); });
 }
 
 HandOffServer::~HandOffServer() = default;
 
 bool HandOffServer::isListening() const {
-    return m_server->isListening();
+    return m_listener->server->isListening();
 }
 
-void HandOffServer::accept() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+void HandOffServer::Listener::accept(HandOffServer* owner) {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A start that never finishes its lines is let go.
         QTimer::singleShot(kRequestWaitMs, socket, [socket] { socket->abort(); });
         auto recording = std::make_shared<std::optional<QString>>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, recording] {
+        QObject::connect(socket, &QLocalSocket::readyRead, owner, [owner, socket, recording] {
             while (socket->canReadLine()) {
                 QByteArray line = socket->readLine(kLongestRequest);
                 if (!*recording) {
@@ -104,8 +113,8 @@ void HandOffServer::accept() {
                 } else {
                     const QString taken = **recording;
                     socket->abort();
-                    if (line == handOffGo() && m_taken)
-                        m_taken(taken);
+                    if (line == handOffGo() && owner->m_taken)
+                        owner->m_taken(taken);
                     return;
                 }
             }

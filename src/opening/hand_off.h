@@ -6,8 +6,7 @@
 #include <QString>
 
 #include <functional>
-
-class QLocalServer;
+#include <memory>
 
 // The place of this user's and session's hand-off, from the environment (Linux) or the system
 // (Windows).
@@ -19,7 +18,7 @@ HandOffAnswer handOver(const QString& serverName, const QString& recording, int 
 
 // Takes the recordings that later starts hand over, for as long as it lives. Holds the name only
 // when no other copy answers to it: a name left by a copy that crashed is taken over, a living
-// copy's (even a hung one's) is left alone.
+// copy's (even a hung one's) is left alone. The recordings are told on the thread that made it.
 class HandOffServer : public QObject {
     Q_OBJECT
 
@@ -32,8 +31,8 @@ public:
     bool isListening() const;
 
 private:
-    void accept();
-
-    QLocalServer* m_server;
+    // A local socket's server (Qt), or a named pipe's on a thread of its own (Windows).
+    struct Listener;
+    std::unique_ptr<Listener> m_listener;
     std::function<void(const QString&)> m_taken;
 };
