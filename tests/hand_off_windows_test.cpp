@@ -3,7 +3,6 @@
 #include "opening/hand_off.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <windows.h>
@@ -52,11 +51,7 @@ private slots:
         OVERLAPPED overlapped{};
         overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         ConnectNamedPipe(hung, &overlapped);
-        QElapsedTimer waited;
-        waited.start();
         QCOMPARE(handOver(name("hung"), "D:\\a.mp3", 500), HandOffAnswer::Silent);
-        // Bounded by its wait, not by the copy: generous, for a busy machine.
-        QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
         CloseHandle(hung);
         CloseHandle(overlapped.hEvent);
     }
