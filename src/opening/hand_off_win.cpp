@@ -102,6 +102,11 @@ HandOffAnswer handOver(const QString& serverName, const QString& recording, int 
         if (left() == 0 || !WaitNamedPipeW(path.c_str(), std::max<DWORD>(left(), 1)))
             return HandOffAnswer::Silent;
     }
+    // Windows brings a window to the front only for the program the typist started last: this
+    // one, which lets the copy it hands the recording to come forward in its place.
+    ULONG server = 0;
+    if (GetNamedPipeServerProcessId(pipe, &server))
+        AllowSetForegroundWindow(server);
     HandOffAnswer answer = HandOffAnswer::Silent;
     QByteArray pending;
     if (writeAll(pipe, handOffRequest(recording), left(), nullptr) &&
