@@ -1,5 +1,7 @@
 // Tavrilo: type the transcript of a recording while it plays, driven from the keyboard.
 #include "notices/notices.h"
+#include "opening/hand_off.h"
+#include "opening/opening_commands.h"
 #include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
 #include "shell/application.h"
@@ -7,6 +9,7 @@
 #include "shell/step_durations_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
 
@@ -22,6 +25,16 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
     app.setWindowIcon(QIcon(QStringLiteral(":/tavrilo.png")));
+
+    // A recording named here ("open with", a double-click) goes to the window already running for
+    // this user and session when it answers; otherwise this start opens it in a window of its own.
+    const QString recording =
+        recordingArgument(QCoreApplication::arguments(), QDir::currentPath(), PathRules::platform());
+    const QString handOffName = handOffServerName(currentHandOffPlace());
+    const bool hasRecording = !recording.isEmpty();
+    if (startWay(hasRecording, asksRunningCopy(hasRecording) ? handOver(handOffName, recording)
+                                                             : HandOffAnswer::NoServer) == StartWay::Done)
+        return 0;
 
     std::unique_ptr<MediaPlayer> player;
     try {
@@ -50,6 +63,8 @@ int main(int argc, char* argv[]) {
     if (mainForm1.terminationRequested())
         endLoop();
 
+    mainForm1.opening().takeHandOffs(handOffName);
     mainForm1.show();
+    mainForm1.opening().openAtStart(recording);
     return app.exec();
 }

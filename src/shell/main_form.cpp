@@ -12,6 +12,7 @@
 #include "listening/listening_aids.h"
 #include "listening/listening_commands.h"
 #include "notices/notices.h"
+#include "opening/opening_commands.h"
 #include "pedal/pedal_commands.h"
 #include "playback/media_player.h"
 #include "playback/playback_commands.h"

@@ -19,6 +19,7 @@ class LinkLabel;
 class PlaybackCommands;
 class ReplaceCommands;
 class ResumeCommands;
+class OpeningCommands;
 class TimingCommands;
 class MediaPlayer;
 class PlayerStrip;
@@ -80,6 +81,8 @@ public:
     TimingCommands& timing() { return *m_timing; }
     ReplaceCommands& replacing() { return *m_replace; }
     ResumeCommands& resuming() { return *m_resume; }
+    // Recordings from outside: the command line, a later start, a drop.
+    OpeningCommands& opening() { return *m_opening; }
     QString SettingsFilePath() const;
     QString ReadStepSetting(const QString& key) const;
     void WriteStepSetting(const QString& key, const QString& value) const;
@@ -187,6 +190,7 @@ private:
     std::unique_ptr<ReplaceCommands> m_replace;
     std::unique_ptr<ResumeCommands> m_resume;
     std::unique_ptr<TimingCommands> m_timing;
+    std::unique_ptr<OpeningCommands> m_opening;
     PedalWatcher* m_pedalWatcher = nullptr;
     QStringList m_reportedSettings;
     QString m_executablePath;

@@ -14,6 +14,7 @@
 #include "listening/listening_commands.h"
 #include "listening/listening_note.h"
 #include "notices/notices.h"
+#include "opening/opening_commands.h"
 #include "pedal/pedal_commands.h"
 #include "pedal/pedal_watcher.h"
 #include "playback/media_player.h"
@@ -29,6 +30,7 @@
 #include "tools/tool_commands.h"
 #include "transcripts/transcript_commands.h"
 #include "transcripts/transcript_list.h"
+#include "video/video_area.h"
 #include "video/video_commands.h"
 #include "video/video_layout.h"
 
@@ -226,6 +228,17 @@ void TMainForm1::createAreas(const QString& journalFolder) {
             return opened;
         },
         [this] { m_tools->endLoop(); }});
+    m_opening = std::make_unique<OpeningCommands>(OpeningControls{
+        this,
+        {Memo1->viewport(), WindowsMediaPlayer1, m_video->area()},
+        [this](const QString& path) {
+            const bool opened = m_transcripts->openChosenRecording(path);
+            Memo1->setFocus();
+            return opened;
+        },
+        [this](const QString& note) {
+            WindowsMediaPlayer1->setNote(QStringLiteral("opening"), note, 0, NoteKind::Confirmation);
+        }});
 }
 
 void TMainForm1::typeIntoText(QKeyEvent* event) {
