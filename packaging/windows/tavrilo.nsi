@@ -26,6 +26,10 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTKEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
+; /AllUsers without the rights: refused with an exit code, and without waiting for a click when
+; silent (the header's message box has no silent answer of its own; the closing quote lends one).
+!define MULTIUSER_INIT_TEXT_ALLUSERSNOTPOSSIBLE '您没有管理员权限，不能为本机所有用户安装 $(^Name)。" /SD "IDOK'
+!define MULTIUSER_INIT_FUNCTIONQUIT RefuseAllUsers
 !include "MultiUser.nsh"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
@@ -94,6 +98,11 @@ BrandingText "${APPNAME} ${VERSION}"
     DeleteRegKey /ifempty SHCTX "Software\Classes\${EXT}\OpenWithProgids"
     DeleteRegKey /ifempty SHCTX "Software\Classes\${EXT}"
 !macroend
+
+Function RefuseAllUsers
+    SetErrorLevel 2
+    Quit
+FunctionEnd
 
 ; The per-user mode's folder and registry follow from the rights; a folder given with /D= wins.
 Function .onInit
