@@ -119,14 +119,21 @@ FunctionEnd
 Function un.onInit
     SetRegView 64
     !insertmacro MULTIUSER_UNINIT
+    ; Compared in their short forms: the uninstaller may be started by a short path.
+    GetFullPathName /SHORT $2 $INSTDIR
     ReadRegStr $0 HKCU "${UNINSTKEY}" "InstallLocation"
+    GetFullPathName /SHORT $0 $0
     ReadRegStr $1 HKLM "${UNINSTKEY}" "InstallLocation"
-    ${If} $0 == $INSTDIR
+    GetFullPathName /SHORT $1 $1
+    ${If} $0 != ""
+    ${AndIf} $0 == $2
         Call un.MultiUser.InstallMode.CurrentUser
-    ${ElseIf} $1 == $INSTDIR
+    ${ElseIf} $1 != ""
+    ${AndIf} $1 == $2
         ${If} $MultiUser.Privileges != "Admin"
         ${AndIf} $MultiUser.Privileges != "Power"
             MessageBox MB_OK|MB_ICONSTOP "${APPNAME} 是为本机所有用户安装的，卸载它需要管理员权限。" /SD IDOK
+            SetErrorLevel 2
             Quit
         ${EndIf}
         Call un.MultiUser.InstallMode.AllUsers
