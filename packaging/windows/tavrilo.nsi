@@ -143,7 +143,11 @@ FunctionEnd
 Section "Tavrilo 主程序" SecMain
     SectionIn RO
     SetOutPath "$INSTDIR"
-    File /r "${STAGE}\*.*"
+    File /r /x Time.ini "${STAGE}\*.*"
+    ; An update keeps the settings as they are: a per-user install's user changes them here.
+    SetOverwrite off
+    File "${STAGE}\Time.ini"
+    SetOverwrite on
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortCut "$SMPROGRAMS\${SHORTCUT}.lnk" "$INSTDIR\tavrilo.exe" "" "$INSTDIR\tavrilo.exe" 0
     ; SHCTX is HKCU or HKLM, as MultiUser set the shell's context.
