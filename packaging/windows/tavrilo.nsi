@@ -26,10 +26,9 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTKEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
-; /AllUsers without the rights: refused with an exit code, and without waiting for a click when
+; /AllUsers without the rights is refused (Quit: exit code 2), without waiting for a click when
 ; silent (the header's message box has no silent answer of its own; the closing quote lends one).
 !define MULTIUSER_INIT_TEXT_ALLUSERSNOTPOSSIBLE '您没有管理员权限，不能为本机所有用户安装 $(^Name)。" /SD "IDOK'
-!define MULTIUSER_INIT_FUNCTIONQUIT RefuseAllUsers
 !include "MultiUser.nsh"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
@@ -99,11 +98,6 @@ BrandingText "${APPNAME} ${VERSION}"
     DeleteRegKey /ifempty SHCTX "Software\Classes\${EXT}"
 !macroend
 
-Function RefuseAllUsers
-    SetErrorLevel 2
-    Quit
-FunctionEnd
-
 ; The per-user mode's folder and registry follow from the rights; a folder given with /D= wins.
 Function .onInit
     SetRegView 64
@@ -133,7 +127,6 @@ Function un.onInit
         ${If} $MultiUser.Privileges != "Admin"
         ${AndIf} $MultiUser.Privileges != "Power"
             MessageBox MB_OK|MB_ICONSTOP "${APPNAME} 是为本机所有用户安装的，卸载它需要管理员权限。" /SD IDOK
-            SetErrorLevel 2
             Quit
         ${EndIf}
         Call un.MultiUser.InstallMode.AllUsers
