@@ -4,7 +4,8 @@ xvfb-run): it refuses to start without its settings file beside it; with it, its
 its captions; a recording is opened through the menu and the file dialog and plays (no sound
 device under Wine: the player falls back to no sound); Chinese entered (pasted: Wine takes no
 keys of characters missing from the keyboard) and saved is a GB18030 file with CR LF beside the
-recording; the desktop shortcut is a shell link to the executable.
+recording; the desktop shortcut is a shell link to the executable; a recording named on the command
+line opens, in the running window when there is one.
 
 Usage: smoke-test.py <program folder> [linux program]   Prints the start-up times (a window shown
 after launching) and, given the Linux program, their ratio."""
@@ -301,6 +302,34 @@ def main():
         blue = shows(1)
         screenshot(os.path.join(shots, "windows-video-playing.png"))
         check(blue >= 2000, "the picture follows the playing video (%d blue pixels)" % blue)
+
+    # A recording named on the command line: a later start hands it to the running window and ends;
+    # with no copy running, a start opens it in a window of its own.
+    def named_recording(name):
+        path = os.path.join(recordings, name + ".wav")
+        subprocess.run(["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", path, "synth", "3", "sine", "330"],
+                       check=True)
+        return path, os.path.join(recordings, name)
+
+    def opened(transcripts_folder):
+        close_notice(60)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and not os.path.isdir(transcripts_folder):
+            time.sleep(0.2)
+        return os.path.isdir(transcripts_folder)
+
+    exe = os.path.join(folder, "tavrilo.exe")
+    handed, handed_folder = named_recording("meeting 3")
+    later = subprocess.run([WINE_RUN, exe, wine_path(handed)], cwd=folder, env=environment, timeout=120,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(later.returncode == 0, "a later start with a recording ends at once (exit %d)" % later.returncode)
+    check(opened(handed_folder), "the running window opens the recording handed to it")
+    stop(process, environment)
+    named, named_folder = named_recording("meeting 4")
+    process = subprocess.Popen([WINE_RUN, exe, wine_path(named)], cwd=folder, env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(find_window(MAIN_WINDOW, 120) is not None and opened(named_folder),
+          "tavrilo.exe FILE opens the recording in its own window")
     stop(process, environment)
 
     # Start-up: launching to a window shown, Wine against the Linux build on this machine.
