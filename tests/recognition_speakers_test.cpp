@@ -3,6 +3,7 @@
 // that carry the speakers between the window and the recogniser process.
 #include "recognition/onnx_metadata.h"
 #include "recognition/recogniser_protocol.h"
+#include "recognition/recognition_settings.h"
 #include "recognition/speaker_models.h"
 #include "recognition/speaker_turns.h"
 
@@ -283,6 +284,38 @@ private slots:
         QCOMPARE(embeddingProblem("model.onnx", onnxMetadata(folder + "/embedding/model.onnx")), QString());
         QVERIFY(!segmentationProblem("model.onnx", onnxMetadata(folder + "/embedding/model.onnx")).isEmpty());
         QVERIFY(!embeddingProblem("model.onnx", onnxMetadata(folder + "/segmentation/model.onnx")).isEmpty());
+    }
+
+    // The speaker models' folders and the number of speakers in the section 识别: 自动 (0) unless
+    // a number from 0 to 20 is kept.
+    void settings_data() {
+        QTest::addColumn<std::optional<QString>>("speakers");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("none kept: automatic") << std::optional<QString>() << 0 << QStringList{};
+        QTest::newRow("three") << std::optional<QString>("3") << 3 << QStringList{};
+        QTest::newRow("automatic, kept") << std::optional<QString>("0") << 0 << QStringList{};
+        QTest::newRow("too many") << std::optional<QString>("21") << 0
+                                  << QStringList{"说话人数“21”不在 0 到 20 之间"};
+        QTest::newRow("fewer than none")
+            << std::optional<QString>("-1") << 0 << QStringList{"说话人数“-1”不在 0 到 20 之间"};
+        QTest::newRow("not a number")
+            << std::optional<QString>("两") << 0 << QStringList{"'两' is not a valid integer value"};
+    }
+    void settings() {
+        QFETCH(std::optional<QString>, speakers);
+        QFETCH(int, expected);
+        QFETCH(QStringList, problems);
+        StoredRecognitionValues values;
+        values.segmentationModel = QStringLiteral(" /模型/分段 ");
+        values.embeddingModel = QStringLiteral("C:\\模型\\声纹");
+        values.speakers = speakers;
+        const RecognitionSettingsRead read = recognitionSettingsOf(values, 4);
+        QCOMPARE(read.settings.speakers, expected);
+        QCOMPARE(read.problems, problems);
+        QCOMPARE(read.settings.segmentationModel, QStringLiteral("/模型/分段"));
+        QCOMPARE(read.settings.embeddingModel, QStringLiteral("C:\\模型\\声纹"));
+        QCOMPARE(recognitionSettingsOf(storedValuesOf(read.settings), 4).settings, read.settings);
     }
 
     // The speaker models and their count go with the request; an older request without them still

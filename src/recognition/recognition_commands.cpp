@@ -10,6 +10,7 @@
 #include "recognition/recognition_job.h"
 #include "timing/recognised_times.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -25,6 +26,17 @@ QChar plainCharacter(QChar character) {
 // The first character shown at the top of the text area.
 int topPosition(QPlainTextEdit* edit) {
     return edit->cursorForPosition(QPoint(0, 0)).position();
+}
+
+// The model file of a speaker model's folder: model.int8.onnx, else model.onnx, else the folder's
+// only .onnx file (one that is not there, where there is none: the process then says so).
+QString speakerModelFile(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList models = dir.entryList({QStringLiteral("*.onnx")}, QDir::Files);
+    QString file = modelFileName(models);
+    if (file.isEmpty() && models.size() == 1)
+        file = models.first();
+    return dir.filePath(file.isEmpty() ? QStringLiteral("model.onnx") : file);
 }
 
 } // namespace
@@ -70,6 +82,7 @@ void RecognitionCommands::openDialog() {
         connect(m_dialog, &RecognitionDialog::cancelRequested, this, &RecognitionCommands::cancel);
         m_settings = m_controls.read();
         m_dialog->setThreads(m_settings.threads);
+        m_dialog->setSpeakers(m_settings.speakers);
         showFolder(m_settings.modelFolder);
     } else if (!running()) {
         // A run's figures belong to that run.
@@ -145,12 +158,24 @@ void RecognitionCommands::start() {
 }
 
 void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder) {
-    if (m_dialog && m_dialog->threads() != m_settings.threads) {
+    if (m_dialog &&
+        (m_dialog->threads() != m_settings.threads || m_dialog->speakers() != m_settings.speakers)) {
         m_settings.threads = m_dialog->threads();
+        m_settings.speakers = m_dialog->speakers();
         m_controls.save(m_settings);
     }
     m_controls.progress(QStringLiteral("识别中"));
-    m_job->start(recording, folder, m_settings.threads);
+    RecognitionRequest request;
+    request.recording = recording;
+    request.folder = folder;
+    request.threads = m_settings.threads;
+    // Speakers only with both models; the recogniser process checks them before it loads them.
+    if (!m_settings.segmentationModel.isEmpty() && !m_settings.embeddingModel.isEmpty()) {
+        request.segmentation = speakerModelFile(m_settings.segmentationModel);
+        request.embedding = speakerModelFile(m_settings.embeddingModel);
+        request.speakers = m_settings.speakers;
+    }
+    m_job->start(request, m_controls.phrases ? m_controls.phrases() : QStringList{});
 }
 
 void RecognitionCommands::progressed(double done, double total, double elapsed) {
