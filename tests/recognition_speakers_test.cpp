@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 using Turns = std::vector<SpeakerTurn>;
@@ -163,6 +165,21 @@ private slots:
         QCOMPARE(second[size_t(lead) + 1], CharTime::draft(290));
     }
 
+    void findingSpeakers_data() {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("begun") << 0.0 << "区分说话人 0%";
+        QTest::newRow("part of the way") << 0.406 << "区分说话人 40%";
+        QTest::newRow("done") << 1.0 << "区分说话人 100%";
+        QTest::newRow("more than all") << 3.0 << "区分说话人 100%";
+        QTest::newRow("not a number") << std::nan("") << "区分说话人 0%";
+    }
+    void findingSpeakers() {
+        QFETCH(double, share);
+        QFETCH(QString, text);
+        QCOMPARE(findingSpeakersText(share), text);
+    }
+
     void powerset_data() {
         QTest::addColumn<int>("speakers");
         QTest::addColumn<int>("most");
@@ -215,6 +232,13 @@ private slots:
             << "window_size"
             << "5"
             << "seg.onnx 不是可用的说话人分段模型（窗口长度 5 不可用）。";
+        QTest::newRow("frames too short for the embedding")
+            << "receptive_field_shift"
+            << "39"
+            << "seg.onnx 不是可用的说话人分段模型（帧移 39 过短）。";
+        QTest::newRow("the shortest frames that do") << "receptive_field_shift"
+                                                     << "40"
+                                                     << "";
         QTest::newRow("no frame shift") << "receptive_field_shift"
                                         << "0"
                                         << "seg.onnx 不是可用的说话人分段模型（帧长或帧移不可用）。";

@@ -8,9 +8,11 @@
 #include "recognition/recognition_dialog.h"
 #include "recognition/recognition_draft.h"
 #include "recognition/recognition_job.h"
+#include "recognition/speaker_turns.h"
 #include "timing/recognised_times.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -46,6 +48,12 @@ RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* 
     , m_controls(std::move(controls))
     , m_job(new RecognitionJob(this)) {
     connect(m_job, &RecognitionJob::progressed, this, &RecognitionCommands::progressed);
+    connect(m_job, &RecognitionJob::speakersProgressed, this, [this](double share) {
+        if (m_job->running())
+            m_controls.progress(findingSpeakersText(share));
+        if (m_dialog)
+            m_dialog->progressLine()->setText(findingSpeakersText(share));
+    });
     connect(m_job, &RecognitionJob::finished, this, &RecognitionCommands::finished);
     // The draft belongs to the recording it was heard in: another one opened stops it, and the
     // new recording's text gets none of it.

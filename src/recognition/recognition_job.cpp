@@ -159,7 +159,8 @@ void RecognitionJob::readAnswers() {
             m_withoutSpeakers = message.failure + QStringLiteral("草稿不分说话人。");
             break;
         case RecogniserMessage::Kind::Diarized:
-            break; // only a sign of life
+            emit speakersProgressed(message.seconds);
+            break;
         case RecogniserMessage::Kind::Turns:
             if (m_withSpeakers && !message.turns.empty()) {
                 SpeakerDraft draft = speakerDraft(m_heard, message.turns, m_phrases,

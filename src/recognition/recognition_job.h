@@ -55,6 +55,8 @@ public:
 
 signals:
     void progressed(double done, double total, double elapsed);
+    // The recording is read; the share of the search for its speakers done.
+    void speakersProgressed(double share);
     // The end: cancelled, or the problem to tell (empty when the recording was recognised whole).
     void finished(bool cancelled, const QString& problem);
 

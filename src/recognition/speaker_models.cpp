@@ -9,6 +9,7 @@ namespace {
 constexpr int kRate = 16000; // the sound the recogniser process hands on
 constexpr int kMostSpeakers = 64;
 constexpr int kLongestWindow = 60 * kRate;
+constexpr int kShortestVoice = kRate / 40; // samples: one 25 ms frame
 
 std::optional<int> whole(const QMap<QString, QString>& metadata, const QString& key) {
     bool ok = false;
@@ -60,6 +61,10 @@ QString segmentationProblem(const QString& fileName, const QMap<QString, QString
     if (value["receptive_field_size"] < 1 || value["receptive_field_shift"] < 1 ||
         value["receptive_field_shift"] > value["window_size"])
         return notSegmentation(fileName, QStringLiteral("帧长或帧移不可用"));
+    // The library takes a voice from ten frames on and ends the process where they hold less sound
+    // than one 25 ms frame of the embedding's features.
+    if (value["receptive_field_shift"] * 10 < kShortestVoice)
+        return notSegmentation(fileName, QStringLiteral("帧移 %1 过短").arg(value["receptive_field_shift"]));
     const int speakers = value["num_speakers"];
     if (speakers < 1 || speakers > kMostSpeakers)
         return notSegmentation(fileName, QStringLiteral("说话人数 %1 不可用").arg(speakers));

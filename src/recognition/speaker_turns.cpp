@@ -136,3 +136,8 @@ SpeakerDraft speakerDraft(const std::vector<HeardSegment>& heard, const std::vec
     }
     return draft;
 }
+
+QString findingSpeakersText(double share) {
+    return QStringLiteral("区分说话人 %1%")
+        .arg(int(std::clamp(std::isfinite(share) ? share : 0.0, 0.0, 1.0) * 100));
+}

@@ -62,3 +62,6 @@ struct SpeakerDraft {
 };
 SpeakerDraft speakerDraft(const std::vector<HeardSegment>& heard, const std::vector<SpeakerTurn>& turns,
                           const QStringList& phrases, double longest);
+
+// The note while the speakers are being found, once the recording is read: "区分说话人 40%".
+QString findingSpeakersText(double share);
