@@ -4,6 +4,7 @@
 #include "recognition/onnx_metadata.h"
 #include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_settings.h"
+#include "recognition/speaker_linking.h"
 #include "recognition/speaker_models.h"
 #include "recognition/speaker_turns.h"
 
@@ -16,6 +17,7 @@ namespace {
 using Turns = std::vector<SpeakerTurn>;
 using Tokens = std::vector<RecognisedToken>;
 using Metadata = QMap<QString, QString>;
+using Embeddings = std::vector<std::vector<float>>;
 
 const QStringList kDefaultPhrases{QStringLiteral("问："), QStringLiteral("答："), {}, {}, {}, {}, {}, {}, {}};
 
@@ -41,6 +43,8 @@ Metadata embeddingMetadata() {
 
 Q_DECLARE_METATYPE(Turns)
 Q_DECLARE_METATYPE(Metadata)
+Q_DECLARE_METATYPE(Embeddings)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class RecognitionSpeakersTest : public QObject {
     Q_OBJECT
@@ -178,6 +182,37 @@ private slots:
         QFETCH(double, share);
         QFETCH(QString, text);
         QCOMPARE(findingSpeakersText(share), text);
+    }
+
+    // The blocks' voices linked: near ones together, closest first, until they lie farther apart
+    // than the threshold or are as many as the speakers given.
+    void linking_data() {
+        QTest::addColumn<Embeddings>("embeddings");
+        QTest::addColumn<int>("speakers");
+        QTest::addColumn<std::vector<int>>("linked");
+        const Embeddings twoVoices{{1, 0.1f}, {0.1f, 1}, {0.9f, 0.2f}, {0.2f, 0.9f}, {1, 0}};
+        QTest::newRow("two voices over three blocks") << twoVoices << 0 << std::vector<int>{0, 1, 0, 1, 0};
+        QTest::newRow("… two given") << twoVoices << 2 << std::vector<int>{0, 1, 0, 1, 0};
+        QTest::newRow("… one given") << twoVoices << 1 << std::vector<int>{0, 0, 0, 0, 0};
+        QTest::newRow("… more given than there are: all apart")
+            << twoVoices << 9 << std::vector<int>{0, 1, 2, 3, 4};
+        QTest::newRow("numbered by their first voice")
+            << Embeddings{{0, 1}, {1, 0}, {0, 1}} << 0 << std::vector<int>{0, 1, 0};
+        QTest::newRow("three voices")
+            << Embeddings{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0.1f, 1}, {1, 0.1f, 0}} << 0
+            << std::vector<int>{0, 1, 2, 2, 0};
+        QTest::newRow("a voice without an embedding stays apart")
+            << Embeddings{{1, 0}, {}, {1, 0}} << 0 << std::vector<int>{0, 1, 0};
+        QTest::newRow("… joined last where speakers are given")
+            << Embeddings{{1, 0}, {}, {0, 1}} << 2 << std::vector<int>{0, 1, 0};
+        QTest::newRow("a voice of no length") << Embeddings{{0, 0}, {1, 0}} << 0 << std::vector<int>{0, 1};
+        QTest::newRow("none") << Embeddings{} << 0 << std::vector<int>{};
+    }
+    void linking() {
+        QFETCH(Embeddings, embeddings);
+        QFETCH(int, speakers);
+        QFETCH(std::vector<int>, linked);
+        QCOMPARE(linkedSpeakers(embeddings, speakers, 0.5), linked);
     }
 
     void powerset_data() {

@@ -2,11 +2,14 @@
 // the digit model and the stand-in speaker models of tests/data: a recording of two espeak-ng
 // voices of different pitch taking turns becomes paragraphs with two alternating labels, cut at the
 // turns (also where no pause parts them), their time marks within a second of the turns; refused
-// speaker models leave a draft without speakers, and say why.
+// speaker models leave a draft without speakers, and say why; a long recording diarized block by
+// block keeps its two voices apart and each the same across the blocks.
+#include "recognition/diarizer.h"
 #include "recognition/model_folder.h"
 #include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
+#include "recognition/sound_decoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -38,6 +43,13 @@ bool run(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
+}
+
+QString toString(const QList<int>& speakers) {
+    QStringList numbers;
+    for (const int speaker : speakers)
+        numbers << QString::number(speaker);
+    return numbers.join(' ');
 }
 
 double seconds(const QString& clock) {
@@ -171,6 +183,44 @@ private slots:
             << "embedding"
             << "text.onnx 不是可用的说话人分段模型（模型信息缺少 sample_rate）。草稿不分说话人。";
     }
+    // The voices found in each block are linked across the blocks: the same two speakers all through,
+    // as in one pass. (Blocks of 15 s here, of ten minutes in the program.)
+    void blocksKeepTheirVoices_data() {
+        QTest::addColumn<double>("block"); // seconds; 0: one pass
+        QTest::addColumn<int>("speakers");
+        QTest::newRow("one pass") << 0.0 << 0;
+        QTest::newRow("blocks of 15 s") << 15.0 << 0;
+        QTest::newRow("blocks of 15 s, two speakers given") << 15.0 << 2;
+    }
+    void blocksKeepTheirVoices() {
+        QFETCH(double, block);
+        QFETCH(int, speakers);
+        const QString thrice = m_dir.filePath("三遍.wav");
+        QVERIFY(run("sox", {m_recording, thrice, "repeat", "2"}));
+        std::vector<float> samples;
+        const std::atomic<bool> cancelled{false};
+        const DecodedSound sound = decodeSound(
+            thrice, cancelled, [](double) {},
+            [&](const float* part, int count) { samples.insert(samples.end(), part, part + count); });
+        QCOMPARE(sound.end, DecodedSound::End::Whole);
+        QString failure;
+        const std::unique_ptr<Diarizer> diarizer =
+            Diarizer::load(m_segmentation, m_embedding, speakers, 1, &failure);
+        QVERIFY2(diarizer, qPrintable(failure));
+        if (block > 0)
+            diarizer->setBlockSeconds(block);
+        QVERIFY(diarizer->feed(samples.data(), int(samples.size()), &failure));
+        const std::vector<SpeakerTurn> turns = diarizer->turns([](double) {});
+        const double once = sound.decoded / 3;
+        QList<int> low, high;
+        for (int time = 0; time < 3; ++time)
+            for (qsizetype i = 0; i < kTurns.size(); ++i)
+                (kTurns[i].pitch < 50 ? low : high) << speakerAt(turns, time * once + m_starts[i] + 0.6);
+        QVERIFY2(low.count(low.first()) == low.size() && high.count(high.first()) == high.size() &&
+                     low.first() != high.first(),
+                 qPrintable(QStringLiteral("low %1, high %2").arg(toString(low), toString(high))));
+    }
+
     void refusedSpeakerModels() {
         QFETCH(QString, segmentation);
         QFETCH(QString, embedding);

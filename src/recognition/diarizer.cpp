@@ -2,6 +2,7 @@
 
 #include "recognition/onnx_metadata.h"
 #include "recognition/sherpa_onnx_api.h"
+#include "recognition/speaker_linking.h"
 #include "recognition/speaker_models.h"
 
 #include <QDir>
@@ -9,13 +10,18 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 
 constexpr int kRate = 16000;
 constexpr float kThreshold = 0.5f; // the library's own: its models' voices lie farther apart than this
+constexpr double kBlockSeconds = 600;
+constexpr int64_t kLinkSamples = 60 * kRate; // of a voice's longest turns in a block, for its embedding
 
 int32_t told(int32_t done, int32_t total, void* progress) {
     if (total > 0)
@@ -27,10 +33,122 @@ int32_t told(int32_t done, int32_t total, void* progress) {
 
 struct Diarizer::Impl {
     const SherpaOnnxOfflineSpeakerDiarization* diarization = nullptr;
+    const SherpaOnnxSpeakerEmbeddingExtractor* extractor = nullptr; // made for long recordings
     QTemporaryFile sound{QDir::temp().filePath(QStringLiteral("tavrilo-speakers-XXXXXX.raw"))};
+    QByteArray embeddingPath;
+    int speakers = 0;
+    int threads = 1;
+    double blockSeconds = kBlockSeconds;
     ~Impl() {
+        if (extractor)
+            SherpaOnnxDestroySpeakerEmbeddingExtractor(extractor);
         if (diarization)
             SherpaOnnxDestroyOfflineSpeakerDiarization(diarization);
+    }
+
+    // The turns in so many samples, from their first.
+    std::vector<SpeakerTurn> process(const float* samples, int64_t count,
+                                     const std::function<void(double)>& progress) {
+        std::vector<SpeakerTurn> found;
+        const SherpaOnnxOfflineSpeakerDiarizationResult* result =
+            SherpaOnnxOfflineSpeakerDiarizationProcessWithCallback(
+                diarization, samples, int32_t(count), &told,
+                const_cast<std::function<void(double)>*>(&progress));
+        if (!result)
+            return found;
+        const int32_t segments = SherpaOnnxOfflineSpeakerDiarizationResultGetNumSegments(result);
+        if (const SherpaOnnxOfflineSpeakerDiarizationSegment* sorted =
+                segments > 0 ? SherpaOnnxOfflineSpeakerDiarizationResultSortByStartTime(result) : nullptr) {
+            for (int32_t i = 0; i < segments; ++i)
+                found.push_back({double(sorted[i].start), double(sorted[i].end), int(sorted[i].speaker)});
+            SherpaOnnxOfflineSpeakerDiarizationDestroySegment(sorted);
+        }
+        SherpaOnnxOfflineSpeakerDiarizationDestroyResult(result);
+        return found;
+    }
+
+    // The embedding of a voice from its longest turns; empty where there is too little of it.
+    std::vector<float> embedding(const float* samples, int64_t count, std::vector<SpeakerTurn> turns) {
+        if (!extractor) {
+            SherpaOnnxSpeakerEmbeddingExtractorConfig config;
+            std::memset(&config, 0, sizeof config);
+            config.model = embeddingPath.constData();
+            config.num_threads = threads;
+            config.provider = "cpu";
+            extractor = SherpaOnnxCreateSpeakerEmbeddingExtractor(&config);
+            if (!extractor)
+                return {};
+        }
+        std::sort(turns.begin(), turns.end(), [](const SpeakerTurn& a, const SpeakerTurn& b) {
+            return a.end - a.start > b.end - b.start;
+        });
+        const SherpaOnnxOnlineStream* stream = SherpaOnnxSpeakerEmbeddingExtractorCreateStream(extractor);
+        if (!stream)
+            return {};
+        int64_t fed = 0;
+        for (const SpeakerTurn& turn : turns) {
+            const int64_t from = std::clamp(int64_t(turn.start * kRate), int64_t(0), count);
+            const int64_t to = std::clamp(int64_t(turn.end * kRate), from, count);
+            const int64_t taken = std::min(to - from, kLinkSamples - fed);
+            if (taken <= 0)
+                continue;
+            SherpaOnnxOnlineStreamAcceptWaveform(stream, kRate, samples + from, int32_t(taken));
+            fed += taken;
+        }
+        SherpaOnnxOnlineStreamInputFinished(stream);
+        std::vector<float> found;
+        if (SherpaOnnxSpeakerEmbeddingExtractorIsReady(extractor, stream)) {
+            if (const float* computed =
+                    SherpaOnnxSpeakerEmbeddingExtractorComputeEmbedding(extractor, stream)) {
+                found.assign(computed,
+                             computed + std::max(0, SherpaOnnxSpeakerEmbeddingExtractorDim(extractor)));
+                SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding(computed);
+            }
+        }
+        SherpaOnnxDestroyOnlineStream(stream);
+        return found;
+    }
+
+    // Block by block, the blocks' voices linked; a short rest goes with the last block.
+    std::vector<SpeakerTurn> inBlocks(const float* samples, int64_t count,
+                                      const std::function<void(double)>& progress) {
+        SherpaOnnxOfflineSpeakerDiarizationConfig automatic;
+        std::memset(&automatic, 0, sizeof automatic);
+        automatic.clustering.num_clusters = -1;
+        automatic.clustering.threshold = kThreshold;
+        SherpaOnnxOfflineSpeakerDiarizationSetConfig(diarization, &automatic);
+        const int64_t block = std::max<int64_t>(kRate, int64_t(blockSeconds * kRate));
+        const int64_t blocks = std::max<int64_t>(1, (count + block / 2) / block);
+        std::vector<SpeakerTurn> found;
+        std::vector<int> voiceOf; // for each turn found, its voice
+        std::vector<std::vector<float>> embeddings;
+        for (int64_t b = 0; b < blocks; ++b) {
+            const int64_t from = b * block;
+            const int64_t length = b + 1 < blocks ? block : count - from;
+            const double offset = double(from) / kRate;
+            std::vector<SpeakerTurn> turns = process(samples + from, length, [&](double share) {
+                progress((double(b) + share) / double(blocks));
+            });
+            std::map<int, std::vector<SpeakerTurn>> voices;
+            for (SpeakerTurn& turn : turns) {
+                turn.start += offset;
+                turn.end += offset;
+                voices[turn.speaker].push_back(turn);
+            }
+            std::map<int, int> voiceIndex;
+            for (const auto& [speaker, itsTurns] : voices) {
+                voiceIndex[speaker] = int(embeddings.size());
+                embeddings.push_back(embedding(samples, count, itsTurns));
+            }
+            for (const SpeakerTurn& turn : turns) {
+                found.push_back(turn);
+                voiceOf.push_back(voiceIndex[turn.speaker]);
+            }
+        }
+        const std::vector<int> speakerOf = linkedSpeakers(embeddings, speakers, kThreshold);
+        for (size_t i = 0; i < found.size(); ++i)
+            found[i].speaker = speakerOf[size_t(voiceOf[i])];
+        return found;
     }
 };
 
@@ -50,6 +168,9 @@ std::unique_ptr<Diarizer> Diarizer::load(const QString& segmentation, const QStr
     if (!problem.isEmpty())
         return fail(problem);
     auto impl = std::make_unique<Impl>();
+    impl->embeddingPath = QFile::encodeName(embedding);
+    impl->speakers = speakers;
+    impl->threads = std::max(1, threads);
     if (!impl->sound.open())
         return fail(QStringLiteral("无法在临时文件夹中保存录音的声音（%1），无法区分说话人。")
                         .arg(impl->sound.errorString()));
@@ -105,27 +226,23 @@ std::vector<SpeakerTurn> Diarizer::turns(const std::function<void(double share)>
     uchar* mapped = m_impl->sound.map(0, count * qint64(sizeof(float)));
     if (!mapped)
         return found;
+    const float* samples = reinterpret_cast<const float*>(mapped);
     try {
-        const SherpaOnnxOfflineSpeakerDiarizationResult* result =
-            SherpaOnnxOfflineSpeakerDiarizationProcessWithCallback(
-                m_impl->diarization, reinterpret_cast<const float*>(mapped), int32_t(count), &told,
-                const_cast<std::function<void(double)>*>(&progress));
-        if (result) {
-            const int32_t segments = SherpaOnnxOfflineSpeakerDiarizationResultGetNumSegments(result);
-            if (const SherpaOnnxOfflineSpeakerDiarizationSegment* sorted =
-                    segments > 0 ? SherpaOnnxOfflineSpeakerDiarizationResultSortByStartTime(result)
-                                 : nullptr) {
-                for (int32_t i = 0; i < segments; ++i)
-                    found.push_back({double(sorted[i].start), double(sorted[i].end), int(sorted[i].speaker)});
-                SherpaOnnxOfflineSpeakerDiarizationDestroySegment(sorted);
-            }
-            SherpaOnnxOfflineSpeakerDiarizationDestroyResult(result);
-        }
+        if (double(count) <= m_impl->blockSeconds * 1.5 * kRate)
+            found = m_impl->process(samples, count, progress);
+        else
+            found = m_impl->inBlocks(samples, count, progress);
     } catch (...) {
         found.clear();
     }
     m_impl->sound.unmap(mapped);
+    std::sort(found.begin(), found.end(),
+              [](const SpeakerTurn& a, const SpeakerTurn& b) { return a.start < b.start; });
     return found;
+}
+
+void Diarizer::setBlockSeconds(double seconds) {
+    m_impl->blockSeconds = seconds;
 }
 
 Diarizer::Diarizer(std::unique_ptr<Impl> impl)

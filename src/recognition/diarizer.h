@@ -11,8 +11,11 @@
 // Who speaks when in a recording, by sherpa-onnx's offline speaker diarization on a segmentation
 // and an embedding model. The library needs the whole sound at once: it is kept as it comes in a
 // temporary file, not in memory, and mapped from there for the diarization at the end, so that an
-// hour's recording costs its pages in the file cache rather than the process's own memory. Only the
-// recogniser process loads it.
+// hour's recording costs its pages in the file cache rather than the process's own memory. The
+// library's clustering needs memory that grows with the square of the sound's length (about 360 MB
+// more for an hour), so a recording longer than a block (ten minutes) is diarized block by block and
+// the blocks' voices are linked by an embedding of each (linkedSpeakers). Only the recogniser
+// process loads it.
 class Diarizer {
 public:
     ~Diarizer();
@@ -30,6 +33,9 @@ public:
     // The turns in the sound fed, in order of their starts; `progress` hears the share done from
     // the library's thread of work.
     std::vector<SpeakerTurn> turns(const std::function<void(double share)>& progress);
+
+    // The length of the blocks (tests use short ones).
+    void setBlockSeconds(double seconds);
 
 private:
     struct Impl;

@@ -223,6 +223,29 @@ const SherpaOnnxOfflineSpeakerDiarizationSegment*
 SherpaOnnxOfflineSpeakerDiarizationResultSortByStartTime(const SherpaOnnxOfflineSpeakerDiarizationResult* r);
 void SherpaOnnxOfflineSpeakerDiarizationDestroySegment(const SherpaOnnxOfflineSpeakerDiarizationSegment* s);
 void SherpaOnnxOfflineSpeakerDiarizationDestroyResult(const SherpaOnnxOfflineSpeakerDiarizationResult* r);
+// Reads the clustering alone (and the int32 after it) of the config.
+void SherpaOnnxOfflineSpeakerDiarizationSetConfig(const SherpaOnnxOfflineSpeakerDiarization* sd,
+                                                  const SherpaOnnxOfflineSpeakerDiarizationConfig* config);
+
+// A speaker embedding of some sound, on the same model as the diarization's.
+struct SherpaOnnxSpeakerEmbeddingExtractor;
+struct SherpaOnnxOnlineStream;
+const SherpaOnnxSpeakerEmbeddingExtractor*
+SherpaOnnxCreateSpeakerEmbeddingExtractor(const SherpaOnnxSpeakerEmbeddingExtractorConfig* config);
+void SherpaOnnxDestroySpeakerEmbeddingExtractor(const SherpaOnnxSpeakerEmbeddingExtractor* p);
+int32_t SherpaOnnxSpeakerEmbeddingExtractorDim(const SherpaOnnxSpeakerEmbeddingExtractor* p);
+const SherpaOnnxOnlineStream*
+SherpaOnnxSpeakerEmbeddingExtractorCreateStream(const SherpaOnnxSpeakerEmbeddingExtractor* p);
+void SherpaOnnxOnlineStreamAcceptWaveform(const SherpaOnnxOnlineStream* stream, int32_t sample_rate,
+                                          const float* samples, int32_t n);
+void SherpaOnnxOnlineStreamInputFinished(const SherpaOnnxOnlineStream* stream);
+int32_t SherpaOnnxSpeakerEmbeddingExtractorIsReady(const SherpaOnnxSpeakerEmbeddingExtractor* p,
+                                                   const SherpaOnnxOnlineStream* s);
+// `Dim` floats, to be destroyed.
+const float* SherpaOnnxSpeakerEmbeddingExtractorComputeEmbedding(const SherpaOnnxSpeakerEmbeddingExtractor* p,
+                                                                 const SherpaOnnxOnlineStream* s);
+void SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding(const float* v);
+void SherpaOnnxDestroyOnlineStream(const SherpaOnnxOnlineStream* stream);
 }
 
 // The layout of 1.13.8's detector config on 64-bit systems.
