@@ -173,21 +173,22 @@ int speakersOnTheHour(const RecogniseWith& recogniseWith, const Recordings& made
     std::vector<double> resident;
     double nextMark = 360;
     double readPeak = 0;
-    double lastDone = 0;
-    double endPeak = 0;
+    double peak = 0;
+    double previousAt = 0; // seconds: when the process told the time done before the last time
+    double lastAt = 0;
     QElapsedTimer clock;
-    QElapsedTimer sinceRead;
     const double startProcessor = processorSecondsWithChildren();
     clock.start();
     paragraphs = recogniseWith(
         made.hour, true,
         [&](double done, qint64 process) {
-            lastDone = done;
-            sinceRead.start();
-            if (done < nextMark || process <= 0)
+            previousAt = lastAt;
+            lastAt = clock.nsecsElapsed() / 1e9;
+            const double rss = process > 0 ? statusMb("VmRSS", QString::number(process)) : -1;
+            if (done < nextMark || rss <= 0) // the process may have ended by the last report
                 return;
             nextMark += 360;
-            resident.push_back(statusMb("VmRSS", QString::number(process)));
+            resident.push_back(rss);
             readPeak = statusMb("VmHWM", QString::number(process));
             std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n",
                         qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(),
@@ -195,11 +196,12 @@ int speakersOnTheHour(const RecogniseWith& recogniseWith, const Recordings& made
             std::fflush(stdout);
         },
         [&](qint64 process) {
-            if (process > 0 && lastDone >= 3590)
-                endPeak = std::max(endPeak, statusMb("VmHWM", QString::number(process)));
+            if (process > 0)
+                peak = std::max(peak, statusMb("VmHWM", QString::number(process)));
         });
     const double wall = clock.nsecsElapsed() / 1e9;
-    const double diarizing = sinceRead.isValid() ? sinceRead.nsecsElapsed() / 1e9 : 0;
+    // The last time told is the end's; the one before it, the last while the sound was read.
+    const double diarizing = lastAt - previousAt;
     if (paragraphs.isEmpty() || resident.size() < 8)
         return fail("the hour was not recognised whole with its speakers");
     std::printf("%-52s RTF %.5f   (wall %.1f s, processor %.1f s, %lld paragraphs, %lld labelled)\n",
@@ -212,7 +214,8 @@ int speakersOnTheHour(const RecogniseWith& recogniseWith, const Recordings& made
     const double growth = resident.back() - resident.front();
     std::printf("%-52s %+.1f MB from the first tenth to the last (peak %.1f MB while reading)\n",
                 "RSS growth while reading", growth, readPeak);
-    std::printf("%-52s %.1f MB\n", "peak of the process while finding the speakers", endPeak);
+    std::printf("%-52s %.1f MB (polled every second)\n", "peak of the process, speakers found at the end",
+                std::max(peak, readPeak));
     std::printf("goal: memory flat while the hour is read (within 16 MB): %s\n",
                 std::abs(growth) <= 16 ? "met" : "NOT met");
     return 0;

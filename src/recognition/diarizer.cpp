@@ -110,8 +110,18 @@ struct Diarizer::Impl {
     }
 
     // Block by block, the blocks' voices linked; a short rest goes with the last block.
-    std::vector<SpeakerTurn> inBlocks(const float* samples, int64_t count,
-                                      const std::function<void(double)>& progress) {
+    // So many samples of the sound kept, from the `from`th; empty where they cannot be read.
+    std::vector<float> read(int64_t from, int64_t count) {
+        std::vector<float> samples(static_cast<size_t>(count));
+        const qint64 bytes = count * qint64(sizeof(float));
+        if (!sound.seek(from * qint64(sizeof(float))) ||
+            sound.read(reinterpret_cast<char*>(samples.data()), bytes) != bytes)
+            return {};
+        return samples;
+    }
+
+    // Block by block, the blocks' voices linked; a short rest goes with the last block.
+    std::vector<SpeakerTurn> inBlocks(int64_t count, const std::function<void(double)>& progress) {
         SherpaOnnxOfflineSpeakerDiarizationConfig automatic;
         std::memset(&automatic, 0, sizeof automatic);
         automatic.clustering.num_clusters = -1;
@@ -124,24 +134,24 @@ struct Diarizer::Impl {
         std::vector<std::vector<float>> embeddings;
         for (int64_t b = 0; b < blocks; ++b) {
             const int64_t from = b * block;
-            const int64_t length = b + 1 < blocks ? block : count - from;
-            const double offset = double(from) / kRate;
-            std::vector<SpeakerTurn> turns = process(samples + from, length, [&](double share) {
+            const std::vector<float> samples = read(from, b + 1 < blocks ? block : count - from);
+            if (samples.empty())
+                return {};
+            const int64_t length = int64_t(samples.size());
+            const std::vector<SpeakerTurn> turns = process(samples.data(), length, [&](double share) {
                 progress((double(b) + share) / double(blocks));
             });
             std::map<int, std::vector<SpeakerTurn>> voices;
-            for (SpeakerTurn& turn : turns) {
-                turn.start += offset;
-                turn.end += offset;
+            for (const SpeakerTurn& turn : turns)
                 voices[turn.speaker].push_back(turn);
-            }
             std::map<int, int> voiceIndex;
             for (const auto& [speaker, itsTurns] : voices) {
                 voiceIndex[speaker] = int(embeddings.size());
-                embeddings.push_back(embedding(samples, count, itsTurns));
+                embeddings.push_back(embedding(samples.data(), length, itsTurns));
             }
+            const double offset = double(from) / kRate;
             for (const SpeakerTurn& turn : turns) {
-                found.push_back(turn);
+                found.push_back({turn.start + offset, turn.end + offset, turn.speaker});
                 voiceOf.push_back(voiceIndex[turn.speaker]);
             }
         }
@@ -223,19 +233,17 @@ std::vector<SpeakerTurn> Diarizer::turns(const std::function<void(double share)>
     const qint64 count = m_impl->sound.size() / qint64(sizeof(float));
     if (count <= 0)
         return found;
-    uchar* mapped = m_impl->sound.map(0, count * qint64(sizeof(float)));
-    if (!mapped)
-        return found;
-    const float* samples = reinterpret_cast<const float*>(mapped);
     try {
-        if (double(count) <= m_impl->blockSeconds * 1.5 * kRate)
-            found = m_impl->process(samples, count, progress);
-        else
-            found = m_impl->inBlocks(samples, count, progress);
+        if (double(count) <= m_impl->blockSeconds * 1.5 * kRate) {
+            const std::vector<float> samples = m_impl->read(0, count);
+            if (!samples.empty())
+                found = m_impl->process(samples.data(), count, progress);
+        } else {
+            found = m_impl->inBlocks(count, progress);
+        }
     } catch (...) {
         found.clear();
     }
-    m_impl->sound.unmap(mapped);
     std::sort(found.begin(), found.end(),
               [](const SpeakerTurn& a, const SpeakerTurn& b) { return a.start < b.start; });
     return found;

@@ -9,13 +9,12 @@
 #include <vector>
 
 // Who speaks when in a recording, by sherpa-onnx's offline speaker diarization on a segmentation
-// and an embedding model. The library needs the whole sound at once: it is kept as it comes in a
-// temporary file, not in memory, and mapped from there for the diarization at the end, so that an
-// hour's recording costs its pages in the file cache rather than the process's own memory. The
-// library's clustering needs memory that grows with the square of the sound's length (about 360 MB
-// more for an hour), so a recording longer than a block (ten minutes) is diarized block by block and
-// the blocks' voices are linked by an embedding of each (linkedSpeakers). Only the recogniser
-// process loads it.
+// and an embedding model. The library diarizes a whole stretch of sound at once, and its clustering
+// needs memory that grows with the square of the stretch's length (about 360 MB more for an hour),
+// so the sound is kept as it comes in a temporary file, not in memory, and read back at the end a
+// block (ten minutes) at a time: each block is diarized on its own and the blocks' voices are linked
+// by an embedding of each (linkedSpeakers). A recording of up to a block and a half is one block.
+// Only the recogniser process loads it.
 class Diarizer {
 public:
     ~Diarizer();
