@@ -183,6 +183,27 @@ private slots:
             << "embedding"
             << "text.onnx 不是可用的说话人分段模型（模型信息缺少 sample_rate）。草稿不分说话人。";
     }
+    // Where the sound cannot be kept for the speakers (the temporary folder is a file), the draft
+    // comes without them, and the typist is told why.
+    void noPlaceForTheSound() {
+        const QString notAFolder = m_dir.filePath("不是文件夹");
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray temporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        const Outcome outcome = recognise(m_segmentation, m_embedding, 0, {"问：", "答："});
+        if (temporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporary);
+        QVERIFY2(outcome.problem.startsWith(QStringLiteral("无法在临时文件夹中保存录音的声音（")) &&
+                     outcome.problem.endsWith(QStringLiteral("）。草稿不分说话人。")),
+                 qPrintable(outcome.problem));
+        QCOMPARE(outcome.paragraphs.size(), kTurns.size() - 1);
+        QVERIFY(!outcome.paragraphs[0].contains(QStringLiteral("问：")));
+    }
+
     // The voices found in each block are linked across the blocks: the same two speakers all through,
     // as in one pass. (Blocks of 15 s here, of ten minutes in the program.)
     void blocksKeepTheirVoices_data() {

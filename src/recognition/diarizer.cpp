@@ -11,9 +11,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <map>
 
 namespace {
@@ -182,8 +180,8 @@ std::unique_ptr<Diarizer> Diarizer::load(const QString& segmentation, const QStr
     impl->speakers = speakers;
     impl->threads = std::max(1, threads);
     if (!impl->sound.open())
-        return fail(QStringLiteral("无法在临时文件夹中保存录音的声音（%1），无法区分说话人。")
-                        .arg(impl->sound.errorString()));
+        return fail(
+            QStringLiteral("无法在临时文件夹中保存录音的声音（%1）。").arg(impl->sound.errorString()));
     const QByteArray segmentationPath = QFile::encodeName(segmentation);
     const QByteArray embeddingPath = QFile::encodeName(embedding);
     SherpaOnnxOfflineSpeakerDiarizationConfig config;
@@ -215,12 +213,10 @@ std::unique_ptr<Diarizer> Diarizer::load(const QString& segmentation, const QStr
 
 bool Diarizer::feed(const float* samples, int count, QString* failure) {
     const qint64 bytes = qint64(count) * qint64(sizeof(float));
-    // The library counts the samples in 32 bits.
-    if ((m_impl->sound.size() + bytes) / qint64(sizeof(float)) > std::numeric_limits<int32_t>::max() ||
-        m_impl->sound.write(reinterpret_cast<const char*>(samples), bytes) != bytes) {
+    if (m_impl->sound.write(reinterpret_cast<const char*>(samples), bytes) != bytes) {
         if (failure)
-            *failure = QStringLiteral("无法在临时文件夹中保存录音的声音（%1），草稿不分说话人。")
-                           .arg(m_impl->sound.errorString());
+            *failure =
+                QStringLiteral("无法在临时文件夹中保存录音的声音（%1）。").arg(m_impl->sound.errorString());
         return false;
     }
     return true;
