@@ -3,7 +3,9 @@
 // factors (seconds of work per second of recording): each stage alone on ten minutes (decoding and
 // resampling; cutting by the pause rule and by the library's voice activity detection; recognising
 // the segments), medians of several runs, then the whole pipeline of the program (its worker
-// thread) on the ten minutes and on an hour, with the resident memory at every tenth of the hour.
+// thread) on the ten minutes and on an hour, with the resident memory at every tenth of the hour;
+// then the same with the speakers told apart by the library's diarization on the stand-in speaker
+// models of tests/data, with the memory while the hour is read and while its speakers are found.
 // The tiny model costs next to nothing: a real model adds its own published cost to the
 // recognition's share. Goals: decoding and cutting together well below 0.02 of real time; the
 // memory flat in the recording's length. A run that cannot make the recordings, load the model or
@@ -13,6 +15,7 @@
 #include "recognition/model_folder.h"
 #include "recognition/pause_cutter.h"
 #include "recognition/recogniser.h"
+#include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
 #include "recognition/sound_decoder.h"
@@ -25,6 +28,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -133,6 +137,90 @@ double printFactor(const char* name, const RunTimes& times, double seconds) {
     return figuresOf(times.wall).median / 1000 / seconds;
 }
 
+// The recogniser process from the file to the paragraphs, with the speakers told apart or not;
+// `progressed` hears the recording time done, `everySecond` the process's id (0 once it has ended).
+using RecogniseWith = std::function<QStringList(
+    const QString& path, bool speakers, const std::function<void(double done, qint64 process)>& progressed,
+    const std::function<void(qint64 process)>& everySecond)>;
+
+// The whole pipeline with the speakers told apart (the stand-in models: their own cost is next to
+// nothing, the library's chunking, feature extraction and clustering are what is measured): ten
+// minutes, then an hour with the resident memory at every tenth while the sound is read and
+// recognised, and its peak while the library finds the speakers at the end.
+int speakersOnTheHour(const RecogniseWith& recogniseWith, const Recordings& made, double tenMinutes,
+                      double hourWithout) {
+    std::printf("-- the whole pipeline with speakers (diarization on the stand-in speaker models)\n");
+    const auto labelled = [](const QStringList& paragraphs) {
+        return std::count_if(paragraphs.begin(), paragraphs.end(), [](const QString& paragraph) {
+            return paragraph.contains(QStringLiteral("问：")) || paragraph.contains(QStringLiteral("答："));
+        });
+    };
+    RunTimes whole;
+    QStringList paragraphs;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        const double processorBefore = processorSecondsWithChildren();
+        clock.start();
+        paragraphs = recogniseWith(
+            made.tenMinutes, true, [](double, qint64) {}, [](qint64) {});
+        whole.wall.push_back(clock.nsecsElapsed() / 1e6);
+        whole.processor.push_back((processorSecondsWithChildren() - processorBefore) * 1000);
+    }
+    printFactor("the whole pipeline with speakers, ten minutes", whole, tenMinutes);
+    if (paragraphs.isEmpty() || labelled(paragraphs) == 0)
+        return fail("the ten minutes were not recognised whole with their speakers");
+
+    std::vector<double> resident;
+    double nextMark = 360;
+    double readPeak = 0;
+    double peak = 0;
+    double previousAt = 0; // seconds: when the process told the time done before the last time
+    double lastAt = 0;
+    QElapsedTimer clock;
+    const double startProcessor = processorSecondsWithChildren();
+    clock.start();
+    paragraphs = recogniseWith(
+        made.hour, true,
+        [&](double done, qint64 process) {
+            previousAt = lastAt;
+            lastAt = clock.nsecsElapsed() / 1e9;
+            const double rss = process > 0 ? statusMb("VmRSS", QString::number(process)) : -1;
+            if (done < nextMark || rss <= 0) // the process may have ended by the last report
+                return;
+            nextMark += 360;
+            resident.push_back(rss);
+            readPeak = statusMb("VmHWM", QString::number(process));
+            std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n",
+                        qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(),
+                        readPeak);
+            std::fflush(stdout);
+        },
+        [&](qint64 process) {
+            if (process > 0)
+                peak = std::max(peak, statusMb("VmHWM", QString::number(process)));
+        });
+    const double wall = clock.nsecsElapsed() / 1e9;
+    // The last time told is the end's; the one before it, the last while the sound was read.
+    const double diarizing = lastAt - previousAt;
+    if (paragraphs.isEmpty() || resident.size() < 8)
+        return fail("the hour was not recognised whole with its speakers");
+    std::printf("%-52s RTF %.5f   (wall %.1f s, processor %.1f s, %lld paragraphs, %lld labelled)\n",
+                "the whole pipeline with speakers, an hour", wall / 3600, wall,
+                processorSecondsWithChildren() - startProcessor, static_cast<long long>(paragraphs.size()),
+                static_cast<long long>(labelled(paragraphs)));
+    std::printf("%-52s RTF %.5f   (%.1f s after the sound was read)\n", "finding the speakers at the end",
+                diarizing / 3600, diarizing);
+    std::printf("%-52s RTF %+.5f\n", "added by the speakers", wall / 3600 - hourWithout);
+    const double growth = resident.back() - resident.front();
+    std::printf("%-52s %+.1f MB from the first tenth to the last (peak %.1f MB while reading)\n",
+                "RSS growth while reading", growth, readPeak);
+    std::printf("%-52s %.1f MB (polled every second)\n", "peak of the process, speakers found at the end",
+                std::max(peak, readPeak));
+    std::printf("goal: memory flat while the hour is read (within 16 MB): %s\n",
+                std::abs(growth) <= 16 ? "met" : "NOT met");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,17 +301,34 @@ int main(int argc, char** argv) {
 
     // The whole pipeline as the program runs it: the recogniser process, from the file to the
     // paragraphs; its processor time is counted once it has ended.
-    const auto recognise = [&](const QString& path,
-                               const std::function<void(double done, qint64 process)>& progressed) {
+    const auto recogniseWith = [&](const QString& path, bool speakers,
+                                   const std::function<void(double done, qint64 process)>& progressed,
+                                   const std::function<void(qint64 process)>& everySecond) {
         RecognitionJob job;
         job.setProgram(QStringLiteral(TAVRILO_RECOGNISER_PROGRAM));
         QSignalSpy finished(&job, &RecognitionJob::finished);
         QObject::connect(&job, &RecognitionJob::progressed,
                          [&](double done, double, double) { progressed(done, job.processId()); });
-        job.start(path, model, 1);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] { everySecond(job.processId()); });
+        poll.start(1000);
+        RecognitionRequest request;
+        request.recording = path;
+        request.folder = model;
+        request.threads = 1;
+        if (speakers) {
+            request.segmentation = QStringLiteral(TAVRILO_SPEAKER_MODELS_DIR "/segmentation/model.onnx");
+            request.embedding = QStringLiteral(TAVRILO_SPEAKER_MODELS_DIR "/embedding/model.onnx");
+        }
+        job.start(request, {QStringLiteral("问："), QStringLiteral("答：")});
         const bool ended = finished.wait(3'600'000) && finished.first().at(1).toString().isEmpty();
         job.waitForProcesses();
-        return ended ? job.paragraphs().size() : qsizetype(-1);
+        return ended ? job.paragraphs() : QStringList{};
+    };
+    const auto recognise = [&](const QString& path,
+                               const std::function<void(double done, qint64 process)>& progressed) {
+        const QStringList paragraphs = recogniseWith(path, false, progressed, [](qint64) {});
+        return paragraphs.isEmpty() ? qsizetype(-1) : paragraphs.size();
     };
     qsizetype paragraphs = 0;
     RunTimes whole;
@@ -272,5 +377,5 @@ int main(int argc, char** argv) {
                 "RSS growth", growth, peak);
     std::printf("goal: memory flat in the recording's length (within 16 MB): %s\n",
                 std::abs(growth) <= 16 ? "met" : "NOT met");
-    return 0;
+    return speakersOnTheHour(recogniseWith, made, seconds, wall / 3600);
 }

@@ -506,7 +506,10 @@ private slots:
         folder.model = QStringLiteral("/模型 \"甲\"/model.int8.onnx");
         folder.tokens = QStringLiteral("C:\\模型\\tokens.txt");
         folder.vad = QStringLiteral("/a\nb/silero_vad.onnx");
-        const RecognitionRequest request{QStringLiteral("/录音/第 1 段\t.mp3"), folder, 3};
+        RecognitionRequest request;
+        request.recording = QStringLiteral("/录音/第 1 段\t.mp3");
+        request.folder = folder;
+        request.threads = 3;
         const QByteArray line = requestLine(request);
         QCOMPARE(line.count('\n'), 1);
         QVERIFY(line.endsWith('\n'));

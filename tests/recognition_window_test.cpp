@@ -552,6 +552,46 @@ private slots:
         QCOMPARE(memo()->toPlainText(), QStringLiteral("-00:00:01-甲乙\n-00:00:02-丙丁"));
         QVERIFY(dialog->startButton()->isVisibleTo(dialog));
     }
+
+    // With speaker models kept in 识别, each paragraph of the draft begins with its speaker's label,
+    // the typist's own speaker phrases alternating with the voices; 说话人数 shows 自动 at first, and
+    // what is chosen there is kept when recognition starts.
+    void theDraftTellsItsSpeakers() {
+        const QList<QPair<QString, int>> turns{{"三五七九", 20}, {"一二四六", 90}, {"九八七", 20}};
+        QStringList parts;
+        for (qsizetype i = 0; i < turns.size(); ++i) {
+            const QString spoken = path(QStringLiteral("s%1.wav").arg(i));
+            const QString padded = path(QStringLiteral("sp%1.wav").arg(i));
+            QVERIFY(run("espeak-ng",
+                        {"-v", "cmn", "-p", QString::number(turns[i].second), "-w", spoken, turns[i].first}));
+            QVERIFY(run("sox", {spoken, "-r", "16000", "-c", "1", "-b", "16", padded, "pad", "1", "0"}));
+            parts << padded;
+        }
+        const QString recording = path("两人 录音.wav");
+        QVERIFY(run("sox", parts + QStringList{recording, "pad", "0", "1"}));
+        const QString models = QStringLiteral(TAVRILO_SPEAKER_MODELS_DIR);
+        writeFile(
+            settingsPath(),
+            kTimeSection +
+                toGb18030(QStringLiteral("[识别]\r\nmoxing=%1\r\nxiancheng=1\r\nfenge=%2\r\nshengwen=%3\r\n"
+                                         "[快捷短语]\r\nctrl1=好的\r\nctrl2=记者：\r\nctrl3=嘉宾：\r\n")
+                              .arg(m_model, models + "/segmentation", models + "/embedding")));
+        openWindow(recording);
+        RecognitionDialog* dialog = openDialog();
+        QCOMPARE(dialog->speakersBox()->value(), 0);
+        QCOMPARE(dialog->speakersBox()->text(), QStringLiteral("自动"));
+        dialog->speakersBox()->setValue(2);
+        QVERIFY(recognise(dialog));
+        static const QRegularExpression draft(
+            QStringLiteral("^-\\d\\d:\\d\\d:\\d\\d-记者：三五七九\n-\\d\\d:\\d\\d:\\d\\d-嘉宾：一二四六\n-"
+                           "\\d\\d:\\d\\d:\\d\\d-记者：九八七$"));
+        QVERIFY2(draft.match(memo()->toPlainText()).hasMatch(), qPrintable(memo()->toPlainText()));
+        QVERIFY(contentOf(settingsPath()).startsWith(kTimeSection));
+        QVERIFY(contentOf(settingsPath()).contains("\r\nshuohuarenshu=2\r\n"));
+        cleanup();
+        openWindow(recording);
+        QCOMPARE(openDialog()->speakersBox()->value(), 2);
+    }
 };
 
 QTEST_MAIN(RecognitionWindowTest)

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -51,7 +52,10 @@ QByteArray requestLine(const RecognitionRequest& request) {
                  {"model", request.folder.model},
                  {"tokens", request.folder.tokens},
                  {"vad", request.folder.vad},
-                 {"threads", request.threads}});
+                 {"threads", request.threads},
+                 {"segmentation", request.segmentation},
+                 {"embedding", request.embedding},
+                 {"speakers", request.speakers}});
 }
 
 RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
@@ -62,6 +66,9 @@ RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
     parsed.folder.tokens = request.value("tokens").toString();
     parsed.folder.vad = request.value("vad").toString();
     parsed.threads = request.value("threads").toInt(1);
+    parsed.segmentation = request.value("segmentation").toString();
+    parsed.embedding = request.value("embedding").toString();
+    parsed.speakers = std::max(0, request.value("speakers").toInt(0));
     const QString family = request.value("family").toString();
     for (const auto& [kind, name] : kFamilies)
         if (family == QLatin1String(name))
@@ -102,6 +109,21 @@ QByteArray failureLine(const QString& failure) {
     return line({{"failure", failure}});
 }
 
+QByteArray withoutSpeakersLine(const QString& why) {
+    return line({{"without-speakers", why}});
+}
+
+QByteArray diarizedLine(double share) {
+    return line({{"diarized", share}});
+}
+
+QByteArray turnsLine(const std::vector<SpeakerTurn>& turns) {
+    QJsonArray list;
+    for (const SpeakerTurn& turn : turns)
+        list.append(QJsonArray{turn.start, turn.end, turn.speaker});
+    return line({{"turns", list}});
+}
+
 RecogniserMessage parseMessageLine(const QByteArray& text) {
     const QJsonObject found = object(text);
     RecogniserMessage message;
@@ -121,6 +143,22 @@ RecogniserMessage parseMessageLine(const QByteArray& text) {
                 return {};
             message.tokens.push_back({pair[0].toString(), pair[1].toDouble()});
         }
+    } else if (found.size() == 1 && found.value("without-speakers").isString()) {
+        message.kind = RecogniserMessage::Kind::WithoutSpeakers;
+        message.failure = found.value("without-speakers").toString();
+    } else if (found.size() == 1 && isSeconds(found.value("diarized"))) {
+        message.kind = RecogniserMessage::Kind::Diarized;
+        message.seconds = found.value("diarized").toDouble();
+    } else if (found.size() == 1 && found.value("turns").isArray()) {
+        for (const QJsonValue& turn : found.value("turns").toArray()) {
+            const QJsonArray fields = turn.toArray();
+            if (fields.size() != 3 || !isSeconds(fields[0]) || !isSeconds(fields[1]) ||
+                !fields[2].isDouble() || fields[2].toDouble() < 0 ||
+                fields[2].toDouble() != std::floor(fields[2].toDouble()) || fields[2].toDouble() > 1e6)
+                return {};
+            message.turns.push_back({fields[0].toDouble(), fields[1].toDouble(), fields[2].toInt()});
+        }
+        message.kind = RecogniserMessage::Kind::Turns;
     } else if (found.size() == 1 && found.value("failure").isString()) {
         message.kind = RecogniserMessage::Kind::Failure;
         message.failure = found.value("failure").toString();

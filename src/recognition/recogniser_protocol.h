@@ -3,6 +3,7 @@
 #include "recognition/decoded_sound.h"
 #include "recognition/model_folder.h"
 #include "recognition/recognition_draft.h"
+#include "recognition/speaker_turns.h"
 #include "timing/recognised_times.h"
 
 #include <QByteArray>
@@ -11,12 +12,19 @@
 // The speech recogniser runs in a process of its own (tavrilo-recogniser), so that a model that
 // ends, aborts or hangs it cannot touch the typist's text. The window hands it one request on its
 // standard input and hears back one message a line on its standard output, each a JSON object:
-//   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2}
+//   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2,
+//    "segmentation": …, "embedding": …, "speakers": 0}
+//                                              the speaker models' files where the draft is to
+//                                              tell its speakers, and how many (0: automatic)
 //   {"duration": 3600}                         the recording's length, once known
 //   {"done": 12.5}                             seconds of sound read so far
 //   {"segment": 1.2, "text": "…", "tokens": [["三", 0.32], …]}
 //                                              the words of a segment starting there, and each
 //                                              token's start in it where the model tells them
+//   {"without-speakers": "…"}                  the speaker models were refused: why
+//   {"diarized": 0.4}                          the share of the speaker diarization done
+//   {"turns": [[1.2, 4.5, 0], …]}              who speaks when (start, end, speaker), once the
+//                                              whole recording is read, before the end
 //   {"end": "whole", "decoded": 3600, "duration": 3600}
 //   {"failure": "…"}                           the model could not be loaded
 // Closing its standard input ends it.
@@ -24,6 +32,9 @@ struct RecognitionRequest {
     QString recording;
     ModelFolder folder;
     int threads = 1;
+    QString segmentation; // the speaker models' files; both or neither
+    QString embedding;
+    int speakers = 0; // 0: as many as the diarization finds
     bool operator==(const RecognitionRequest&) const = default;
 };
 
@@ -32,13 +43,14 @@ QByteArray requestLine(const RecognitionRequest& request);
 RecognitionRequest parseRequestLine(const QByteArray& line, bool* ok);
 
 struct RecogniserMessage {
-    enum class Kind { Garbage, Duration, Done, Segment, End, Failure };
+    enum class Kind { Garbage, Duration, Done, Segment, End, Failure, WithoutSpeakers, Diarized, Turns };
     Kind kind = Kind::Garbage;
-    double seconds = 0;        // Duration, Done
+    double seconds = 0;        // Duration, Done; Diarized: the share done
     RecognisedSegment segment; // Segment
     std::vector<RecognisedToken> tokens;
     DecodedSound sound; // End
-    QString failure;    // Failure
+    QString failure;    // Failure, WithoutSpeakers
+    std::vector<SpeakerTurn> turns;
 };
 
 QByteArray durationLine(double seconds);
@@ -46,6 +58,9 @@ QByteArray doneLine(double seconds);
 QByteArray segmentLine(const RecognisedSegment& segment, const std::vector<RecognisedToken>& tokens = {});
 QByteArray endLine(const DecodedSound& sound);
 QByteArray failureLine(const QString& failure);
+QByteArray withoutSpeakersLine(const QString& why);
+QByteArray diarizedLine(double share);
+QByteArray turnsLine(const std::vector<SpeakerTurn>& turns);
 RecogniserMessage parseMessageLine(const QByteArray& line);
 
 // What the typist is told when the recogniser process ended before its end message: how it ended

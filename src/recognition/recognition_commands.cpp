@@ -8,8 +8,11 @@
 #include "recognition/recognition_dialog.h"
 #include "recognition/recognition_draft.h"
 #include "recognition/recognition_job.h"
+#include "recognition/speaker_turns.h"
 #include "timing/recognised_times.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -27,6 +30,17 @@ int topPosition(QPlainTextEdit* edit) {
     return edit->cursorForPosition(QPoint(0, 0)).position();
 }
 
+// The model file of a speaker model's folder: model.int8.onnx, else model.onnx, else the folder's
+// only .onnx file (one that is not there, where there is none: the process then says so).
+QString speakerModelFile(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList models = dir.entryList({QStringLiteral("*.onnx")}, QDir::Files);
+    QString file = modelFileName(models);
+    if (file.isEmpty() && models.size() == 1)
+        file = models.first();
+    return dir.filePath(file.isEmpty() ? QStringLiteral("model.onnx") : file);
+}
+
 } // namespace
 
 RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* parent)
@@ -34,6 +48,12 @@ RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* 
     , m_controls(std::move(controls))
     , m_job(new RecognitionJob(this)) {
     connect(m_job, &RecognitionJob::progressed, this, &RecognitionCommands::progressed);
+    connect(m_job, &RecognitionJob::speakersProgressed, this, [this](double share) {
+        if (m_job->running())
+            m_controls.progress(findingSpeakersText(share));
+        if (m_dialog)
+            m_dialog->progressLine()->setText(findingSpeakersText(share));
+    });
     connect(m_job, &RecognitionJob::finished, this, &RecognitionCommands::finished);
     // The draft belongs to the recording it was heard in: another one opened stops it, and the
     // new recording's text gets none of it.
@@ -70,6 +90,7 @@ void RecognitionCommands::openDialog() {
         connect(m_dialog, &RecognitionDialog::cancelRequested, this, &RecognitionCommands::cancel);
         m_settings = m_controls.read();
         m_dialog->setThreads(m_settings.threads);
+        m_dialog->setSpeakers(m_settings.speakers);
         showFolder(m_settings.modelFolder);
     } else if (!running()) {
         // A run's figures belong to that run.
@@ -145,12 +166,24 @@ void RecognitionCommands::start() {
 }
 
 void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder) {
-    if (m_dialog && m_dialog->threads() != m_settings.threads) {
+    if (m_dialog &&
+        (m_dialog->threads() != m_settings.threads || m_dialog->speakers() != m_settings.speakers)) {
         m_settings.threads = m_dialog->threads();
+        m_settings.speakers = m_dialog->speakers();
         m_controls.save(m_settings);
     }
     m_controls.progress(QStringLiteral("识别中"));
-    m_job->start(recording, folder, m_settings.threads);
+    RecognitionRequest request;
+    request.recording = recording;
+    request.folder = folder;
+    request.threads = m_settings.threads;
+    // Speakers only with both models; the recogniser process checks them before it loads them.
+    if (!m_settings.segmentationModel.isEmpty() && !m_settings.embeddingModel.isEmpty()) {
+        request.segmentation = speakerModelFile(m_settings.segmentationModel);
+        request.embedding = speakerModelFile(m_settings.embeddingModel);
+        request.speakers = m_settings.speakers;
+    }
+    m_job->start(request, m_controls.phrases ? m_controls.phrases() : QStringList{});
 }
 
 void RecognitionCommands::progressed(double done, double total, double elapsed) {

@@ -32,6 +32,8 @@ struct RecognitionControls {
     std::function<bool(const QString&)> ask;                   // a Yes/No question
     // The draft's characters' times, told right after the draft went in at that position.
     std::function<void(int position, const std::vector<CharTime>& times)> draftTimes;
+    // The typist's phrases (the phrase keys'), whose speaker labels label the draft's speakers.
+    std::function<QStringList()> phrases = {};
 };
 
 // 更多功能 → 语音识别草稿: the dialog, the recognition of the open recording by the recogniser

@@ -19,6 +19,7 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     , m_folder(new QLineEdit(this))
     , m_line(new QLabel(this))
     , m_threads(new QSpinBox(this))
+    , m_speakers(new QSpinBox(this))
     , m_progress(new QProgressBar(this))
     , m_progressLine(new QLabel(this))
     , m_choose(new QPushButton(QStringLiteral("选择…"), this))
@@ -32,6 +33,9 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     m_line->setWordWrap(true);
     m_line->setObjectName(QStringLiteral("ModelFolderLine"));
     m_threads->setRange(1, kMostThreads);
+    m_speakers->setObjectName(QStringLiteral("SpeakersBox"));
+    m_speakers->setRange(0, kMostSpeakers);
+    m_speakers->setSpecialValueText(QStringLiteral("自动"));
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
     m_start->setDefault(true); // Return starts, once a usable folder is shown
@@ -43,6 +47,8 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     grid->addWidget(m_line, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("线程数："), this), 2, 0);
     grid->addWidget(m_threads, 2, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("说话人数："), this), 3, 0);
+    grid->addWidget(m_speakers, 3, 1, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_start);
@@ -76,11 +82,20 @@ int RecognitionDialog::threads() const {
     return m_threads->value();
 }
 
+void RecognitionDialog::setSpeakers(int speakers) {
+    m_speakers->setValue(speakers);
+}
+
+int RecognitionDialog::speakers() const {
+    return m_speakers->value();
+}
+
 void RecognitionDialog::setRunning(bool running) {
     m_start->setVisible(!running);
     m_cancel->setVisible(running);
     m_choose->setEnabled(!running);
     m_threads->setEnabled(!running);
+    m_speakers->setEnabled(!running);
     m_progress->setVisible(running || m_progress->value() > 0);
     m_progressLine->setVisible(running || !m_progressLine->text().isEmpty());
 }

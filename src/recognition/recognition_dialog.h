@@ -8,8 +8,8 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
-// The dialog "语音识别草稿": the model folder and what was found in it, the threads, the progress,
-// and 开始识别 / 取消 / 关闭. It shows; the recognition's commands decide.
+// The dialog "语音识别草稿": the model folder and what was found in it, the threads, the number of
+// speakers, the progress, and 开始识别 / 取消 / 关闭. It shows; the recognition's commands decide.
 class RecognitionDialog : public QDialog {
     Q_OBJECT
 
@@ -19,6 +19,9 @@ public:
     void showFolder(const QString& folder, const QString& line, bool usable);
     void setThreads(int threads);
     int threads() const;
+    // 说话人数: 0 is 自动.
+    void setSpeakers(int speakers);
+    int speakers() const;
     // Under way: 开始识别 gives way to 取消, and the progress shows.
     void setRunning(bool running);
     void showProgress(double done, double total, double elapsed);
@@ -28,6 +31,7 @@ public:
     QLineEdit* folderEdit() const { return m_folder; }
     QLabel* folderLine() const { return m_line; }
     QSpinBox* threadsBox() const { return m_threads; }
+    QSpinBox* speakersBox() const { return m_speakers; }
     QProgressBar* progressBar() const { return m_progress; }
     QLabel* progressLine() const { return m_progressLine; }
     QPushButton* chooseButton() const { return m_choose; }
@@ -44,6 +48,7 @@ private:
     QLineEdit* m_folder;
     QLabel* m_line;
     QSpinBox* m_threads;
+    QSpinBox* m_speakers;
     QProgressBar* m_progress;
     QLabel* m_progressLine;
     QPushButton* m_choose;

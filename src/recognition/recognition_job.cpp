@@ -1,6 +1,7 @@
 #include "recognition/recognition_job.h"
 
 #include "recognition/recogniser_protocol.h"
+#include "recognition/sound_cutter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,9 +63,22 @@ qint64 RecognitionJob::processId() const {
 }
 
 void RecognitionJob::start(const QString& recording, const ModelFolder& folder, int threads) {
+    RecognitionRequest request;
+    request.recording = recording;
+    request.folder = folder;
+    request.threads = threads;
+    start(request);
+}
+
+void RecognitionJob::start(const RecognitionRequest& request, const QStringList& phrases) {
+    const QString& recording = request.recording;
     cancel();
     m_paragraphs.clear();
     m_paragraphTimes.clear();
+    m_withSpeakers = !request.segmentation.isEmpty() && !request.embedding.isEmpty();
+    m_heard.clear();
+    m_phrases = phrases;
+    m_withoutSpeakers.clear();
     m_failure.clear();
     m_errors.clear();
     m_total = 0;
@@ -91,7 +105,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
     m_process->start(m_program, m_arguments);
     if (!m_process) // it could not be started, and that was told
         return;
-    m_process->write(requestLine({recording, folder, threads}));
+    m_process->write(requestLine(request));
     m_silence.start();
 }
 
@@ -135,15 +149,35 @@ void RecognitionJob::readAnswers() {
                 m_paragraphs << paragraph;
                 m_paragraphTimes.push_back(draftParagraphTimes(message.segment, message.tokens));
             }
+            if (m_withSpeakers)
+                m_heard.push_back({message.segment, message.tokens});
             break;
         }
+        case RecogniserMessage::Kind::WithoutSpeakers:
+            m_withSpeakers = false;
+            m_heard.clear();
+            m_withoutSpeakers = message.failure + QStringLiteral("草稿不分说话人。");
+            break;
+        case RecogniserMessage::Kind::Diarized:
+            emit speakersProgressed(message.seconds);
+            break;
+        case RecogniserMessage::Kind::Turns:
+            if (m_withSpeakers && !message.turns.empty()) {
+                SpeakerDraft draft = speakerDraft(m_heard, message.turns, m_phrases,
+                                                  double(SoundCutter::kLongest) / SoundCutter::kRate);
+                m_paragraphs = std::move(draft.paragraphs);
+                m_paragraphTimes = std::move(draft.times);
+            }
+            m_heard.clear();
+            break;
         case RecogniserMessage::Kind::Failure:
             m_failure = message.failure;
             break;
         case RecogniserMessage::Kind::End: {
             const DecodedSound& sound = message.sound;
             emit progressed(sound.decoded, sound.duration > 0 ? sound.duration : sound.decoded, elapsed());
-            end(soundProblemText(sound, m_name));
+            const QString problem = soundProblemText(sound, m_name);
+            end(problem.isEmpty() ? m_withoutSpeakers : problem);
             return;
         }
         case RecogniserMessage::Kind::Garbage: {

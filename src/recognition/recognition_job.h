@@ -1,7 +1,9 @@
 #pragma once
 
 #include "recognition/model_folder.h"
+#include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_draft.h"
+#include "recognition/speaker_turns.h"
 #include "timing/text_times.h"
 
 #include <QElapsedTimer>
@@ -27,6 +29,10 @@ public:
     ~RecognitionJob() override;
 
     void start(const QString& recording, const ModelFolder& folder, int threads);
+    // With the speaker models of the request, the paragraphs are cut at the speakers' turns too
+    // once the recording is read, each beginning with its speaker's label (speakerDraft); the
+    // phrases give the typist's own labels.
+    void start(const RecognitionRequest& request, const QStringList& phrases = {});
     void cancel();
     bool running() const { return m_process != nullptr; }
 
@@ -49,6 +55,8 @@ public:
 
 signals:
     void progressed(double done, double total, double elapsed);
+    // The recording is read; the share of the search for its speakers done.
+    void speakersProgressed(double share);
     // The end: cancelled, or the problem to tell (empty when the recording was recognised whole).
     void finished(bool cancelled, const QString& problem);
 
@@ -65,6 +73,10 @@ private:
     QTimer m_silence;
     QStringList m_paragraphs;
     std::vector<std::vector<CharTime>> m_paragraphTimes;
+    bool m_withSpeakers = false;
+    std::vector<HeardSegment> m_heard; // with speakers: the segments, to be cut at the turns
+    QStringList m_phrases;
+    QString m_withoutSpeakers; // why the draft comes without speakers
     QString m_name;
     QString m_failure;   // the process's own account of why it could not recognise
     QByteArray m_errors; // the end of what the process wrote to its standard error

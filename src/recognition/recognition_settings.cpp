@@ -13,6 +13,9 @@ const QString kSection = QStringLiteral("识别");
 const SettingKey<StoredRecognitionValues> kKeys[] = {
     {QStringLiteral("moxing"), &StoredRecognitionValues::modelFolder},
     {QStringLiteral("xiancheng"), &StoredRecognitionValues::threads},
+    {QStringLiteral("fenge"), &StoredRecognitionValues::segmentationModel},
+    {QStringLiteral("shengwen"), &StoredRecognitionValues::embeddingModel},
+    {QStringLiteral("shuohuarenshu"), &StoredRecognitionValues::speakers},
 };
 
 } // namespace
@@ -37,11 +40,27 @@ RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& val
         else
             read.settings.threads = int(*number);
     }
+    if (values.segmentationModel)
+        read.settings.segmentationModel = values.segmentationModel->trimmed();
+    if (values.embeddingModel)
+        read.settings.embeddingModel = values.embeddingModel->trimmed();
+    if (values.speakers) {
+        const auto number = wholeNumber(*values.speakers);
+        if (!number)
+            read.problems << notAWholeNumberText(quotedValue(*values.speakers));
+        else if (*number < 0 || *number > kMostSpeakers)
+            read.problems << QStringLiteral("说话人数“%1”不在 0 到 %2 之间")
+                                 .arg(quotedValue(*values.speakers))
+                                 .arg(kMostSpeakers);
+        else
+            read.settings.speakers = int(*number);
+    }
     return read;
 }
 
 StoredRecognitionValues storedValuesOf(const RecognitionSettings& settings) {
-    return {settings.modelFolder, QString::number(settings.threads)};
+    return {settings.modelFolder, QString::number(settings.threads), settings.segmentationModel,
+            settings.embeddingModel, QString::number(settings.speakers)};
 }
 
 RecognitionSettingsRead readRecognitionSettings(const SettingsFiles& files, int cores) {

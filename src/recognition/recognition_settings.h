@@ -5,22 +5,28 @@
 
 #include <optional>
 
-// The recognition's choices, in the settings file's section "识别": the model folder ("moxing")
-// and the recogniser's threads ("xiancheng").
+// The recognition's choices, in the settings file's section "识别": the model folder ("moxing"),
+// the recogniser's threads ("xiancheng"), the speaker models' folders ("fenge": segmentation,
+// "shengwen": embedding) and the number of speakers ("shuohuarenshu", 0: automatic).
 struct RecognitionSettings {
     QString modelFolder;
     int threads = 1;
+    QString segmentationModel;
+    QString embeddingModel;
+    int speakers = 0;
 
     bool operator==(const RecognitionSettings&) const = default;
 };
 
 inline constexpr int kMostThreads = 64;
+inline constexpr int kMostSpeakers = 20;
 
 // All cores but one, at least one.
 int defaultThreads(int cores);
 
 struct StoredRecognitionValues {
     std::optional<QString> modelFolder, threads;
+    std::optional<QString> segmentationModel{}, embeddingModel{}, speakers{};
 };
 
 struct RecognitionSettingsRead {

@@ -157,6 +157,95 @@ const SherpaOnnxSpeechSegment* SherpaOnnxVoiceActivityDetectorFront(const Sherpa
 void SherpaOnnxDestroySpeechSegment(const SherpaOnnxSpeechSegment* p);
 void SherpaOnnxVoiceActivityDetectorReset(const SherpaOnnxVoiceActivityDetector* p);
 void SherpaOnnxVoiceActivityDetectorFlush(const SherpaOnnxVoiceActivityDetector* p);
+
+// Offline speaker diarization. 1.13.8's layout, read from its library (it differs from the older
+// published headers): the pyannote config holds a float after the model, the diarization config an
+// int32 between the clustering and the durations, and each segment a float after the speaker. The
+// library gives every zero its default (window shift 0.1 of the window, automatic clusters,
+// threshold 0.5, 0.3 s shortest segment, gaps under 0.5 s merged), so only what is set here is set.
+struct SherpaOnnxOfflineSpeakerSegmentationPyannoteModelConfig {
+    const char* model;
+    float reserved; // zero: the library's default
+};
+
+struct SherpaOnnxOfflineSpeakerSegmentationModelConfig {
+    SherpaOnnxOfflineSpeakerSegmentationPyannoteModelConfig pyannote;
+    int32_t num_threads;
+    int32_t debug;
+    const char* provider;
+};
+
+struct SherpaOnnxSpeakerEmbeddingExtractorConfig {
+    const char* model;
+    int32_t num_threads;
+    int32_t debug;
+    const char* provider;
+};
+
+struct SherpaOnnxFastClusteringConfig {
+    int32_t num_clusters; // above 0: so many speakers, and the threshold is not used
+    float threshold;      // the cosine distance under which two chunks' voices are one speaker
+};
+
+struct SherpaOnnxOfflineSpeakerDiarizationConfig {
+    SherpaOnnxOfflineSpeakerSegmentationModelConfig segmentation;
+    SherpaOnnxSpeakerEmbeddingExtractorConfig embedding;
+    SherpaOnnxFastClusteringConfig clustering;
+    int32_t reserved; // zero: the library's default
+    float min_duration_on;
+    float min_duration_off;
+};
+
+struct SherpaOnnxOfflineSpeakerDiarizationSegment {
+    float start; // seconds
+    float end;
+    int32_t speaker;
+    float reserved;
+};
+
+struct SherpaOnnxOfflineSpeakerDiarization;
+struct SherpaOnnxOfflineSpeakerDiarizationResult;
+// Its return value is not read by the library.
+typedef int32_t (*SherpaOnnxOfflineSpeakerDiarizationProgressCallback)(int32_t num_processed_chunks,
+                                                                       int32_t num_total_chunks, void* arg);
+
+const SherpaOnnxOfflineSpeakerDiarization*
+SherpaOnnxCreateOfflineSpeakerDiarization(const SherpaOnnxOfflineSpeakerDiarizationConfig* config);
+void SherpaOnnxDestroyOfflineSpeakerDiarization(const SherpaOnnxOfflineSpeakerDiarization* sd);
+int32_t SherpaOnnxOfflineSpeakerDiarizationGetSampleRate(const SherpaOnnxOfflineSpeakerDiarization* sd);
+const SherpaOnnxOfflineSpeakerDiarizationResult* SherpaOnnxOfflineSpeakerDiarizationProcessWithCallback(
+    const SherpaOnnxOfflineSpeakerDiarization* sd, const float* samples, int32_t n,
+    SherpaOnnxOfflineSpeakerDiarizationProgressCallback callback, void* arg);
+int32_t
+SherpaOnnxOfflineSpeakerDiarizationResultGetNumSegments(const SherpaOnnxOfflineSpeakerDiarizationResult* r);
+// NULL where there are none; `GetNumSegments` of them otherwise.
+const SherpaOnnxOfflineSpeakerDiarizationSegment*
+SherpaOnnxOfflineSpeakerDiarizationResultSortByStartTime(const SherpaOnnxOfflineSpeakerDiarizationResult* r);
+void SherpaOnnxOfflineSpeakerDiarizationDestroySegment(const SherpaOnnxOfflineSpeakerDiarizationSegment* s);
+void SherpaOnnxOfflineSpeakerDiarizationDestroyResult(const SherpaOnnxOfflineSpeakerDiarizationResult* r);
+// Reads the clustering alone (and the int32 after it) of the config.
+void SherpaOnnxOfflineSpeakerDiarizationSetConfig(const SherpaOnnxOfflineSpeakerDiarization* sd,
+                                                  const SherpaOnnxOfflineSpeakerDiarizationConfig* config);
+
+// A speaker embedding of some sound, on the same model as the diarization's.
+struct SherpaOnnxSpeakerEmbeddingExtractor;
+struct SherpaOnnxOnlineStream;
+const SherpaOnnxSpeakerEmbeddingExtractor*
+SherpaOnnxCreateSpeakerEmbeddingExtractor(const SherpaOnnxSpeakerEmbeddingExtractorConfig* config);
+void SherpaOnnxDestroySpeakerEmbeddingExtractor(const SherpaOnnxSpeakerEmbeddingExtractor* p);
+int32_t SherpaOnnxSpeakerEmbeddingExtractorDim(const SherpaOnnxSpeakerEmbeddingExtractor* p);
+const SherpaOnnxOnlineStream*
+SherpaOnnxSpeakerEmbeddingExtractorCreateStream(const SherpaOnnxSpeakerEmbeddingExtractor* p);
+void SherpaOnnxOnlineStreamAcceptWaveform(const SherpaOnnxOnlineStream* stream, int32_t sample_rate,
+                                          const float* samples, int32_t n);
+void SherpaOnnxOnlineStreamInputFinished(const SherpaOnnxOnlineStream* stream);
+int32_t SherpaOnnxSpeakerEmbeddingExtractorIsReady(const SherpaOnnxSpeakerEmbeddingExtractor* p,
+                                                   const SherpaOnnxOnlineStream* s);
+// `Dim` floats, to be destroyed.
+const float* SherpaOnnxSpeakerEmbeddingExtractorComputeEmbedding(const SherpaOnnxSpeakerEmbeddingExtractor* p,
+                                                                 const SherpaOnnxOnlineStream* s);
+void SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding(const float* v);
+void SherpaOnnxDestroyOnlineStream(const SherpaOnnxOnlineStream* stream);
 }
 
 // The layout of 1.13.8's detector config on 64-bit systems.
@@ -167,3 +256,8 @@ static_assert(sizeof(SherpaOnnxSileroVadModelConfig) == 32 && sizeof(SherpaOnnxT
 static_assert(offsetof(SherpaOnnxVadModelConfig, sample_rate) == 32 &&
               offsetof(SherpaOnnxVadModelConfig, provider) == 40 &&
               offsetof(SherpaOnnxVadModelConfig, ten_vad) == 56 && sizeof(SherpaOnnxVadModelConfig) == 88);
+static_assert(offsetof(SherpaOnnxOfflineSpeakerDiarizationConfig, embedding) == 0x20 &&
+              offsetof(SherpaOnnxOfflineSpeakerDiarizationConfig, clustering) == 0x38 &&
+              offsetof(SherpaOnnxOfflineSpeakerDiarizationConfig, min_duration_on) == 0x44 &&
+              offsetof(SherpaOnnxOfflineSpeakerDiarizationConfig, min_duration_off) == 0x48);
+static_assert(sizeof(SherpaOnnxOfflineSpeakerDiarizationSegment) == 16);

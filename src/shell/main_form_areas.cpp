@@ -207,7 +207,8 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](const QString& question) { return askYesNo(this, question); },
         [this](int position, const std::vector<CharTime>& times) {
             m_timing->setDraftTimes(position, times);
-        }});
+        },
+        [this] { return ReadToolSettings().phrases; }});
     m_replace = std::make_unique<ReplaceCommands>(ReplaceControls{
         Memo1, this, [this] { return ReadToolSettings().unclearWord; },
         [this](const QString& note) {
