@@ -46,12 +46,14 @@ QByteArray requestLine(const RecognitionRequest& request) {
     for (const auto& [kind, name] : kFamilies)
         if (kind == request.folder.family)
             family = QString::fromLatin1(name);
-    return line({{"recording", request.recording},
-                 {"family", family},
-                 {"model", request.folder.model},
-                 {"tokens", request.folder.tokens},
-                 {"vad", request.folder.vad},
-                 {"threads", request.threads}});
+    QJsonObject object{{"recording", request.recording}, {"family", family},
+                       {"model", request.folder.model},  {"tokens", request.folder.tokens},
+                       {"vad", request.folder.vad},      {"threads", request.threads}};
+    if (!request.punctuation.isEmpty())
+        object.insert("punctuation", request.punctuation);
+    if (!request.hotwords.isEmpty())
+        object.insert("hotwords", QJsonArray::fromStringList(request.hotwords));
+    return line(object);
 }
 
 RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
@@ -62,6 +64,10 @@ RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
     parsed.folder.tokens = request.value("tokens").toString();
     parsed.folder.vad = request.value("vad").toString();
     parsed.threads = request.value("threads").toInt(1);
+    parsed.punctuation = request.value("punctuation").toString();
+    for (const QJsonValue& term : request.value("hotwords").toArray())
+        if (term.isString() && !term.toString().isEmpty())
+            parsed.hotwords << term.toString();
     const QString family = request.value("family").toString();
     for (const auto& [kind, name] : kFamilies)
         if (family == QLatin1String(name))
@@ -102,6 +108,10 @@ QByteArray failureLine(const QString& failure) {
     return line({{"failure", failure}});
 }
 
+QByteArray noticeLine(const QString& notice) {
+    return line({{"notice", notice}});
+}
+
 RecogniserMessage parseMessageLine(const QByteArray& text) {
     const QJsonObject found = object(text);
     RecogniserMessage message;
@@ -124,6 +134,9 @@ RecogniserMessage parseMessageLine(const QByteArray& text) {
     } else if (found.size() == 1 && found.value("failure").isString()) {
         message.kind = RecogniserMessage::Kind::Failure;
         message.failure = found.value("failure").toString();
+    } else if (found.size() == 1 && found.value("notice").isString()) {
+        message.kind = RecogniserMessage::Kind::Notice;
+        message.failure = found.value("notice").toString();
     } else if (found.size() == 3 && isSeconds(found.value("decoded")) && isSeconds(found.value("duration"))) {
         const QString end = found.value("end").toString();
         for (const auto& [kind, name] : kEnds)

@@ -7,11 +7,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The speech recogniser runs in a process of its own (tavrilo-recogniser), so that a model that
 // ends, aborts or hangs it cannot touch the typist's text. The window hands it one request on its
 // standard input and hears back one message a line on its standard output, each a JSON object:
-//   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2}
+//   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2,
+//    "punctuation": …, "hotwords": ["…", …]}    the last two only where used
 //   {"duration": 3600}                         the recording's length, once known
 //   {"done": 12.5}                             seconds of sound read so far
 //   {"segment": 1.2, "text": "…", "tokens": [["三", 0.32], …]}
@@ -19,11 +21,15 @@
 //                                              token's start in it where the model tells them
 //   {"end": "whole", "decoded": 3600, "duration": 3600}
 //   {"failure": "…"}                           the model could not be loaded
+//   {"notice": "…"}                            something the typist is told, the recognition going on
+//                                              (a punctuation model refused: the draft comes without)
 // Closing its standard input ends it.
 struct RecognitionRequest {
     QString recording;
     ModelFolder folder;
     int threads = 1;
+    QString punctuation{};  // the punctuation model's .onnx file; empty: none
+    QStringList hotwords{}; // the glossary's terms, for a model that takes them
     bool operator==(const RecognitionRequest&) const = default;
 };
 
@@ -32,13 +38,13 @@ QByteArray requestLine(const RecognitionRequest& request);
 RecognitionRequest parseRequestLine(const QByteArray& line, bool* ok);
 
 struct RecogniserMessage {
-    enum class Kind { Garbage, Duration, Done, Segment, End, Failure };
+    enum class Kind { Garbage, Duration, Done, Segment, End, Failure, Notice };
     Kind kind = Kind::Garbage;
     double seconds = 0;        // Duration, Done
     RecognisedSegment segment; // Segment
     std::vector<RecognisedToken> tokens;
     DecodedSound sound; // End
-    QString failure;    // Failure
+    QString failure;    // Failure, Notice
 };
 
 QByteArray durationLine(double seconds);
@@ -46,6 +52,7 @@ QByteArray doneLine(double seconds);
 QByteArray segmentLine(const RecognisedSegment& segment, const std::vector<RecognisedToken>& tokens = {});
 QByteArray endLine(const DecodedSound& sound);
 QByteArray failureLine(const QString& failure);
+QByteArray noticeLine(const QString& notice);
 RecogniserMessage parseMessageLine(const QByteArray& line);
 
 // What the typist is told when the recogniser process ended before its end message: how it ended

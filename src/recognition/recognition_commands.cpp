@@ -185,8 +185,10 @@ void RecognitionCommands::finished(bool cancelled, const QString& problem) {
     const QString elapsed = durationText(m_job->elapsed());
     m_controls.note(cancelled ? QStringLiteral("识别已取消：%1 段，用时 %2").arg(count).arg(elapsed)
                               : finishedText(count, m_job->elapsed()));
-    if (!problem.isEmpty())
-        m_controls.notice(problem);
+    // What the recogniser told on the way comes after the problem that ended it, if any.
+    const QString told = (QStringList{problem} + m_job->notices()).join(QLatin1Char('\n')).trimmed();
+    if (!told.isEmpty())
+        m_controls.notice(told);
 }
 
 void RecognitionCommands::insertDraft() {

@@ -62,8 +62,18 @@ qint64 RecognitionJob::processId() const {
 }
 
 void RecognitionJob::start(const QString& recording, const ModelFolder& folder, int threads) {
+    RecognitionRequest request;
+    request.recording = recording;
+    request.folder = folder;
+    request.threads = threads;
+    start(request);
+}
+
+void RecognitionJob::start(const RecognitionRequest& request) {
+    const QString& recording = request.recording;
     cancel();
     m_paragraphs.clear();
+    m_notices.clear();
     m_paragraphTimes.clear();
     m_failure.clear();
     m_errors.clear();
@@ -91,7 +101,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
     m_process->start(m_program, m_arguments);
     if (!m_process) // it could not be started, and that was told
         return;
-    m_process->write(requestLine({recording, folder, threads}));
+    m_process->write(requestLine(request));
     m_silence.start();
 }
 
@@ -139,6 +149,9 @@ void RecognitionJob::readAnswers() {
         }
         case RecogniserMessage::Kind::Failure:
             m_failure = message.failure;
+            break;
+        case RecogniserMessage::Kind::Notice:
+            m_notices << message.failure;
             break;
         case RecogniserMessage::Kind::End: {
             const DecodedSound& sound = message.sound;

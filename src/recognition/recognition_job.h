@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/model_folder.h"
+#include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_draft.h"
 #include "timing/text_times.h"
 
@@ -27,6 +28,8 @@ public:
     ~RecognitionJob() override;
 
     void start(const QString& recording, const ModelFolder& folder, int threads);
+    // … with punctuation and hot words where the request has them.
+    void start(const RecognitionRequest& request);
     void cancel();
     bool running() const { return m_process != nullptr; }
 
@@ -34,6 +37,8 @@ public:
     const QStringList& paragraphs() const { return m_paragraphs; }
     // The time of every character of each paragraph, where the model told its tokens' times.
     const std::vector<std::vector<CharTime>>& paragraphTimes() const { return m_paragraphTimes; }
+    // What the recogniser told on the way (a punctuation model it refused), for the end.
+    const QStringList& notices() const { return m_notices; }
     double elapsed() const;
     // The recogniser process's id while it runs (for measuring it), else 0.
     qint64 processId() const;
@@ -64,6 +69,7 @@ private:
     QStringList m_arguments;
     QTimer m_silence;
     QStringList m_paragraphs;
+    QStringList m_notices;
     std::vector<std::vector<CharTime>> m_paragraphTimes;
     QString m_name;
     QString m_failure;   // the process's own account of why it could not recognise

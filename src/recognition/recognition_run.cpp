@@ -1,5 +1,7 @@
 #include "recognition/recognition_run.h"
 
+#include "recognition/punctuation_model.h"
+#include "recognition/punctuator.h"
 #include "recognition/recogniser.h"
 #include "recognition/sound_decoder.h"
 #include "recognition/voice_cutter.h"
@@ -23,11 +25,20 @@ void runRecognition(const RecognitionRequest& request, const std::function<void(
         write(failureLine(failure));
         return;
     }
+    // A punctuation model that cannot be used costs the draft its marks, never its words.
+    std::unique_ptr<Punctuator> punctuator;
+    if (!request.punctuation.isEmpty() && familyWantsPunctuation(request.folder.family)) {
+        punctuator = Punctuator::load(request.punctuation, request.threads, &failure);
+        if (!punctuator)
+            write(noticeLine(QStringLiteral("%1草稿不加标点。").arg(failure)));
+    }
     const std::unique_ptr<SoundCutter> cutter = soundCutterFor(request.folder);
     const auto recognise = [&](std::vector<SoundSegment>&& segments) {
         for (SoundSegment& segment : segments) {
-            const Recogniser::Heard heard =
+            Recogniser::Heard heard =
                 recogniser->recognise(segment.samples.data(), int(segment.samples.size()));
+            if (punctuator)
+                heard.text = punctuator->punctuate(heard.text);
             write(segmentLine({double(segment.start) / SoundCutter::kRate, heard.text}, heard.tokens));
         }
     };
