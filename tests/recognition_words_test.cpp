@@ -1,7 +1,9 @@
 // The draft's punctuation and the typist's own words, as rules: which punctuation models the
 // library may be handed, which families get marks, the marks taken only where the words stay, the
-// characters' times kept on their characters after marks are put between them, and the request's
-// and the recogniser's lines that carry them.
+// characters' times kept on their characters after marks are put between them; which folders hold
+// a transducer, the only family that takes hot words, and the hot words as the library reads them;
+// and the request's and the recogniser's lines that carry them.
+#include "recognition/hotwords.h"
 #include "recognition/model_folder.h"
 #include "recognition/punctuation_model.h"
 #include "recognition/recogniser_protocol.h"
@@ -81,6 +83,7 @@ private slots:
         QTest::addColumn<bool>("marks");
         QTest::newRow("Paraformer writes none") << ModelFamily::Paraformer << true;
         QTest::newRow("NeMo CTC writes none") << ModelFamily::NemoCtc << true;
+        QTest::newRow("a transducer writes none") << ModelFamily::Transducer << true;
         QTest::newRow("SenseVoice writes its own") << ModelFamily::SenseVoice << false;
         QTest::newRow("no model") << ModelFamily::None << false;
     }
@@ -175,6 +178,126 @@ private slots:
                      qPrintable(QStringLiteral("%1 at %2").arg(punctuated[i]).arg(i)));
             ++at;
         }
+    }
+
+    void transducerFolders_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<Metadata>("decoder");  // the decoder's metadata
+        QTest::addColumn<QStringList>("parts"); // encoder, decoder, joiner; empty when refused
+        QTest::addColumn<QString>("reason");
+        const Metadata fits{{"vocab_size", "6254"}, {"context_size", "2"}};
+        const QStringList published{"encoder-epoch-34-avg-19.int8.onnx",
+                                    "encoder-epoch-34-avg-19.onnx",
+                                    "decoder-epoch-34-avg-19.onnx",
+                                    "joiner-epoch-34-avg-19.int8.onnx",
+                                    "joiner-epoch-34-avg-19.onnx",
+                                    "tokens.txt",
+                                    "README.md"};
+        QTest::newRow("as published: the int8 parts preferred")
+            << published << fits
+            << QStringList{"encoder-epoch-34-avg-19.int8.onnx", "decoder-epoch-34-avg-19.onnx",
+                           "joiner-epoch-34-avg-19.int8.onnx"}
+            << "";
+        QTest::newRow("the stand-in's plain names")
+            << QStringList{"encoder.onnx", "decoder.onnx", "joiner.onnx", "tokens.txt"} << fits
+            << QStringList{"encoder.onnx", "decoder.onnx", "joiner.onnx"} << "";
+        const QString unusable = QStringLiteral("所选文件夹中没有可用的识别模型：");
+        QTest::newRow("no joiner") << QStringList{"encoder.onnx", "decoder.onnx", "tokens.txt"} << fits
+                                   << QStringList{}
+                                   << unusable + QStringLiteral("缺少 Transducer 模型的 joiner 文件。");
+        QTest::newRow("no encoder") << QStringList{"decoder.onnx", "joiner.onnx", "tokens.txt"} << fits
+                                    << QStringList{}
+                                    << unusable + QStringLiteral("缺少 Transducer 模型的 encoder 文件。");
+        QTest::newRow("a decoder without context_size")
+            << QStringList{"encoder.onnx", "decoder.onnx", "joiner.onnx", "tokens.txt"}
+            << Metadata{{"vocab_size", "3"}} << QStringList{}
+            << unusable + QStringLiteral("decoder.onnx 不是可用的 Transducer 解码器（模型信息中缺少 "
+                                         "vocab_size 或 context_size）。");
+        QTest::newRow("a decoder whose sizes are no numbers")
+            << QStringList{"encoder.onnx", "decoder.onnx", "joiner.onnx", "tokens.txt"}
+            << Metadata{{"vocab_size", "3"}, {"context_size", "two"}} << QStringList{}
+            << unusable + QStringLiteral("decoder.onnx 不是可用的 Transducer 解码器（模型信息中缺少 "
+                                         "vocab_size 或 context_size）。");
+        QTest::newRow("no tokens") << QStringList{"encoder.onnx", "decoder.onnx", "joiner.onnx"} << fits
+                                   << QStringList{} << unusable + QStringLiteral("缺少 tokens.txt。");
+        QTest::newRow("a single model file goes first")
+            << QStringList{"model.onnx", "encoder.onnx", "decoder.onnx", "joiner.onnx", "tokens.txt"} << fits
+            << QStringList{}
+            << unusable +
+                   QStringLiteral(
+                       "model.onnx 不是可用的 SenseVoice、Paraformer 或 NeMo CTC 模型（模型信息不全）。");
+    }
+    void transducerFolders() {
+        QFETCH(QStringList, files);
+        QFETCH(Metadata, decoder);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, reason);
+        const QString path = QStringLiteral("/模型/zipformer");
+        const ModelFolder folder = modelFolderOf(path, {true, true, files, decoder, {}});
+        QCOMPARE(folder.reason, reason);
+        QCOMPARE(folder.family, reason.isEmpty() ? ModelFamily::Transducer : ModelFamily::None);
+        if (!reason.isEmpty())
+            return;
+        QCOMPARE(folder.model, path + "/" + parts[0]);
+        QCOMPARE(folder.decoder, path + "/" + parts[1]);
+        QCOMPARE(folder.joiner, path + "/" + parts[2]);
+        QCOMPARE(folder.tokens, path + "/tokens.txt");
+        QCOMPARE(modelFolderLine(folder),
+                 QStringLiteral("找到 Transducer 模型（%1）。").arg(parts.join("、")));
+    }
+
+    void familiesThatTakeHotwords_data() {
+        QTest::addColumn<ModelFamily>("family");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("Transducer") << ModelFamily::Transducer << true;
+        QTest::newRow("SenseVoice") << ModelFamily::SenseVoice << false;
+        QTest::newRow("Paraformer") << ModelFamily::Paraformer << false;
+        QTest::newRow("NeMo CTC") << ModelFamily::NemoCtc << false;
+        QTest::newRow("no model") << ModelFamily::None << false;
+    }
+    void familiesThatTakeHotwords() {
+        QFETCH(ModelFamily, family);
+        QFETCH(bool, takes);
+        QCOMPARE(familyTakesHotwords(family), takes);
+    }
+
+    void hotwordsAsTheLibraryReadsThem_data() {
+        QTest::addColumn<QStringList>("terms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("one") << QStringList{"张三"} << "张三";
+        QTest::newRow("joined by slashes") << QStringList{"张三", "速记助手", "王五"} << "张三/速记助手/王五";
+        QTest::newRow("blanks around go, blanks inside stay one")
+            << QStringList{"  张三 ", "New  York"} << "张三/New York";
+        QTest::newRow("each term once") << QStringList{"张三", "张三 "} << "张三";
+        QTest::newRow("a slash would make two: left out")
+            << QStringList{"张三", "A/B", "李四"} << "张三/李四";
+        QTest::newRow("a word read as a score: left out")
+            << QStringList{"张三 :2.0", ":5", "a:b", "时间：三点"} << "a:b/时间：三点";
+        QTest::newRow("blank terms") << QStringList{"", "  "} << "";
+    }
+    void hotwordsAsTheLibraryReadsThem() {
+        QFETCH(QStringList, terms);
+        QFETCH(QString, text);
+        QCOMPARE(hotwordsText(terms), text);
+    }
+
+    // A transducer's request names its three files.
+    void transducerRequest() {
+        ModelFolder folder;
+        folder.family = ModelFamily::Transducer;
+        folder.model = QStringLiteral("/m/encoder.int8.onnx");
+        folder.decoder = QStringLiteral("/m/decoder.onnx");
+        folder.joiner = QStringLiteral("/m/joiner.int8.onnx");
+        folder.tokens = QStringLiteral("/m/tokens.txt");
+        RecognitionRequest request{QStringLiteral("/录音/a.mp3"), folder, 2};
+        request.hotwords = QStringList{QStringLiteral("张三")};
+        bool ok = false;
+        QCOMPARE(parseRequestLine(requestLine(request), &ok), request);
+        QVERIFY(ok);
+        request.folder.joiner.clear();
+        parseRequestLine(requestLine(request), &ok);
+        QVERIFY(!ok);
     }
 
     // The request carries the punctuation model and the glossary's terms only where they are used,

@@ -1,7 +1,9 @@
 // The draft's punctuation and the typist's own words on the real sherpa-onnx library, through the
 // recogniser process: the stand-in punctuation model of tests/data puts its marks exactly where its
 // rule says, each digit keeps the time it has without them, and a punctuation model the library
-// would end the process on is refused with the reason while the draft comes without marks.
+// would end the process on is refused with the reason while the draft comes without marks. The
+// glossary's terms as hot words change what the stand-in transducer hears in a recording made for
+// it, and never reach a model of another family (the library would end the process).
 #include "recognition/model_folder.h"
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
@@ -12,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -32,6 +36,7 @@ bool run(const QString& program, const QStringList& arguments) {
 }
 
 const QString kPunctuationDir = QStringLiteral(TAVRILO_RECOGNITION_PUNCTUATION_DIR);
+const QString kTransducerDir = QStringLiteral(TAVRILO_RECOGNITION_TRANSDUCER_DIR);
 
 } // namespace
 
@@ -41,7 +46,9 @@ class RecognitionWordsWorkerTest : public QObject {
 private:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/识别 标点-XXXXXX")};
     QString m_digits;
+    QString m_sounds; // two bursts of noise, for the transducer
     ModelFolder m_model;
+    ModelFolder m_transducer;
 
     struct Outcome {
         QStringList paragraphs;
@@ -82,6 +89,16 @@ private slots:
         }
         m_digits = path("数字 录音.wav");
         QVERIFY(run("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
+        m_transducer = inspectModelFolder(kTransducerDir);
+        QCOMPARE(m_transducer.family, ModelFamily::Transducer);
+        // Noise at 1–2 s and 3.5–4.5 s: the stand-in hears a word in each.
+        m_sounds = path("两声 录音.wav");
+        const QString burst = path("burst.wav");
+        QVERIFY(run("sox", {"-R", "-n", "-r", "16000", "-c", "1", "-b", "16", burst, "synth", "1",
+                            "whitenoise", "vol", "0.1"}));
+        QVERIFY(run("sox", {burst, path("b1.wav"), "pad", "1", "0"}));
+        QVERIFY(run("sox", {burst, path("b2.wav"), "pad", "1.5", "1"}));
+        QVERIFY(run("sox", {path("b1.wav"), path("b2.wav"), m_sounds}));
     }
 
     // The stand-in's rule: 。 after 五, ， after 二, ？ after 九, 、 after 八, and the library ends
@@ -148,6 +165,55 @@ private slots:
             }
             QCOMPARE(at, without.size());
         }
+    }
+
+    // The stand-in hears 章 in each burst by a little over 张; the glossary's 张 tips it.
+    void hotwordsChangeTheTransducersDraft_data() {
+        QTest::addColumn<QStringList>("hotwords");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("no glossary") << QStringList{} << "章";
+        QTest::newRow("张 in the glossary") << QStringList{"张"} << "张";
+        QTest::newRow("张 among other terms") << QStringList{"李四", "张", "王五"} << "张";
+        QTest::newRow("both raised alike: as without") << QStringList{"章", "张"} << "章";
+        QTest::newRow("the term it hears anyway") << QStringList{"章"} << "章";
+        QTest::newRow("a term of characters it has no tokens for") << QStringList{"李四"} << "章";
+        QTest::newRow("张 in a term the library would misread") << QStringList{"张/章"} << "章";
+    }
+    void hotwordsChangeTheTransducersDraft() {
+        QFETCH(QStringList, hotwords);
+        QFETCH(QString, heard);
+        RecognitionRequest made{m_sounds, m_transducer, 1};
+        made.hotwords = hotwords;
+        const Outcome outcome = recognise(made);
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(outcome.paragraphs, QStringList({"-00:00:00-" + heard, "-00:00:03-" + heard}));
+        // The word's time is where its burst begins (the transducer's frames are 40 ms).
+        QCOMPARE(outcome.times.size(), size_t(2));
+        const double starts[] = {1.0, 3.5};
+        for (size_t i = 0; i < 2; ++i) {
+            const CharTime time = outcome.times[i].back();
+            QVERIFY(time.has());
+            QVERIFY2(std::abs(secondsOf(time.centis) - starts[i]) <= 0.1,
+                     qPrintable(QString::number(secondsOf(time.centis))));
+        }
+    }
+
+    // The library ends its process when hot words reach any other family: the recogniser never
+    // hands them over, and the draft is the same as without them.
+    void hotwordsNeverReachAnotherFamily() {
+        RecognitionRequest made = request();
+        made.hotwords = QStringList{"三五", "九"};
+        const Outcome outcome = recognise(made);
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(outcome.paragraphs, recognise(request()).paragraphs);
+        QCOMPARE(outcome.paragraphs.size(), kUtterances.size());
+    }
+
+    // Punctuation goes on the transducer's draft as on any family's that writes no marks.
+    void aTransducersDraftPunctuated() {
+        RecognitionRequest made{m_sounds, m_transducer, 1};
+        made.punctuation = QDir(kPunctuationDir).filePath("model.onnx");
+        QCOMPARE(recognise(made).paragraphs, QStringList({"-00:00:00-章。", "-00:00:03-章。"}));
     }
 };
 

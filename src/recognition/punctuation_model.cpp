@@ -43,6 +43,7 @@ bool familyWantsPunctuation(ModelFamily family) {
     switch (family) {
     case ModelFamily::Paraformer:
     case ModelFamily::NemoCtc:
+    case ModelFamily::Transducer:
         return true;
     case ModelFamily::SenseVoice:
     case ModelFamily::None:

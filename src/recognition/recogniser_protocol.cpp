@@ -10,10 +10,11 @@
 
 namespace {
 
-const std::array<std::pair<ModelFamily, const char*>, 3> kFamilies{{
+const std::array<std::pair<ModelFamily, const char*>, 4> kFamilies{{
     {ModelFamily::SenseVoice, "sense-voice"},
     {ModelFamily::Paraformer, "paraformer"},
     {ModelFamily::NemoCtc, "nemo-ctc"},
+    {ModelFamily::Transducer, "transducer"},
 }};
 
 const std::array<std::pair<DecodedSound::End, const char*>, 5> kEnds{{
@@ -49,6 +50,10 @@ QByteArray requestLine(const RecognitionRequest& request) {
     QJsonObject object{{"recording", request.recording}, {"family", family},
                        {"model", request.folder.model},  {"tokens", request.folder.tokens},
                        {"vad", request.folder.vad},      {"threads", request.threads}};
+    if (request.folder.family == ModelFamily::Transducer) {
+        object.insert("decoder", request.folder.decoder);
+        object.insert("joiner", request.folder.joiner);
+    }
     if (!request.punctuation.isEmpty())
         object.insert("punctuation", request.punctuation);
     if (!request.hotwords.isEmpty())
@@ -63,6 +68,8 @@ RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
     parsed.folder.model = request.value("model").toString();
     parsed.folder.tokens = request.value("tokens").toString();
     parsed.folder.vad = request.value("vad").toString();
+    parsed.folder.decoder = request.value("decoder").toString();
+    parsed.folder.joiner = request.value("joiner").toString();
     parsed.threads = request.value("threads").toInt(1);
     parsed.punctuation = request.value("punctuation").toString();
     for (const QJsonValue& term : request.value("hotwords").toArray())
@@ -73,7 +80,9 @@ RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
         if (family == QLatin1String(name))
             parsed.folder.family = kind;
     *ok = !parsed.recording.isEmpty() && parsed.folder.family != ModelFamily::None &&
-          !parsed.folder.model.isEmpty() && !parsed.folder.tokens.isEmpty();
+          !parsed.folder.model.isEmpty() && !parsed.folder.tokens.isEmpty() &&
+          (parsed.folder.family != ModelFamily::Transducer ||
+           (!parsed.folder.decoder.isEmpty() && !parsed.folder.joiner.isEmpty()));
     return parsed;
 }
 

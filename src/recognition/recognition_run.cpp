@@ -20,7 +20,7 @@ constexpr qint64 kProgressEveryMs = 200;
 void runRecognition(const RecognitionRequest& request, const std::function<void(const QByteArray&)>& write) {
     QString failure;
     const std::unique_ptr<Recogniser> recogniser =
-        Recogniser::load(request.folder, request.threads, &failure);
+        Recogniser::load(request.folder, request.threads, &failure, request.hotwords);
     if (!recogniser) {
         write(failureLine(failure));
         return;

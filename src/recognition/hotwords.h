@@ -1,0 +1,18 @@
+#pragma once
+
+#include "recognition/model_folder.h"
+
+#include <QString>
+#include <QStringList>
+
+// The glossary's terms handed to the recogniser as hot words, which raise the score of a term's
+// characters where the model hears something like them.
+
+// Only a transducer decoded by modified beam search takes hot words: sherpa-onnx ends the whole
+// process when any other kind of model is handed them.
+bool familyTakesHotwords(ModelFamily family);
+
+// The terms as the library reads them for one stream: joined by "/", each term once. A term the
+// library would read otherwise is left out: one with "/" (it would be two), one with a word that
+// begins with ":" (a score); blanks around a term go.
+QString hotwordsText(const QStringList& terms);
