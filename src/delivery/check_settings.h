@@ -17,7 +17,7 @@ struct CheckSettings {
 };
 
 QString checkSection();               // "检查"
-QString checkRuleKey(CheckRule rule); // shuohuaren, biaoji, shijian, biaodian, chongfu, fanti, tingbuqing
+QString checkRuleKey(CheckRule rule); // shuohuaren, biaoji, shijian, biaodian, chongfu, fanti, tingbuqing, shuyu
 
 // What the stored values make ("1" or "0" each; a missing one is on); problems: the general
 // report's text for each value that is there but wrong, which then means on.
