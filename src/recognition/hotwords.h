@@ -16,3 +16,7 @@ bool familyTakesHotwords(ModelFamily family);
 // library would read otherwise is left out: one with "/" (it would be two), one with a word that
 // begins with ":" (a score); blanks around a term go.
 QString hotwordsText(const QStringList& terms);
+
+// The line beside the dialog's 术语表… for a model of the family: whether the glossary's terms go
+// to it as hot words, or only feed the format check.
+QString glossaryNote(ModelFamily family);

@@ -1,8 +1,12 @@
 #include "recognition/recognition_commands.h"
 
+#include "glossary/glossary.h"
+#include "glossary/glossary_dialog.h"
+#include "glossary/glossary_file.h"
 #include "notices/notices.h"
 #include "playback/media_player.h"
 #include "playback/queued_call.h"
+#include "recognition/hotwords.h"
 #include "recognition/model_folder.h"
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_dialog.h"
@@ -68,6 +72,7 @@ void RecognitionCommands::openDialog() {
         connect(m_dialog, &RecognitionDialog::chooseRequested, this, &RecognitionCommands::chooseFolder);
         connect(m_dialog, &RecognitionDialog::startRequested, this, &RecognitionCommands::start);
         connect(m_dialog, &RecognitionDialog::cancelRequested, this, &RecognitionCommands::cancel);
+        connect(m_dialog, &RecognitionDialog::glossaryRequested, this, &RecognitionCommands::editGlossary);
         m_settings = m_controls.read();
         m_dialog->setThreads(m_settings.threads);
         showFolder(m_settings.modelFolder);
@@ -98,9 +103,28 @@ void RecognitionCommands::showFolder(const QString& folder) {
     // 开始识别 stays ready meanwhile: starting reads the folder again before it begins.
     m_dialog->showFolder(folder, QStringLiteral("正在读取模型文件夹…"), !folder.isEmpty());
     inspectFolder(folder, [this, folder](const ModelFolder& found) {
-        if (m_dialog && !m_starting)
-            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+        if (!m_starting)
+            showFound(folder, found);
     });
+}
+
+void RecognitionCommands::showFound(const QString& folder, const ModelFolder& found) {
+    if (!m_dialog)
+        return;
+    m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+    m_dialog->showGlossaryNote(glossaryNote(found.family));
+}
+
+void RecognitionCommands::editGlossary() {
+    const QString recording = m_controls.player->url();
+    if (recording.isEmpty()) {
+        m_controls.notice(
+            QStringLiteral("尚未打开录音，无法编辑术语表。术语表放在录音所在的文件夹中，请先打开录音。"));
+        return;
+    }
+    auto* editor = new GlossaryDialog(glossaryPathFor(recording), m_dialog);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->open();
 }
 
 void RecognitionCommands::chooseFolder() {
@@ -132,8 +156,7 @@ void RecognitionCommands::start() {
         if (!m_starting)
             return;
         m_starting = false;
-        if (m_dialog)
-            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+        showFound(folder, found);
         if (!found.usable()) {
             if (m_dialog)
                 m_dialog->setRunning(false);
@@ -150,7 +173,11 @@ void RecognitionCommands::begin(const QString& recording, const ModelFolder& fol
         m_controls.save(m_settings);
     }
     m_controls.progress(QStringLiteral("识别中"));
-    m_job->start(recording, folder, m_settings.threads);
+    RecognitionRequest request{recording, folder, m_settings.threads};
+    // Only a model that takes hot words is handed the glossary: any other ends its process on them.
+    if (familyTakesHotwords(folder.family))
+        request.hotwords = glossaryTermsFor(recording);
+    m_job->start(request);
 }
 
 void RecognitionCommands::progressed(double done, double total, double elapsed) {
