@@ -1,8 +1,9 @@
-// The glossary from the recognition's dialog, on the real sherpa-onnx library and the stand-in
-// transducer of tests/data: 术语表… edits the glossary of the open recording's folder, written on
-// 确定 and kept open with the reason where it cannot be; the line beside it says what the glossary
-// does for the model shown; and the glossary's terms change the transducer's draft, while any other
-// model runs without them.
+// The typist's own words and the draft's marks in the window, on the real sherpa-onnx library and
+// the stand-in transducer of tests/data: 术语表… edits the glossary of the open recording's folder,
+// written on 确定 and kept open with the reason where it cannot be; the line beside it says what the
+// glossary does for the model shown; the glossary's terms change the transducer's draft, while any
+// other model runs without them; and what the recogniser told on the way (a punctuation model it
+// refused) is told at the end, the draft put in.
 #include "glossary/glossary.h"
 #include "glossary/glossary_dialog.h"
 #include "recognition/recognition_available.h"
@@ -42,7 +43,7 @@ bool run(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-class GlossaryWindowTest : public QObject {
+class RecognitionWordsWindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -182,6 +183,17 @@ private slots:
             QStringLiteral("尚未打开录音，无法编辑术语表。术语表放在录音所在的文件夹中，请先打开录音。"));
     }
 
+    void aNoticeIsToldAtTheEnd() {
+        startWindow(m_transducer, m_recording);
+        RecognitionDialog* dialog = openDialog();
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {"notice"});
+        MessageBoxWatcher watcher;
+        QCOMPARE(recognised(dialog), QStringLiteral("-00:00:01-甲乙\n-00:00:02-丙丁"));
+        QTRY_COMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().text,
+                 QStringLiteral("model.onnx 不是可用的标点模型：模型信息中缺少 unk_symbol。草稿不加标点。"));
+    }
+
     // The stand-in hears 章 in each burst; 张 in the glossary beside the recording tips it. A model
     // of another family runs as without a glossary (the library would end its process on hot words).
     void theGlossaryChangesTheDraft_data() {
@@ -210,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GlossaryWindowTest)
-#include "glossary_window_test.moc"
+QTEST_MAIN(RecognitionWordsWindowTest)
+#include "recognition_words_window_test.moc"
