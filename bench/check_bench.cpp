@@ -6,7 +6,7 @@
 // Then the shapes that once took the time of their length squared, each at growing lengths up to
 // some 10 MB, so that their times show how they grow: time marks in descending order (every mark
 // but one out of order), speaker labels each used once, and speaker labels half of them spelled
-// like the others. `check_bench shapes` measures those alone.
+// like the others. `check_bench shapes` measures those alone. The glossary holds 303 terms.
 #include "bench_util.h"
 #include "delivery/check_commands.h"
 #include "delivery/check_window.h"
@@ -33,7 +33,7 @@ QString transcriptOf(int megabytes, bool withFaults) {
         QStringLiteral("张先生：就是说，做事要一步一步来，比如用Python, Java写的程序。")};
     const QString faults[] = {
         QStringLiteral("主持：我我觉得,可以...然后 再说"), QStringLiteral("张先生：这里為什么[掌声]要这样"),
-        QStringLiteral("没有标签的一段"), QStringLiteral("张先生：[听不清 1:23]的的确确")};
+        QStringLiteral("没有标签的一段，张先森说"), QStringLiteral("张先生：[听不清 1:23]的的确确")};
     const qsizetype target = qsizetype(megabytes) * 1024 * 1024;
     QString text;
     text.reserve(target / 2 + 1024);
@@ -138,6 +138,11 @@ bool measureShapes() {
 CheckContext contextFor(const QString& text) {
     CheckContext context;
     context.recordingSeconds = double(text.count(QLatin1Char('\n'))) * 15 + 15;
+    // A large job's glossary: the names the text uses, and 300 more terms that it does not.
+    context.glossary =
+        QStringList{QStringLiteral("张先生"), QStringLiteral("主持人"), QStringLiteral("Python")};
+    for (int i = 0; i < 300; ++i)
+        context.glossary << QStringLiteral("术语%1号").arg(i);
     return context;
 }
 

@@ -3,10 +3,12 @@
 // factors (seconds of work per second of recording): each stage alone on ten minutes (decoding and
 // resampling; cutting by the pause rule and by the library's voice activity detection; recognising
 // the segments), medians of several runs, then the whole pipeline of the program (its worker
-// thread) on the ten minutes and on an hour, with the resident memory at every tenth of the hour;
-// then the same with the speakers told apart by the library's diarization on the stand-in speaker
-// models of tests/data, with the memory while the hour is read and while its speakers are found.
-// The tiny model costs next to nothing: a real model adds its own published cost to the
+// thread) on the ten minutes and on an hour, with the resident memory at every tenth of the hour.
+// Punctuation by the stand-in CT-Transformer of tests/data is measured alone on the ten minutes'
+// words, and the whole pipeline again with it, on the ten minutes and on the hour; then the same
+// with the speakers told apart by the library's diarization on the stand-in speaker models of
+// tests/data, with the memory while the hour is read and while its speakers are found.
+// The tiny models cost next to nothing: a real model adds its own published cost to the
 // recognition's share. Goals: decoding and cutting together well below 0.02 of real time; the
 // memory flat in the recording's length. A run that cannot make the recordings, load the model or
 // read its own memory says so and fails.
@@ -14,6 +16,7 @@
 #include "bench_util.h"
 #include "recognition/model_folder.h"
 #include "recognition/pause_cutter.h"
+#include "recognition/punctuator.h"
 #include "recognition/recogniser.h"
 #include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_available.h"
@@ -291,6 +294,24 @@ int main(int argc, char** argv) {
                                                             : 1;
                                       }),
                 seconds);
+    const QString punctuationModel = QStringLiteral(TAVRILO_RECOGNITION_PUNCTUATION_DIR "/model.onnx");
+    const std::unique_ptr<Punctuator> punctuator = Punctuator::load(punctuationModel, 1, &failure);
+    if (!punctuator)
+        return fail(qPrintable(failure));
+    QStringList words;
+    for (const SoundSegment& segment : segments)
+        words << recogniser->recognise(segment.samples.data(), int(segment.samples.size())).text;
+    qsizetype marked = 0;
+    printFactor("punctuating the segments' words (stand-in model)",
+                timeRunsWithProcessor(kRuns,
+                                      [&] {
+                                          marked = 0;
+                                          for (const QString& text : std::as_const(words))
+                                              marked += punctuator->punctuate(text).size() - text.size();
+                                      }),
+                seconds);
+    if (marked <= 0)
+        return fail("the stand-in punctuation model put no marks");
     std::printf("%-52s %zu by the pause rule (%d with words), %zu by the detection\n", "segments",
                 segments.size(), worded, voiceSegments);
     std::printf("goal: decoding and cutting well below 0.02 of real time (under 0.01): %.4f by the pause "
@@ -301,6 +322,7 @@ int main(int argc, char** argv) {
 
     // The whole pipeline as the program runs it: the recogniser process, from the file to the
     // paragraphs; its processor time is counted once it has ended.
+    QString punctuation; // the punctuation model of the runs, none at first
     const auto recogniseWith = [&](const QString& path, bool speakers,
                                    const std::function<void(double done, qint64 process)>& progressed,
                                    const std::function<void(qint64 process)>& everySecond) {
@@ -316,6 +338,7 @@ int main(int argc, char** argv) {
         request.recording = path;
         request.folder = model;
         request.threads = 1;
+        request.punctuation = punctuation;
         if (speakers) {
             request.segmentation = QStringLiteral(TAVRILO_SPEAKER_MODELS_DIR "/segmentation/model.onnx");
             request.embedding = QStringLiteral(TAVRILO_SPEAKER_MODELS_DIR "/embedding/model.onnx");
@@ -330,52 +353,67 @@ int main(int argc, char** argv) {
         const QStringList paragraphs = recogniseWith(path, false, progressed, [](qint64) {});
         return paragraphs.isEmpty() ? qsizetype(-1) : paragraphs.size();
     };
-    qsizetype paragraphs = 0;
-    RunTimes whole;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer clock;
-        const double processorBefore = processorSecondsWithChildren();
-        clock.start();
-        paragraphs = recognise(made.tenMinutes, [](double, qint64) {});
-        whole.wall.push_back(clock.nsecsElapsed() / 1e6);
-        whole.processor.push_back((processorSecondsWithChildren() - processorBefore) * 1000);
+    for (const QString& with : {QString(), punctuationModel}) {
+        punctuation = with;
+        qsizetype paragraphs = 0;
+        RunTimes whole;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer clock;
+            const double processorBefore = processorSecondsWithChildren();
+            clock.start();
+            paragraphs = recognise(made.tenMinutes, [](double, qint64) {});
+            whole.wall.push_back(clock.nsecsElapsed() / 1e6);
+            whole.processor.push_back((processorSecondsWithChildren() - processorBefore) * 1000);
+        }
+        printFactor(with.isEmpty() ? "the whole pipeline, ten minutes"
+                                   : "the whole pipeline with punctuation, ten minutes",
+                    whole, seconds);
+        if (paragraphs <= 0)
+            return fail("the ten minutes were not recognised whole");
     }
-    printFactor("the whole pipeline, ten minutes", whole, seconds);
-    if (paragraphs <= 0)
-        return fail("the ten minutes were not recognised whole");
 
     std::vector<float>().swap(samples);
     std::vector<SoundSegment>().swap(segments);
-    std::printf(
-        "-- the whole pipeline on an hour: resident memory (RSS) of the recogniser process as it goes\n");
-    std::vector<double> resident;
-    double peak = 0;
-    double nextMark = 360;
-    const double startProcessor = processorSecondsWithChildren();
-    QElapsedTimer clock;
-    clock.start();
-    const qsizetype hourParagraphs = recognise(made.hour, [&](double done, qint64 process) {
-        if (done < nextMark || process <= 0)
-            return;
-        nextMark += 360;
-        resident.push_back(statusMb("VmRSS", QString::number(process)));
-        peak = statusMb("VmHWM", QString::number(process));
-        std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n",
-                    qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(), peak);
-        std::fflush(stdout);
-    });
-    const double wall = clock.nsecsElapsed() / 1e9;
-    if (hourParagraphs <= 0)
-        return fail("the hour was not recognised whole");
-    if (resident.size() < 8)
-        return fail("too few progress reports to follow the memory");
-    std::printf("%-52s RTF %.5f   (wall %.1f s, processor %.1f s, %lld paragraphs)\n",
-                "the whole pipeline, an hour", wall / 3600, wall,
-                processorSecondsWithChildren() - startProcessor, static_cast<long long>(hourParagraphs));
-    const double growth = resident.back() - resident.front();
-    std::printf("%-52s %+.1f MB from the first tenth to the last (peak of the process %.1f MB)\n",
-                "RSS growth", growth, peak);
-    std::printf("goal: memory flat in the recording's length (within 16 MB): %s\n",
-                std::abs(growth) <= 16 ? "met" : "NOT met");
-    return speakersOnTheHour(recogniseWith, made, seconds, wall / 3600);
+    double plainWall = 0;
+    for (const QString& with : {QString(), punctuationModel}) {
+        punctuation = with;
+        std::printf("-- the whole pipeline on an hour%s: resident memory (RSS) of the recogniser process as "
+                    "it goes\n",
+                    with.isEmpty() ? "" : ", with punctuation");
+        std::vector<double> resident;
+        double peak = 0;
+        double nextMark = 360;
+        const double startProcessor = processorSecondsWithChildren();
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype hourParagraphs = recognise(made.hour, [&](double done, qint64 process) {
+            if (done < nextMark || process <= 0)
+                return;
+            nextMark += 360;
+            resident.push_back(statusMb("VmRSS", QString::number(process)));
+            peak = statusMb("VmHWM", QString::number(process));
+            std::printf("%-24s RSS %7.1f MB   peak so far %7.1f MB\n",
+                        qPrintable(QStringLiteral("at %1 min").arg(int(done / 60))), resident.back(), peak);
+            std::fflush(stdout);
+        });
+        const double wall = clock.nsecsElapsed() / 1e9;
+        if (with.isEmpty())
+            plainWall = wall;
+        if (hourParagraphs <= 0)
+            return fail("the hour was not recognised whole");
+        if (resident.size() < 8)
+            return fail("too few progress reports to follow the memory");
+        std::printf("%-52s RTF %.5f   (wall %.1f s, processor %.1f s, %lld paragraphs)\n",
+                    with.isEmpty() ? "the whole pipeline, an hour"
+                                   : "the whole pipeline with punctuation, an hour",
+                    wall / 3600, wall, processorSecondsWithChildren() - startProcessor,
+                    static_cast<long long>(hourParagraphs));
+        const double growth = resident.back() - resident.front();
+        std::printf("%-52s %+.1f MB from the first tenth to the last (peak of the process %.1f MB)\n",
+                    "RSS growth", growth, peak);
+        std::printf("goal: memory flat in the recording's length (within 16 MB): %s\n",
+                    std::abs(growth) <= 16 ? "met" : "NOT met");
+    }
+    punctuation.clear();
+    return speakersOnTheHour(recogniseWith, made, seconds, plainWall / 3600);
 }

@@ -394,6 +394,53 @@ private slots:
         QCOMPARE(unclearMarkFindings(CheckText("一二"), "听不清"), QList<CheckFinding>{});
     }
 
+    void glossary_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("terms");
+        QTest::addColumn<QStringList>("found");
+        const QStringList terms{"张三丰", "李四", "速记助手", "Tavrilo", "5G"};
+        QTest::newRow("a name with one character changed")
+            << "我们请到了张山丰先生。" << terms
+            << QStringList{"张山丰 | 术语写法不一：“张山丰”，术语表中为“张三丰”"};
+        QTest::newRow("a two-character term")
+            << "李思说，李四说。" << terms << QStringList{"李思 | 术语写法不一：“李思”，术语表中为“李四”"};
+        QTest::newRow("the first and the last character")
+            << "速记帮手和迅记助手" << terms
+            << QStringList{"速记帮手 | 术语写法不一：“速记帮手”，术语表中为“速记助手”",
+                           "迅记助手 | 术语写法不一：“迅记助手”，术语表中为“速记助手”"};
+        QTest::newRow("written right") << "张三丰和李四用速记助手。" << terms << QStringList{};
+        QTest::newRow("two characters different") << "张山峰来了" << terms << QStringList{};
+        QTest::newRow("a mark or a blank in place of a character")
+            << "李，说；李 说；张三，" << terms << QStringList{};
+        QTest::newRow("beside a term written right") << "李四四个人，张三丰丰富" << terms << QStringList{};
+        QTest::newRow("two terms one character apart: each is right")
+            << "张三和张山都来了" << QStringList{"张三", "张山"} << QStringList{};
+        QTest::newRow("a Latin term only as a whole word")
+            << "Tavrila, Tavrilos, xTavrilo, 5g, 5GHz, 4G" << terms
+            << QStringList{"Tavrila | 术语写法不一：“Tavrila”，术语表中为“Tavrilo”",
+                           "5g | 术语写法不一：“5g”，术语表中为“5G”",
+                           "4G | 术语写法不一：“4G”，术语表中为“5G”"};
+        QTest::newRow("on every line, where it stands")
+            << "问：李思好。\r\n答：李斯好。" << terms
+            << QStringList{"李思 | 术语写法不一：“李思”，术语表中为“李四”",
+                           "李斯 | 术语写法不一：“李斯”，术语表中为“李四”"};
+        QTest::newRow("no glossary: nothing") << "张山丰、李思" << QStringList{} << QStringList{};
+        QTest::newRow("one-character terms are never compared")
+            << "王汪黄" << QStringList{"王"} << QStringList{};
+    }
+    void glossary() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, terms);
+        QFETCH(QStringList, found);
+        QCOMPARE(described(text, glossaryFindings(CheckText(text), terms)), found);
+        // Switched on with the others, from the context.
+        CheckRules only{};
+        only[size_t(CheckRule::Glossary)] = true;
+        CheckContext context;
+        context.glossary = terms;
+        QCOMPARE(described(text, formatFindings(CheckText(text), context, only, convertScript)), found);
+    }
+
     // A transcript as a client wants it: no rule finds anything in it.
     void aCleanTranscriptHasNoFindings() {
         const QString text =

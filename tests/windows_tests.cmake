@@ -10,7 +10,7 @@ set(tavrilo_windows_unit_tests
     settings_file_test journal_rules_test pedal_rules_test subtitles_rules_test
     waveform_rules_test video_rules_test tools_rules_test delivery_rules_test keys_rules_test
     listening_rules_test journal_lock_windows_test replace_rules_test resume_rules_test check_rules_test
-    timing_rules_test opening_rules_test)
+    timing_rules_test opening_rules_test recognition_words_test glossary_test)
 # OpenCC's dictionaries beside the tests, where the program finds them beside itself.
 file(COPY ${TAVRILO_WINDOWS_SYSROOT}/share/opencc DESTINATION ${CMAKE_CURRENT_BINARY_DIR})
 foreach(test IN LISTS tavrilo_windows_unit_tests)

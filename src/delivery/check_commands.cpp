@@ -1,6 +1,7 @@
 #include "delivery/check_commands.h"
 
 #include "delivery/check_window.h"
+#include "glossary/glossary_file.h"
 #include "notices/notices.h"
 #include "playback/media_player.h"
 
@@ -70,6 +71,7 @@ CheckContext CheckCommands::context() const {
     context.tags = tagsOfPhrases(tools.phrases);
     context.stretchMinutes = stretchMinutesFor(tools.periodicMarkMinutes);
     context.recordingSeconds = m_controls.player ? recordingSeconds(*m_controls.player) : 0.0;
+    context.glossary = m_controls.player ? glossaryTermsFor(m_controls.player->url()) : QStringList();
     return context;
 }
 

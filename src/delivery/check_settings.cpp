@@ -32,6 +32,8 @@ QString checkRuleKey(CheckRule rule) {
         return QStringLiteral("chongfu");
     case CheckRule::Traditional:
         return QStringLiteral("fanti");
+    case CheckRule::Glossary:
+        return QStringLiteral("shuyu");
     case CheckRule::UnclearMarks:
         break;
     }

@@ -16,8 +16,9 @@ struct CheckSettings {
     bool operator==(const CheckSettings&) const = default;
 };
 
-QString checkSection();               // "检查"
-QString checkRuleKey(CheckRule rule); // shuohuaren, biaoji, shijian, biaodian, chongfu, fanti, tingbuqing
+QString checkSection(); // "检查"
+// shuohuaren, biaoji, shijian, biaodian, chongfu, fanti, tingbuqing, shuyu
+QString checkRuleKey(CheckRule rule);
 
 // What the stored values make ("1" or "0" each; a missing one is on); problems: the general
 // report's text for each value that is there but wrong, which then means on.

@@ -123,6 +123,8 @@ CheckWindow::CheckWindow(IsCommandKey isCommandKey, QWidget* parent)
     }
     m_rules[size_t(CheckRule::Punctuation)]->setToolTip(QStringLiteral("“修正”只改这一条规则找到的地方"));
     m_rules[size_t(CheckRule::UnclearMarks)]->setToolTip(QStringLiteral("只是提醒：交稿前再听一遍"));
+    m_rules[size_t(CheckRule::Glossary)]->setToolTip(
+        QStringLiteral("与录音文件夹中“术语表.txt”的术语只差一个字的写法；没有术语表时不查"));
 
     m_list->setObjectName(QStringLiteral("FindingsList"));
     m_list->setModel(m_model);

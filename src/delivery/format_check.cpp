@@ -21,6 +21,8 @@ QString checkRuleName(CheckRule rule) {
         return QStringLiteral("重复字词");
     case CheckRule::Traditional:
         return QStringLiteral("繁体字");
+    case CheckRule::Glossary:
+        return QStringLiteral("术语写法");
     case CheckRule::UnclearMarks:
         break;
     }
@@ -96,6 +98,8 @@ QList<CheckFinding> formatFindings(const CheckText& text, const CheckContext& co
         findings << traditionalFindings(text, convert);
     if (on(CheckRule::UnclearMarks))
         findings << unclearMarkFindings(text, context.unclearWord);
+    if (on(CheckRule::Glossary))
+        findings << glossaryFindings(text, context.glossary);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const CheckFinding& a, const CheckFinding& b) { return a.start < b.start; });
     return findings;

@@ -22,15 +22,16 @@ enum class CheckRule {
     Doubles,           // a character or word written twice by accident
     Traditional,       // traditional characters in a simplified text
     UnclearMarks,      // how many unclear marks are left: a reminder, not a fault
+    Glossary,          // a glossary term written another way
 };
-inline constexpr int kCheckRuleCount = 7;
+inline constexpr int kCheckRuleCount = 8;
 
 // The rule's name in the list and on its switch: "说话人标签", "标记格式", "时间标记", "标点与空格",
-// "重复字词", "繁体字", "听不清标记".
+// "重复字词", "繁体字", "听不清标记", "术语写法".
 QString checkRuleName(CheckRule rule);
 
 using CheckRules = std::array<bool, kCheckRuleCount>;
-inline constexpr CheckRules kEveryCheckRule{true, true, true, true, true, true, true};
+inline constexpr CheckRules kEveryCheckRule{true, true, true, true, true, true, true, true};
 
 struct CheckFinding {
     CheckRule rule = CheckRule::SpeakerLabels;
@@ -75,6 +76,7 @@ struct CheckContext {
     QStringList tags;            // the bracketed tags allowed besides the unclear word
     double recordingSeconds = 0; // the recording's length; 0 without one, or while unknown
     int stretchMinutes = 5;      // the longest stretch of recording without a time mark
+    QStringList glossary;        // the terms of the glossary beside the recording; none without one
 };
 
 // The tags that the phrases write: the word after "[" in "[笑声]" or "[笑声 00:01:02]".
@@ -128,6 +130,12 @@ QList<CheckFinding> traditionalFindings(const CheckText& text, const ConvertScri
 
 // 7. Unclear marks left in the text: one reminder with their count, at the first.
 QList<CheckFinding> unclearMarkFindings(const CheckText& text, const QString& unclearWord);
+
+// 8. The glossary's terms written another way: a stretch of a line as long as a term of two
+// characters or more that differs from it in exactly one letter, digit or Chinese character
+// (not in a mark or a blank), and is not itself a term nor overlaps one written right; a term of
+// Latin letters or digits at its ends is only compared with whole words. Nothing without terms.
+QList<CheckFinding> glossaryFindings(const CheckText& text, const QStringList& terms);
 
 // The findings of the rules switched on, in the order of the text.
 QList<CheckFinding> formatFindings(const CheckText& text, const CheckContext& context,

@@ -25,6 +25,31 @@ QString modelFileName(const QStringList& files) {
     return {};
 }
 
+TransducerFiles transducerFileNames(const QStringList& files) {
+    const auto part = [&files](const QString& prefix) {
+        QStringList found;
+        for (const QString& name : files)
+            if (name.startsWith(prefix) && name.endsWith(QLatin1String(".onnx")))
+                found << name;
+        found.sort();
+        for (const QString& name : std::as_const(found))
+            if (name.endsWith(QLatin1String(".int8.onnx")))
+                return name;
+        return found.value(0);
+    };
+    return {part(QStringLiteral("encoder")), part(QStringLiteral("decoder")), part(QStringLiteral("joiner"))};
+}
+
+bool transducerDecoderFits(const QMap<QString, QString>& decoderMetadata) {
+    for (const char* key : {"vocab_size", "context_size"}) {
+        bool isNumber = false;
+        decoderMetadata.value(QLatin1String(key)).trimmed().toInt(&isNumber);
+        if (!isNumber)
+            return false;
+    }
+    return true;
+}
+
 ModelFamily familyOf(const QMap<QString, QString>& metadata) {
     // Every key that sherpa-onnx reads without a default: the library ends the whole process on a
     // missing one, so a family is only taken where all of them are there.
@@ -56,6 +81,8 @@ QString familyName(ModelFamily family) {
         return QStringLiteral("Paraformer");
     case ModelFamily::NemoCtc:
         return QStringLiteral("NeMo CTC");
+    case ModelFamily::Transducer:
+        return QStringLiteral("Transducer");
     case ModelFamily::None:
         break;
     }
@@ -76,21 +103,41 @@ ModelFolder modelFolderOf(const QString& path, const FolderFacts& facts) {
         folder.reason = QStringLiteral("所选的是一个文件，不是文件夹。");
     else if (!facts.files.contains(kTokens))
         folder.reason = unusable(QStringLiteral("缺少 tokens.txt。"));
-    else if (modelFileName(facts.files).isEmpty())
+    const QString model = modelFileName(facts.files);
+    const TransducerFiles parts = transducerFileNames(facts.files);
+    if (folder.reason.isEmpty() && model.isEmpty() && !parts.any())
         folder.reason = unusable(QStringLiteral("缺少 model.int8.onnx 或 model.onnx。"));
+    else if (folder.reason.isEmpty() && model.isEmpty() && !parts.complete())
+        folder.reason = unusable(QStringLiteral("缺少 Transducer 模型的 %1 文件。")
+                                     .arg(parts.encoder.isEmpty()   ? QStringLiteral("encoder")
+                                          : parts.decoder.isEmpty() ? QStringLiteral("decoder")
+                                                                    : QStringLiteral("joiner")));
     if (!folder.reason.isEmpty())
         return folder;
-    const QString model = modelFileName(facts.files);
-    const ModelFamily family = familyOf(facts.metadata);
-    if (family == ModelFamily::None) {
-        folder.reason =
-            unusable(QStringLiteral("%1 不是可用的 SenseVoice、Paraformer 或 NeMo CTC 模型（模型信息不全）。")
-                         .arg(model));
-        return folder;
-    }
     const QDir dir(path);
-    folder.family = family;
-    folder.model = dir.filePath(model);
+    if (model.isEmpty()) {
+        if (!transducerDecoderFits(facts.metadata)) {
+            folder.reason =
+                unusable(QStringLiteral("%1 不是可用的 Transducer 解码器（模型信息中缺少 vocab_size 或 "
+                                        "context_size）。")
+                             .arg(parts.decoder));
+            return folder;
+        }
+        folder.family = ModelFamily::Transducer;
+        folder.model = dir.filePath(parts.encoder);
+        folder.decoder = dir.filePath(parts.decoder);
+        folder.joiner = dir.filePath(parts.joiner);
+    } else {
+        const ModelFamily family = familyOf(facts.metadata);
+        if (family == ModelFamily::None) {
+            folder.reason = unusable(
+                QStringLiteral("%1 不是可用的 SenseVoice、Paraformer 或 NeMo CTC 模型（模型信息不全）。")
+                    .arg(model));
+            return folder;
+        }
+        folder.family = family;
+        folder.model = dir.filePath(model);
+    }
     folder.tokens = dir.filePath(kTokens);
     if (facts.files.contains(kVad)) {
         folder.vadRefused = !sileroVadFits(facts.vad);
@@ -108,8 +155,11 @@ ModelFolder inspectModelFolder(const QString& path) {
     if (facts.isFolder) {
         facts.files = QDir(path).entryList(QDir::Files | QDir::Readable);
         const QString model = modelFileName(facts.files);
+        const TransducerFiles parts = transducerFileNames(facts.files);
         if (!model.isEmpty())
             facts.metadata = onnxMetadata(QDir(path).filePath(model));
+        else if (parts.complete())
+            facts.metadata = onnxMetadata(QDir(path).filePath(parts.decoder));
         if (facts.files.contains(kVad))
             facts.vad = onnxGraphNames(QDir(path).filePath(kVad));
     }
@@ -119,8 +169,12 @@ ModelFolder inspectModelFolder(const QString& path) {
 QString modelFolderLine(const ModelFolder& folder) {
     if (!folder.usable())
         return folder.reason;
-    const QString found = QStringLiteral("找到 %1 模型（%2）")
-                              .arg(familyName(folder.family), QFileInfo(folder.model).fileName());
+    QStringList files{QFileInfo(folder.model).fileName()};
+    for (const QString& part : {folder.decoder, folder.joiner})
+        if (!part.isEmpty())
+            files << QFileInfo(part).fileName();
+    const QString found =
+        QStringLiteral("找到 %1 模型（%2）").arg(familyName(folder.family), files.join(QStringLiteral("、")));
     if (!folder.vad.isEmpty())
         return found + QStringLiteral("和 Silero 语音检测模型（%1），按检测到的语音切分。").arg(kVad);
     if (folder.vadRefused)

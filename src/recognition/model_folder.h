@@ -7,13 +7,16 @@
 #include <QStringList>
 
 // The families of recognition models that the program runs, each as sherpa-onnx's published
-// models ship them: one model file (model.int8.onnx preferred over model.onnx) and tokens.txt.
-enum class ModelFamily { None, SenseVoice, Paraformer, NemoCtc };
+// models ship them: one model file (model.int8.onnx preferred over model.onnx) and tokens.txt; a
+// transducer three (encoder, decoder and joiner) and tokens.txt.
+enum class ModelFamily { None, SenseVoice, Paraformer, NemoCtc, Transducer };
 
 // What a model folder holds: the family and its files, or the reason it cannot be used.
 struct ModelFolder {
     ModelFamily family = ModelFamily::None;
-    QString model;           // full path of the model file
+    QString model;   // full path of the model file (a transducer's encoder)
+    QString decoder; // a transducer's decoder and joiner; empty for the other families
+    QString joiner;
     QString tokens;          // full path of tokens.txt
     QString vad;             // full path of silero_vad.onnx, empty without a usable one
     bool vadRefused = false; // a silero_vad.onnx is there, but not one that can be run
@@ -25,6 +28,20 @@ struct ModelFolder {
 
 // The model file among a folder's file names: model.int8.onnx, else model.onnx; empty without.
 QString modelFileName(const QStringList& files);
+
+// A transducer's files among a folder's names (encoder*.onnx, decoder*.onnx, joiner*.onnx): for
+// each part the int8 one (*.int8.onnx) where there is one, else the first by name; empty where a
+// part is missing.
+struct TransducerFiles {
+    QString encoder, decoder, joiner;
+    bool complete() const { return !encoder.isEmpty() && !decoder.isEmpty() && !joiner.isEmpty(); }
+    bool any() const { return !encoder.isEmpty() || !decoder.isEmpty() || !joiner.isEmpty(); }
+};
+TransducerFiles transducerFileNames(const QStringList& files);
+
+// Whether a transducer's decoder carries the keys the library reads of it without a default (it
+// ends the process on a missing one): vocab_size and context_size, whole numbers.
+bool transducerDecoderFits(const QMap<QString, QString>& decoderMetadata);
 
 // The family whose every required key the model's metadata holds (SenseVoice: its language and
 // text-norm ids among them; Paraformer: its LFR window and feature statistics; NeMo CTC: its
@@ -44,8 +61,8 @@ struct FolderFacts {
     bool exists = false;
     bool isFolder = false;
     QStringList files;
-    QMap<QString, QString> metadata;
-    OnnxGraphNames vad; // of silero_vad.onnx, where the folder holds one
+    QMap<QString, QString> metadata; // a transducer's: its decoder's
+    OnnxGraphNames vad;              // of silero_vad.onnx, where the folder holds one
 };
 
 // The rule: the family and files, or the reason in the words the dialog shows.

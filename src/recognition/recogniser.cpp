@@ -1,5 +1,6 @@
 #include "recognition/recogniser.h"
 
+#include "recognition/hotwords.h"
 #include "recognition/sherpa_onnx_api.h"
 
 #include <QFile>
@@ -9,13 +10,15 @@
 
 struct Recogniser::Impl {
     const SherpaOnnxOfflineRecognizer* recogniser = nullptr;
+    QByteArray hotwords; // "/"-joined, only for a family that takes them
     ~Impl() {
         if (recogniser)
             SherpaOnnxDestroyOfflineRecognizer(recogniser);
     }
 };
 
-std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int threads, QString* failure) {
+std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int threads, QString* failure,
+                                             const QStringList& hotwords) {
     const auto fail = [failure](const QString& why) {
         if (failure)
             *failure = why;
@@ -23,10 +26,15 @@ std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int thre
     };
     if (!folder.usable())
         return fail(folder.reason);
-    for (const QString& file : {folder.model, folder.tokens})
+    QStringList files{folder.model, folder.tokens};
+    if (folder.family == ModelFamily::Transducer)
+        files << folder.decoder << folder.joiner;
+    for (const QString& file : std::as_const(files))
         if (!QFileInfo(file).isFile())
             return fail(QStringLiteral("模型文件“%1”已不存在。").arg(QFileInfo(file).fileName()));
     const QByteArray model = QFile::encodeName(folder.model);
+    const QByteArray decoder = QFile::encodeName(folder.decoder);
+    const QByteArray joiner = QFile::encodeName(folder.joiner);
     const QByteArray tokens = QFile::encodeName(folder.tokens);
     SherpaOnnxOfflineRecognizerConfig config;
     std::memset(&config, 0, sizeof config);
@@ -47,6 +55,17 @@ std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int thre
     case ModelFamily::NemoCtc:
         config.model_config.nemo_ctc.model = model.constData();
         break;
+    case ModelFamily::Transducer:
+        config.model_config.transducer.encoder = model.constData();
+        config.model_config.transducer.decoder = decoder.constData();
+        config.model_config.transducer.joiner = joiner.constData();
+        // Told, so that the library does not guess the kind from the encoder's metadata.
+        config.model_config.model_type = "transducer";
+        // Beam search, with or without hot words: the glossary then changes only what it should.
+        config.decoding_method = "modified_beam_search";
+        config.max_active_paths = 4;
+        config.hotwords_score = 1.5f;
+        break;
     case ModelFamily::None:
         return fail(folder.reason);
     }
@@ -61,6 +80,8 @@ std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int thre
                         .arg(QFileInfo(folder.model).fileName(), familyName(folder.family)));
     auto impl = std::make_unique<Impl>();
     impl->recogniser = made;
+    if (familyTakesHotwords(folder.family))
+        impl->hotwords = hotwordsText(hotwords).toUtf8();
     return std::unique_ptr<Recogniser>(new Recogniser(std::move(impl)));
 }
 
@@ -69,7 +90,10 @@ Recogniser::Heard Recogniser::recognise(const float* samples, int count) {
     QString& text = heard.text;
     const SherpaOnnxOfflineStream* stream = nullptr;
     try {
-        stream = SherpaOnnxCreateOfflineStream(m_impl->recogniser);
+        stream =
+            m_impl->hotwords.isEmpty()
+                ? SherpaOnnxCreateOfflineStream(m_impl->recogniser)
+                : SherpaOnnxCreateOfflineStreamWithHotwords(m_impl->recogniser, m_impl->hotwords.constData());
         if (!stream)
             return heard;
         SherpaOnnxAcceptWaveformOffline(stream, 16000, samples, count);

@@ -4,6 +4,7 @@
 #include "timing/recognised_times.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,8 +16,11 @@ public:
     Recogniser(const Recogniser&) = delete;
     Recogniser& operator=(const Recogniser&) = delete;
 
-    // The model of the folder, on so many threads; null with the reason in `failure`.
-    static std::unique_ptr<Recogniser> load(const ModelFolder& folder, int threads, QString* failure);
+    // The model of the folder, on so many threads; null with the reason in `failure`. The hot words
+    // raise their terms in every segment where the family takes them, and are dropped for any other
+    // (the library would end the process).
+    static std::unique_ptr<Recogniser> load(const ModelFolder& folder, int threads, QString* failure,
+                                            const QStringList& hotwords = {});
 
     // The words heard in the samples, and each token's start where the model tells them; empty
     // when none (or when the model failed on them).

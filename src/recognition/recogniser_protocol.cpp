@@ -11,10 +11,11 @@
 
 namespace {
 
-const std::array<std::pair<ModelFamily, const char*>, 3> kFamilies{{
+const std::array<std::pair<ModelFamily, const char*>, 4> kFamilies{{
     {ModelFamily::SenseVoice, "sense-voice"},
     {ModelFamily::Paraformer, "paraformer"},
     {ModelFamily::NemoCtc, "nemo-ctc"},
+    {ModelFamily::Transducer, "transducer"},
 }};
 
 const std::array<std::pair<DecodedSound::End, const char*>, 5> kEnds{{
@@ -47,15 +48,23 @@ QByteArray requestLine(const RecognitionRequest& request) {
     for (const auto& [kind, name] : kFamilies)
         if (kind == request.folder.family)
             family = QString::fromLatin1(name);
-    return line({{"recording", request.recording},
-                 {"family", family},
-                 {"model", request.folder.model},
-                 {"tokens", request.folder.tokens},
-                 {"vad", request.folder.vad},
-                 {"threads", request.threads},
-                 {"segmentation", request.segmentation},
-                 {"embedding", request.embedding},
-                 {"speakers", request.speakers}});
+    QJsonObject object{{"recording", request.recording}, {"family", family},
+                       {"model", request.folder.model},  {"tokens", request.folder.tokens},
+                       {"vad", request.folder.vad},      {"threads", request.threads}};
+    if (request.folder.family == ModelFamily::Transducer) {
+        object.insert("decoder", request.folder.decoder);
+        object.insert("joiner", request.folder.joiner);
+    }
+    if (!request.punctuation.isEmpty())
+        object.insert("punctuation", request.punctuation);
+    if (!request.hotwords.isEmpty())
+        object.insert("hotwords", QJsonArray::fromStringList(request.hotwords));
+    if (!request.segmentation.isEmpty() || !request.embedding.isEmpty()) {
+        object.insert("segmentation", request.segmentation);
+        object.insert("embedding", request.embedding);
+        object.insert("speakers", request.speakers);
+    }
+    return line(object);
 }
 
 RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
@@ -65,16 +74,24 @@ RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
     parsed.folder.model = request.value("model").toString();
     parsed.folder.tokens = request.value("tokens").toString();
     parsed.folder.vad = request.value("vad").toString();
+    parsed.folder.decoder = request.value("decoder").toString();
+    parsed.folder.joiner = request.value("joiner").toString();
     parsed.threads = request.value("threads").toInt(1);
     parsed.segmentation = request.value("segmentation").toString();
     parsed.embedding = request.value("embedding").toString();
     parsed.speakers = std::max(0, request.value("speakers").toInt(0));
+    parsed.punctuation = request.value("punctuation").toString();
+    for (const QJsonValue& term : request.value("hotwords").toArray())
+        if (term.isString() && !term.toString().isEmpty())
+            parsed.hotwords << term.toString();
     const QString family = request.value("family").toString();
     for (const auto& [kind, name] : kFamilies)
         if (family == QLatin1String(name))
             parsed.folder.family = kind;
     *ok = !parsed.recording.isEmpty() && parsed.folder.family != ModelFamily::None &&
-          !parsed.folder.model.isEmpty() && !parsed.folder.tokens.isEmpty();
+          !parsed.folder.model.isEmpty() && !parsed.folder.tokens.isEmpty() &&
+          (parsed.folder.family != ModelFamily::Transducer ||
+           (!parsed.folder.decoder.isEmpty() && !parsed.folder.joiner.isEmpty()));
     return parsed;
 }
 
@@ -124,6 +141,10 @@ QByteArray turnsLine(const std::vector<SpeakerTurn>& turns) {
     return line({{"turns", list}});
 }
 
+QByteArray noticeLine(const QString& notice) {
+    return line({{"notice", notice}});
+}
+
 RecogniserMessage parseMessageLine(const QByteArray& text) {
     const QJsonObject found = object(text);
     RecogniserMessage message;
@@ -162,6 +183,9 @@ RecogniserMessage parseMessageLine(const QByteArray& text) {
     } else if (found.size() == 1 && found.value("failure").isString()) {
         message.kind = RecogniserMessage::Kind::Failure;
         message.failure = found.value("failure").toString();
+    } else if (found.size() == 1 && found.value("notice").isString()) {
+        message.kind = RecogniserMessage::Kind::Notice;
+        message.failure = found.value("notice").toString();
     } else if (found.size() == 3 && isSeconds(found.value("decoded")) && isSeconds(found.value("duration"))) {
         const QString end = found.value("end").toString();
         for (const auto& [kind, name] : kEnds)

@@ -8,11 +8,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The speech recogniser runs in a process of its own (tavrilo-recogniser), so that a model that
 // ends, aborts or hangs it cannot touch the typist's text. The window hands it one request on its
 // standard input and hears back one message a line on its standard output, each a JSON object:
 //   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2,
+//    "punctuation": …, "hotwords": ["…", …],  only where used
 //    "segmentation": …, "embedding": …, "speakers": 0}
 //                                              the speaker models' files where the draft is to
 //                                              tell its speakers, and how many (0: automatic)
@@ -27,13 +29,17 @@
 //                                              whole recording is read, before the end
 //   {"end": "whole", "decoded": 3600, "duration": 3600}
 //   {"failure": "…"}                           the model could not be loaded
+//   {"notice": "…"}                            something the typist is told, the recognition going on
+//                                              (a punctuation model refused: the draft comes without)
 // Closing its standard input ends it.
 struct RecognitionRequest {
     QString recording;
     ModelFolder folder;
     int threads = 1;
-    QString segmentation; // the speaker models' files; both or neither
-    QString embedding;
+    QString punctuation{};  // the punctuation model's .onnx file; empty: none
+    QStringList hotwords{}; // the glossary's terms, for a model that takes them
+    QString segmentation{}; // the speaker models' files; both or neither
+    QString embedding{};
     int speakers = 0; // 0: as many as the diarization finds
     bool operator==(const RecognitionRequest&) const = default;
 };
@@ -43,13 +49,24 @@ QByteArray requestLine(const RecognitionRequest& request);
 RecognitionRequest parseRequestLine(const QByteArray& line, bool* ok);
 
 struct RecogniserMessage {
-    enum class Kind { Garbage, Duration, Done, Segment, End, Failure, WithoutSpeakers, Diarized, Turns };
+    enum class Kind {
+        Garbage,
+        Duration,
+        Done,
+        Segment,
+        End,
+        Failure,
+        Notice,
+        WithoutSpeakers,
+        Diarized,
+        Turns
+    };
     Kind kind = Kind::Garbage;
     double seconds = 0;        // Duration, Done; Diarized: the share done
     RecognisedSegment segment; // Segment
     std::vector<RecognisedToken> tokens;
     DecodedSound sound; // End
-    QString failure;    // Failure, WithoutSpeakers
+    QString failure;    // Failure, Notice, WithoutSpeakers
     std::vector<SpeakerTurn> turns;
 };
 
@@ -61,6 +78,7 @@ QByteArray failureLine(const QString& failure);
 QByteArray withoutSpeakersLine(const QString& why);
 QByteArray diarizedLine(double share);
 QByteArray turnsLine(const std::vector<SpeakerTurn>& turns);
+QByteArray noticeLine(const QString& notice);
 RecogniserMessage parseMessageLine(const QByteArray& line);
 
 // What the typist is told when the recogniser process ended before its end message: how it ended

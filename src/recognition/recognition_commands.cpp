@@ -1,8 +1,12 @@
 #include "recognition/recognition_commands.h"
 
+#include "glossary/glossary.h"
+#include "glossary/glossary_dialog.h"
+#include "glossary/glossary_file.h"
 #include "notices/notices.h"
 #include "playback/media_player.h"
 #include "playback/queued_call.h"
+#include "recognition/hotwords.h"
 #include "recognition/model_folder.h"
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_dialog.h"
@@ -88,6 +92,7 @@ void RecognitionCommands::openDialog() {
         connect(m_dialog, &RecognitionDialog::chooseRequested, this, &RecognitionCommands::chooseFolder);
         connect(m_dialog, &RecognitionDialog::startRequested, this, &RecognitionCommands::start);
         connect(m_dialog, &RecognitionDialog::cancelRequested, this, &RecognitionCommands::cancel);
+        connect(m_dialog, &RecognitionDialog::glossaryRequested, this, &RecognitionCommands::editGlossary);
         m_settings = m_controls.read();
         m_dialog->setThreads(m_settings.threads);
         m_dialog->setSpeakers(m_settings.speakers);
@@ -119,9 +124,28 @@ void RecognitionCommands::showFolder(const QString& folder) {
     // 开始识别 stays ready meanwhile: starting reads the folder again before it begins.
     m_dialog->showFolder(folder, QStringLiteral("正在读取模型文件夹…"), !folder.isEmpty());
     inspectFolder(folder, [this, folder](const ModelFolder& found) {
-        if (m_dialog && !m_starting)
-            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+        if (!m_starting)
+            showFound(folder, found);
     });
+}
+
+void RecognitionCommands::showFound(const QString& folder, const ModelFolder& found) {
+    if (!m_dialog)
+        return;
+    m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+    m_dialog->showGlossaryNote(glossaryNote(found.family));
+}
+
+void RecognitionCommands::editGlossary() {
+    const QString recording = m_controls.player->url();
+    if (recording.isEmpty()) {
+        m_controls.notice(
+            QStringLiteral("尚未打开录音，无法编辑术语表。术语表放在录音所在的文件夹中，请先打开录音。"));
+        return;
+    }
+    auto* editor = new GlossaryDialog(glossaryPathFor(recording), m_dialog);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->open();
 }
 
 void RecognitionCommands::chooseFolder() {
@@ -153,8 +177,7 @@ void RecognitionCommands::start() {
         if (!m_starting)
             return;
         m_starting = false;
-        if (m_dialog)
-            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+        showFound(folder, found);
         if (!found.usable()) {
             if (m_dialog)
                 m_dialog->setRunning(false);
@@ -177,6 +200,9 @@ void RecognitionCommands::begin(const QString& recording, const ModelFolder& fol
     request.recording = recording;
     request.folder = folder;
     request.threads = m_settings.threads;
+    // Only a model that takes hot words is handed the glossary: any other ends its process on them.
+    if (familyTakesHotwords(folder.family))
+        request.hotwords = glossaryTermsFor(recording);
     // Speakers only with both models; the recogniser process checks them before it loads them.
     if (!m_settings.segmentationModel.isEmpty() && !m_settings.embeddingModel.isEmpty()) {
         request.segmentation = speakerModelFile(m_settings.segmentationModel);
@@ -218,8 +244,10 @@ void RecognitionCommands::finished(bool cancelled, const QString& problem) {
     const QString elapsed = durationText(m_job->elapsed());
     m_controls.note(cancelled ? QStringLiteral("识别已取消：%1 段，用时 %2").arg(count).arg(elapsed)
                               : finishedText(count, m_job->elapsed()));
-    if (!problem.isEmpty())
-        m_controls.notice(problem);
+    // What the recogniser told on the way comes after the problem that ended it, if any.
+    const QString told = (QStringList{problem} + m_job->notices()).join(QLatin1Char('\n')).trimmed();
+    if (!told.isEmpty())
+        m_controls.notice(told);
 }
 
 void RecognitionCommands::insertDraft() {

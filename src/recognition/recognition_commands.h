@@ -54,6 +54,8 @@ public:
     // Opens the dialog, or brings it to the front; says why where this build cannot recognise.
     void openDialog();
     void chooseFolder();
+    // 术语表…: the glossary of the open recording's folder, in its editor.
+    void editGlossary();
     void start();
     // Stops; what was recognised goes into the text area.
     void cancel();
@@ -72,6 +74,7 @@ public:
 
 private:
     void showFolder(const QString& folder);
+    void showFound(const QString& folder, const ModelFolder& found);
     void begin(const QString& recording, const ModelFolder& folder);
     void progressed(double done, double total, double elapsed);
     void finished(bool cancelled, const QString& problem);

@@ -25,7 +25,9 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     , m_choose(new QPushButton(QStringLiteral("选择…"), this))
     , m_start(new QPushButton(QStringLiteral("开始识别"), this))
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
-    , m_close(new QPushButton(QStringLiteral("关闭"), this)) {
+    , m_close(new QPushButton(QStringLiteral("关闭"), this))
+    , m_glossary(new QPushButton(QStringLiteral("术语表…"), this))
+    , m_glossaryNote(new QLabel(this)) {
     setObjectName(QStringLiteral("RecognitionDialog"));
     setWindowTitle(QStringLiteral("语音识别草稿"));
     m_folder->setReadOnly(true);
@@ -49,6 +51,12 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     grid->addWidget(m_threads, 2, 1, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("说话人数："), this), 3, 0);
     grid->addWidget(m_speakers, 3, 1, Qt::AlignLeft);
+    // The job's own words, in the recording's folder.
+    m_glossary->setObjectName(QStringLiteral("GlossaryButton"));
+    m_glossaryNote->setObjectName(QStringLiteral("GlossaryNote"));
+    m_glossaryNote->setWordWrap(true);
+    grid->addWidget(m_glossary, 4, 0);
+    grid->addWidget(m_glossaryNote, 4, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_start);
@@ -65,6 +73,7 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &RecognitionDialog::startRequested);
     connect(m_cancel, &QPushButton::clicked, this, &RecognitionDialog::cancelRequested);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_glossary, &QPushButton::clicked, this, &RecognitionDialog::glossaryRequested);
     setRunning(false);
 }
 
@@ -109,4 +118,8 @@ void RecognitionDialog::clearProgress() {
     m_progress->setValue(0);
     m_progressLine->clear();
     setRunning(false);
+}
+
+void RecognitionDialog::showGlossaryNote(const QString& note) {
+    m_glossaryNote->setText(note);
 }

@@ -27,6 +27,8 @@ public:
     void showProgress(double done, double total, double elapsed);
     // No figures: a new run's dialog shows only its own.
     void clearProgress();
+    // The line beside 术语表…: what the glossary does for the model shown.
+    void showGlossaryNote(const QString& note);
 
     QLineEdit* folderEdit() const { return m_folder; }
     QLabel* folderLine() const { return m_line; }
@@ -38,11 +40,14 @@ public:
     QPushButton* startButton() const { return m_start; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* closeButton() const { return m_close; }
+    QPushButton* glossaryButton() const { return m_glossary; }
+    QLabel* glossaryNote() const { return m_glossaryNote; }
 
 signals:
     void chooseRequested();
     void startRequested();
     void cancelRequested();
+    void glossaryRequested();
 
 private:
     QLineEdit* m_folder;
@@ -55,4 +60,6 @@ private:
     QPushButton* m_start;
     QPushButton* m_cancel;
     QPushButton* m_close;
+    QPushButton* m_glossary;
+    QLabel* m_glossaryNote;
 };

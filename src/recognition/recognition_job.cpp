@@ -74,6 +74,7 @@ void RecognitionJob::start(const RecognitionRequest& request, const QStringList&
     const QString& recording = request.recording;
     cancel();
     m_paragraphs.clear();
+    m_notices.clear();
     m_paragraphTimes.clear();
     m_withSpeakers = !request.segmentation.isEmpty() && !request.embedding.isEmpty();
     m_heard.clear();
@@ -172,6 +173,9 @@ void RecognitionJob::readAnswers() {
             break;
         case RecogniserMessage::Kind::Failure:
             m_failure = message.failure;
+            break;
+        case RecogniserMessage::Kind::Notice:
+            m_notices << message.failure;
             break;
         case RecogniserMessage::Kind::End: {
             const DecodedSound& sound = message.sound;

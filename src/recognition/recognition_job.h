@@ -31,7 +31,7 @@ public:
     void start(const QString& recording, const ModelFolder& folder, int threads);
     // With the speaker models of the request, the paragraphs are cut at the speakers' turns too
     // once the recording is read, each beginning with its speaker's label (speakerDraft); the
-    // phrases give the typist's own labels.
+    // phrases give the typist's own labels. Punctuation and hot words where the request has them.
     void start(const RecognitionRequest& request, const QStringList& phrases = {});
     void cancel();
     bool running() const { return m_process != nullptr; }
@@ -40,6 +40,8 @@ public:
     const QStringList& paragraphs() const { return m_paragraphs; }
     // The time of every character of each paragraph, where the model told its tokens' times.
     const std::vector<std::vector<CharTime>>& paragraphTimes() const { return m_paragraphTimes; }
+    // What the recogniser told on the way (a punctuation model it refused), for the end.
+    const QStringList& notices() const { return m_notices; }
     double elapsed() const;
     // The recogniser process's id while it runs (for measuring it), else 0.
     qint64 processId() const;
@@ -72,6 +74,7 @@ private:
     QStringList m_arguments;
     QTimer m_silence;
     QStringList m_paragraphs;
+    QStringList m_notices;
     std::vector<std::vector<CharTime>> m_paragraphTimes;
     bool m_withSpeakers = false;
     std::vector<HeardSegment> m_heard; // with speakers: the segments, to be cut at the turns

@@ -70,12 +70,24 @@ struct SherpaOnnxOfflineModelConfigHead {
     SherpaOnnxOfflineSenseVoiceModelConfig sense_voice;
 };
 
+struct SherpaOnnxOfflineLMConfig {
+    const char* model;
+    float scale;
+};
+
 // SherpaOnnxOfflineRecognizerConfig: the feature and model configuration, then the rest of the model
-// configuration, the language model, the decoding method (empty means greedy search), hot words and
-// rule files, all left zero. 1.13.8's whole struct is well under the reserve.
+// configuration (zero), the language model (none), the decoding method (empty means greedy search),
+// hot words, and from the rule files on all left zero. 1.13.8's whole struct is well under the
+// reserve; the offsets are checked below, as the library's own debug print of its config shows them.
 struct SherpaOnnxOfflineRecognizerConfig {
     SherpaOnnxFeatureConfig feat_config;
     SherpaOnnxOfflineModelConfigHead model_config;
+    unsigned char model_config_rest[512 - 184];
+    SherpaOnnxOfflineLMConfig lm_config;
+    const char* decoding_method;
+    int32_t max_active_paths;
+    const char* hotwords_file;
+    float hotwords_score;
     unsigned char reserve[4096];
 };
 
@@ -105,6 +117,33 @@ const SherpaOnnxOfflineRecognizerResult*
 SherpaOnnxGetOfflineStreamResult(const SherpaOnnxOfflineStream* stream);
 void SherpaOnnxDestroyOfflineRecognizerResult(const SherpaOnnxOfflineRecognizerResult* result);
 const char* SherpaOnnxGetVersionStr();
+// Only a transducer decoded by modified beam search takes them: the library ends the process when
+// another kind of model is handed hot words. `hotwords` is the terms joined by "/".
+const SherpaOnnxOfflineStream*
+SherpaOnnxCreateOfflineStreamWithHotwords(const SherpaOnnxOfflineRecognizer* recognizer,
+                                          const char* hotwords);
+
+// Punctuation by a CT-Transformer model.
+struct SherpaOnnxOfflinePunctuationModelConfig {
+    const char* ct_transformer;
+    int32_t num_threads;
+    int32_t debug;
+    const char* provider;
+};
+
+struct SherpaOnnxOfflinePunctuationConfig {
+    SherpaOnnxOfflinePunctuationModelConfig model;
+};
+
+struct SherpaOnnxOfflinePunctuation;
+
+const SherpaOnnxOfflinePunctuation*
+SherpaOnnxCreateOfflinePunctuation(const SherpaOnnxOfflinePunctuationConfig* config);
+void SherpaOnnxDestroyOfflinePunctuation(const SherpaOnnxOfflinePunctuation* punctuation);
+// The text with its marks, to be freed by SherpaOfflinePunctuationFreeText (the names lack "Onnx").
+const char* SherpaOfflinePunctuationAddPunct(const SherpaOnnxOfflinePunctuation* punctuation,
+                                             const char* text);
+void SherpaOfflinePunctuationFreeText(const char* text);
 
 // Voice activity detection. Silero's and Ten's configs have the same fields; only one model is set.
 struct SherpaOnnxSileroVadModelConfig {
@@ -248,6 +287,14 @@ void SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding(const float* v);
 void SherpaOnnxDestroyOnlineStream(const SherpaOnnxOnlineStream* stream);
 }
 
+// The layout of 1.13.8's recogniser config on 64-bit systems.
+static_assert(sizeof(SherpaOnnxFeatureConfig) + sizeof(SherpaOnnxOfflineModelConfigHead) == 184);
+static_assert(offsetof(SherpaOnnxOfflineRecognizerConfig, lm_config) == 512 &&
+              offsetof(SherpaOnnxOfflineRecognizerConfig, decoding_method) == 528 &&
+              offsetof(SherpaOnnxOfflineRecognizerConfig, max_active_paths) == 536 &&
+              offsetof(SherpaOnnxOfflineRecognizerConfig, hotwords_file) == 544 &&
+              offsetof(SherpaOnnxOfflineRecognizerConfig, hotwords_score) == 552);
+static_assert(sizeof(SherpaOnnxOfflinePunctuationConfig) == 24);
 // The layout of 1.13.8's detector config on 64-bit systems.
 static_assert(offsetof(SherpaOnnxOfflineRecognizerResult, timestamps) == 8 &&
               offsetof(SherpaOnnxOfflineRecognizerResult, count) == 16 &&

@@ -187,6 +187,10 @@ QString readTranscriptFile(const QString& path, Links links) {
     return isTranscriptFileName(QFileInfo(path).fileName()) ? decodeTranscript(bytes) : decodeTextFile(bytes);
 }
 
+QByteArray readTextFileBytes(const QString& path, Links links) {
+    return readRegularFile(path, links);
+}
+
 void writeTranscriptFile(const QString& path, const QByteArray& bytes) {
     if (const FileWrite written = replaceWithFile(path, bytes); !written.ok())
         fail(Doing::Writing, path, writeFailureReason(written.failure, written.systemText));

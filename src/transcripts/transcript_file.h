@@ -48,6 +48,9 @@ enum class Links {
 // when it cannot be opened or read, is no regular file (a directory, a pipe, a device; a symlink
 // when links are refused) or is larger than kLargestTranscriptBytes.
 QString readTranscriptFile(const QString& path, Links links = Links::Follow);
+// The whole file's bytes, read as readTranscriptFile reads them (regular files only, at most
+// kLargestTranscriptBytes), for a text file that decodes by rules of its own. Throws likewise.
+QByteArray readTextFileBytes(const QString& path, Links links);
 // Writes the file whole or not at all: the bytes go into a temporary file in the same folder,
 // which then replaces the entry of that name (a symlink itself, never its target). Throws
 // std::runtime_error on failure, leaving any earlier file of that name as it was.

@@ -1,7 +1,8 @@
 // The format check over any text (lone surrogates included): every finding lies within the text,
 // the findings come in the order of the text, and the punctuation rule's fixes are in order, do
 // not overlap, each at one of its findings, and make the text they say; the reminder of unclear
-// marks counts them as the time-savers do.
+// marks counts them as the time-savers do; a glossary term written another way is one character
+// away from a term.
 #include "delivery/format_check.h"
 #include "fuzz_check.h"
 #include "tools/unclear_marks.h"
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckContext context;
     context.tags = {QStringLiteral("笑声")};
     context.recordingSeconds = 600;
+    context.glossary = {QStringLiteral("张三丰"), QStringLiteral("李四"), QStringLiteral("5G"),
+                        QStringLiteral("\U00020000好")};
     // Traditional characters as a stand-in converter sees them: one character each way.
     const ConvertScript convert = [](const QString& piece, ScriptConversion conversion) {
         QString converted = piece;
@@ -34,6 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!finding.what.isEmpty());
         const qsizetype line = checked.lineAt(finding.start);
         FUZZ_CHECK(checked.lineStart(line) <= finding.start);
+    }
+    // A term written another way is as long as the term and differs from it in one place.
+    for (const CheckFinding& finding : findings) {
+        if (finding.rule != CheckRule::Glossary)
+            continue;
+        const QString written = text.mid(finding.start, finding.length);
+        FUZZ_CHECK(!context.glossary.contains(written));
+        bool oneApart = false;
+        for (const QString& term : context.glossary) {
+            qsizetype differences = 0;
+            for (qsizetype k = 0; term.size() == written.size() && k < term.size(); ++k)
+                differences += term[k] != written[k];
+            oneApart = oneApart || (term.size() == written.size() && differences == 1);
+        }
+        FUZZ_CHECK(oneApart);
     }
     // The reminder counts the marks as the time-savers find them.
     const qsizetype unclear = countUnclearMarks(checked.text(), QStringLiteral("听不清"));

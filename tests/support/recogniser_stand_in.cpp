@@ -6,6 +6,7 @@
 //   garbage   answers with a line that is no message
 //   endless   goes on telling progress and a segment every 100 ms until it is ended
 //   after P   finishes once the file P exists
+//   notice    tells a notice (a punctuation model refused) and finishes
 #include "recognition/recogniser_protocol.h"
 
 #include <QFileInfo>
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
             say(doneLine(i));
             say(segmentLine({double(i), QStringLiteral("第%1段").arg(i)}));
         }
+    }
+    if (mode == "notice") {
+        say(noticeLine(
+            QStringLiteral("model.onnx 不是可用的标点模型：模型信息中缺少 unk_symbol。草稿不加标点。")));
+        say(endLine({DecodedSound::End::Whole, 60, 60}));
+        return 0;
     }
     if (mode == "after" && argc > 2) {
         while (!QFileInfo::exists(QString::fromLocal8Bit(argv[2])))
