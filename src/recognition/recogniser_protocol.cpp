@@ -51,7 +51,10 @@ QByteArray requestLine(const RecognitionRequest& request) {
                  {"model", request.folder.model},
                  {"tokens", request.folder.tokens},
                  {"vad", request.folder.vad},
-                 {"threads", request.threads}});
+                 {"threads", request.threads},
+                 {"punctuation", request.punctuation},
+                 {"segmentation", request.segmentation},
+                 {"embedding", request.embedding}});
 }
 
 RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
@@ -62,6 +65,9 @@ RecognitionRequest parseRequestLine(const QByteArray& text, bool* ok) {
     parsed.folder.tokens = request.value("tokens").toString();
     parsed.folder.vad = request.value("vad").toString();
     parsed.threads = request.value("threads").toInt(1);
+    parsed.punctuation = request.value("punctuation").toString();
+    parsed.segmentation = request.value("segmentation").toString();
+    parsed.embedding = request.value("embedding").toString();
     const QString family = request.value("family").toString();
     for (const auto& [kind, name] : kFamilies)
         if (family == QLatin1String(name))

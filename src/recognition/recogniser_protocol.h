@@ -11,7 +11,8 @@
 // The speech recogniser runs in a process of its own (tavrilo-recogniser), so that a model that
 // ends, aborts or hangs it cannot touch the typist's text. The window hands it one request on its
 // standard input and hears back one message a line on its standard output, each a JSON object:
-//   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2}
+//   {"recording": …, "family": "paraformer", "model": …, "tokens": …, "vad": …, "threads": 2,
+//    "punctuation": …, "segmentation": …, "embedding": …}  the other models' files, where chosen
 //   {"duration": 3600}                         the recording's length, once known
 //   {"done": 12.5}                             seconds of sound read so far
 //   {"segment": 1.2, "text": "…", "tokens": [["三", 0.32], …]}
@@ -24,6 +25,9 @@ struct RecognitionRequest {
     QString recording;
     ModelFolder folder;
     int threads = 1;
+    QString punctuation = {};  // the punctuation model's .onnx file; empty: none
+    QString segmentation = {}; // the speaker segmentation model's
+    QString embedding = {};    // the speaker embedding model's
     bool operator==(const RecognitionRequest&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "recognition/recognition_commands.h"
 
+#include "models/chosen_models.h"
+#include "models/model_commands.h"
 #include "notices/notices.h"
 #include "playback/media_player.h"
 #include "playback/queued_call.h"
@@ -15,6 +17,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -32,7 +36,12 @@ int topPosition(QPlainTextEdit* edit) {
 RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls))
-    , m_job(new RecognitionJob(this)) {
+    , m_job(new RecognitionJob(this))
+    , m_models(new ModelCommands({m_controls.modelsFolder, [this] { return m_settings; },
+                                  [this](const RecognitionSettings& settings) { choose(settings); },
+                                  m_controls.chooseArchive, m_controls.chooseFolder, m_controls.note,
+                                  m_controls.notice, m_controls.ask},
+                                 this)) {
     connect(m_job, &RecognitionJob::progressed, this, &RecognitionCommands::progressed);
     connect(m_job, &RecognitionJob::finished, this, &RecognitionCommands::finished);
     // The draft belongs to the recording it was heard in: another one opened stops it, and the
@@ -71,6 +80,8 @@ void RecognitionCommands::openDialog() {
         m_settings = m_controls.read();
         m_dialog->setThreads(m_settings.threads);
         showFolder(m_settings.modelFolder);
+        m_models->attach(m_dialog);
+        m_models->refresh();
     } else if (!running()) {
         // A run's figures belong to that run.
         m_dialog->clearProgress();
@@ -80,11 +91,14 @@ void RecognitionCommands::openDialog() {
     m_dialog->activateWindow();
 }
 
-void RecognitionCommands::inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then) {
+void RecognitionCommands::inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then,
+                                        std::function<void()> alongside) {
     const int inspection = ++m_inspection;
     const auto post = queuedCaller(this);
-    QThread* reader = QThread::create([folder, post, inspection, then = std::move(then)] {
+    QThread* reader = QThread::create([folder, post, inspection, then = std::move(then), alongside] {
         const ModelFolder found = inspectModelFolder(folder);
+        if (alongside)
+            alongside();
         post([found, inspection, then](RecognitionCommands& commands) {
             if (inspection == commands.m_inspection)
                 then(found);
@@ -110,6 +124,16 @@ void RecognitionCommands::chooseFolder() {
     m_settings.modelFolder = chosen;
     showFolder(chosen);
     m_controls.save(m_settings);
+    m_models->showChoices();
+}
+
+void RecognitionCommands::choose(const RecognitionSettings& settings) {
+    const bool newFolder = settings.modelFolder != m_settings.modelFolder;
+    m_settings = settings;
+    m_controls.save(m_settings);
+    if (m_dialog && newFolder && !running())
+        showFolder(m_settings.modelFolder);
+    m_models->showChoices();
 }
 
 void RecognitionCommands::start() {
@@ -128,29 +152,46 @@ void RecognitionCommands::start() {
     m_dialog->setRunning(true);
     m_dialog->showProgress(0, 0, 0);
     const QString folder = m_settings.modelFolder;
-    inspectFolder(folder, [this, recording, folder](const ModelFolder& found) {
-        if (!m_starting)
-            return;
-        m_starting = false;
-        if (m_dialog)
-            m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
-        if (!found.usable()) {
+    // The other chosen models are read on the same thread, before the folder's answer comes back.
+    auto chosen = std::make_shared<ChosenFiles>();
+    inspectFolder(
+        folder,
+        [this, recording, folder, chosen](const ModelFolder& found) {
+            if (!m_starting)
+                return;
+            m_starting = false;
             if (m_dialog)
-                m_dialog->setRunning(false);
-            m_controls.notice(found.reason);
-            return;
-        }
-        begin(recording, found);
-    });
+                m_dialog->showFolder(folder, modelFolderLine(found), found.usable());
+            if (!found.usable()) {
+                if (m_dialog)
+                    m_dialog->setRunning(false);
+                m_controls.notice(found.reason);
+                return;
+            }
+            if (!chosen->problem.isEmpty()) {
+                if (m_dialog)
+                    m_dialog->setRunning(false);
+                m_controls.notice(chosen->problem);
+                return;
+            }
+            begin(recording, found, *chosen);
+        },
+        [settings = m_settings, chosen] { *chosen = readChosenFiles(settings); });
 }
 
-void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder) {
+void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder,
+                                const ChosenFiles& chosen) {
     if (m_dialog && m_dialog->threads() != m_settings.threads) {
         m_settings.threads = m_dialog->threads();
         m_controls.save(m_settings);
     }
     m_controls.progress(QStringLiteral("识别中"));
-    m_job->start(recording, folder, m_settings.threads);
+    RecognitionRequest request{recording,           folder,          m_settings.threads, chosen.punctuation,
+                               chosen.segmentation, chosen.embedding};
+    // A voice detection model chosen on its own comes before one inside the recogniser's folder.
+    if (!chosen.vad.isEmpty())
+        request.folder.vad = chosen.vad;
+    m_job->start(request);
 }
 
 void RecognitionCommands::progressed(double done, double total, double elapsed) {

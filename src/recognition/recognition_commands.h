@@ -17,6 +17,8 @@ class QPlainTextEdit;
 class QWidget;
 class RecognitionDialog;
 class RecognitionJob;
+class ModelCommands;
+struct ChosenFiles;
 
 // What the recognition works with.
 struct RecognitionControls {
@@ -32,6 +34,8 @@ struct RecognitionControls {
     std::function<bool(const QString&)> ask;                   // a Yes/No question
     // The draft's characters' times, told right after the draft went in at that position.
     std::function<void(int position, const std::vector<CharTime>& times)> draftTimes;
+    QString modelsFolder; // where 安装模型… puts models: the program's own, in the user's data
+    std::function<QString(const QString& start)> chooseArchive; // a model archive; empty when cancelled
 };
 
 // 更多功能 → 语音识别草稿: the dialog, the recognition of the open recording by the recogniser
@@ -62,15 +66,20 @@ public:
 
     RecognitionDialog* dialog() const;
     RecognitionJob& job() { return *m_job; }
+    ModelCommands& models() { return *m_models; }
 
     // Reads the model folder on a thread of its own (a crafted model file must not hold the
     // window), then hands what was found to `then` on the window's thread, unless these commands
     // are gone or started anew meanwhile.
-    void inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then);
+    // `alongside` runs on that thread too, before.
+    void inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then,
+                       std::function<void()> alongside = {});
 
 private:
     void showFolder(const QString& folder);
-    void begin(const QString& recording, const ModelFolder& folder);
+    void begin(const QString& recording, const ModelFolder& folder, const ChosenFiles& chosen);
+    // Keeps the choices and shows them; a new recogniser's folder is read again.
+    void choose(const RecognitionSettings& settings);
     void progressed(double done, double total, double elapsed);
     void finished(bool cancelled, const QString& problem);
     void insertDraft();
@@ -78,6 +87,7 @@ private:
     RecognitionControls m_controls;
     QPointer<RecognitionDialog> m_dialog;
     RecognitionJob* m_job;
+    ModelCommands* m_models;
     RecognitionSettings m_settings;
     QString m_recording; // the one being recognised
     QTextCursor m_place; // where the draft goes

@@ -62,6 +62,11 @@ qint64 RecognitionJob::processId() const {
 }
 
 void RecognitionJob::start(const QString& recording, const ModelFolder& folder, int threads) {
+    start(RecognitionRequest{recording, folder, threads});
+}
+
+void RecognitionJob::start(const RecognitionRequest& request) {
+    const QString& recording = request.recording;
     cancel();
     m_paragraphs.clear();
     m_paragraphTimes.clear();
@@ -91,7 +96,7 @@ void RecognitionJob::start(const QString& recording, const ModelFolder& folder, 
     m_process->start(m_program, m_arguments);
     if (!m_process) // it could not be started, and that was told
         return;
-    m_process->write(requestLine({recording, folder, threads}));
+    m_process->write(requestLine(request));
     m_silence.start();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/model_folder.h"
+#include "recognition/recogniser_protocol.h"
 #include "recognition/recognition_draft.h"
 #include "timing/text_times.h"
 
@@ -27,6 +28,7 @@ public:
     ~RecognitionJob() override;
 
     void start(const QString& recording, const ModelFolder& folder, int threads);
+    void start(const RecognitionRequest& request);
     void cancel();
     bool running() const { return m_process != nullptr; }
 

@@ -13,6 +13,10 @@ const QString kSection = QStringLiteral("识别");
 const SettingKey<StoredRecognitionValues> kKeys[] = {
     {QStringLiteral("moxing"), &StoredRecognitionValues::modelFolder},
     {QStringLiteral("xiancheng"), &StoredRecognitionValues::threads},
+    {QStringLiteral("huodong"), &StoredRecognitionValues::vadModel},
+    {QStringLiteral("biaodian"), &StoredRecognitionValues::punctuationModel},
+    {QStringLiteral("fenge"), &StoredRecognitionValues::segmentationModel},
+    {QStringLiteral("shengwen"), &StoredRecognitionValues::embeddingModel},
 };
 
 } // namespace
@@ -24,8 +28,14 @@ int defaultThreads(int cores) {
 RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& values, int cores) {
     RecognitionSettingsRead read;
     read.settings.threads = defaultThreads(cores);
-    if (values.modelFolder)
-        read.settings.modelFolder = values.modelFolder->trimmed();
+    const auto folder = [](const std::optional<QString>& value) {
+        return value ? value->trimmed() : QString();
+    };
+    read.settings.modelFolder = folder(values.modelFolder);
+    read.settings.vadModel = folder(values.vadModel);
+    read.settings.punctuationModel = folder(values.punctuationModel);
+    read.settings.segmentationModel = folder(values.segmentationModel);
+    read.settings.embeddingModel = folder(values.embeddingModel);
     if (values.threads) {
         const auto number = wholeNumber(*values.threads);
         if (!number)
@@ -41,7 +51,8 @@ RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& val
 }
 
 StoredRecognitionValues storedValuesOf(const RecognitionSettings& settings) {
-    return {settings.modelFolder, QString::number(settings.threads)};
+    return {settings.modelFolder,      QString::number(settings.threads), settings.vadModel,
+            settings.punctuationModel, settings.segmentationModel,        settings.embeddingModel};
 }
 
 RecognitionSettingsRead readRecognitionSettings(const SettingsFiles& files, int cores) {

@@ -6,10 +6,16 @@
 #include <optional>
 
 // The recognition's choices, in the settings file's section "识别": the model folder ("moxing")
-// and the recogniser's threads ("xiancheng").
+// and the recogniser's threads ("xiancheng"); the folders of the other models chosen, each empty
+// for none: voice detection ("huodong"), punctuation ("biaodian"), speaker segmentation ("fenge")
+// and speaker embedding ("shengwen").
 struct RecognitionSettings {
     QString modelFolder;
     int threads = 1;
+    QString vadModel = {};
+    QString punctuationModel = {};
+    QString segmentationModel = {};
+    QString embeddingModel = {};
 
     bool operator==(const RecognitionSettings&) const = default;
 };
@@ -20,7 +26,8 @@ inline constexpr int kMostThreads = 64;
 int defaultThreads(int cores);
 
 struct StoredRecognitionValues {
-    std::optional<QString> modelFolder, threads;
+    std::optional<QString> modelFolder, threads, vadModel, punctuationModel, segmentationModel,
+        embeddingModel;
 };
 
 struct RecognitionSettingsRead {

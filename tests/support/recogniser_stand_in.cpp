@@ -6,8 +6,10 @@
 //   garbage   answers with a line that is no message
 //   endless   goes on telling progress and a segment every 100 ms until it is ended
 //   after P   finishes once the file P exists
+//   request P writes the request it was sent to the file P, and finishes
 #include "recognition/recogniser_protocol.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -53,6 +55,14 @@ int main(int argc, char** argv) {
             say(doneLine(i));
             say(segmentLine({double(i), QStringLiteral("第%1段").arg(i)}));
         }
+    }
+    if (mode == "request" && argc > 2) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::fromStdString(request));
+        file.close();
+        say(endLine({DecodedSound::End::Whole, 60, 60}));
+        return 0;
     }
     if (mode == "after" && argc > 2) {
         while (!QFileInfo::exists(QString::fromLocal8Bit(argv[2])))
