@@ -1,6 +1,7 @@
 // The rules of installed models: where an archive's entry may go, which kind a model's metadata
 // tells, the languages it names, the names of model folders and the lines the dialog shows.
 #include "models/archive_entry.h"
+#include "models/chosen_models.h"
 #include "models/installed_models.h"
 #include "models/model_install.h"
 
@@ -268,6 +269,67 @@ private slots:
         QCOMPARE(model.name, QStringLiteral("m"));
         QCOMPARE(model.file, file.isEmpty() ? QString() : QStringLiteral("/models/m/") + file);
         QCOMPARE(installedModelLine(model), line);
+    }
+
+    // The choices in the settings, by kind: an install chooses a first model of each kind and
+    // leaves a chosen one be; a removal forgets its folder wherever it was chosen.
+    void choices() {
+        RecognitionSettings settings;
+        settings.modelFolder = "/手选/模型";
+        const auto model = [](const QString& folder, ModelKind kind) {
+            InstalledModel installed;
+            installed.folder = folder;
+            installed.kind = kind;
+            return installed;
+        };
+        const RecognitionSettings installed = withInstalledChosen(
+            settings, {model("/m/digits", ModelKind::Recogniser), model("/m/vad", ModelKind::VoiceDetection),
+                       model("/m/vad2", ModelKind::VoiceDetection), model("/m/bad", ModelKind::None),
+                       model("/m/punct", ModelKind::Punctuation), model("/m/seg", ModelKind::Segmentation),
+                       model("/m/emb", ModelKind::Embedding)});
+        const QMap<ModelKind, QString> chosen{{ModelKind::Recogniser, "/手选/模型"},
+                                              {ModelKind::VoiceDetection, "/m/vad"},
+                                              {ModelKind::Punctuation, "/m/punct"},
+                                              {ModelKind::Segmentation, "/m/seg"},
+                                              {ModelKind::Embedding, "/m/emb"}};
+        QCOMPARE(chosenFolders(installed), chosen);
+        QCOMPARE(withChosen(installed, ModelKind::Punctuation, "").punctuationModel, QString());
+        QCOMPARE(withChosen(settings, ModelKind::Recogniser, "/m/digits").modelFolder,
+                 QStringLiteral("/m/digits"));
+        const RecognitionSettings removed = withoutFolder(installed, "/m/seg/");
+        QCOMPARE(removed.segmentationModel, QString());
+        QCOMPARE(removed.embeddingModel, QStringLiteral("/m/emb"));
+        QCOMPARE(withoutFolder(installed, "/手选/模型").modelFolder, QString());
+        // Kept in the settings and read back, the same.
+        QCOMPARE(recognitionSettingsOf(storedValuesOf(installed), 4).settings, installed);
+    }
+
+    // The files handed to the recogniser for the chosen models, or why one cannot be used.
+    void chosenFiles() {
+        const auto model = [](ModelKind kind, const QString& file, const QString& reason = {}) {
+            InstalledModel found;
+            found.folder = "/m/x";
+            found.kind = kind;
+            found.file = file;
+            found.reason = reason;
+            return found;
+        };
+        const ChosenFiles files =
+            chosenFilesOf({{ModelKind::VoiceDetection, model(ModelKind::VoiceDetection, "/v.onnx")},
+                           {ModelKind::Punctuation, model(ModelKind::Punctuation, "/p.onnx")},
+                           {ModelKind::Segmentation, model(ModelKind::Segmentation, "/s.onnx")},
+                           {ModelKind::Embedding, model(ModelKind::Embedding, "/e.onnx")}});
+        QCOMPARE(files, (ChosenFiles{"/v.onnx", "/p.onnx", "/s.onnx", "/e.onnx", {}}));
+        const ChosenFiles other =
+            chosenFilesOf({{ModelKind::Punctuation, model(ModelKind::Embedding, "/e.onnx")}});
+        QCOMPARE(other.problem,
+                 QStringLiteral("所选的标点模型“/m/x”不可用：它是声纹模型。请在“语音识别草稿”中重新选择。"));
+        QCOMPARE(other.punctuation, QString());
+        const ChosenFiles gone =
+            chosenFilesOf({{ModelKind::VoiceDetection, model(ModelKind::None, {}, "文件夹不存在。")}});
+        QCOMPARE(
+            gone.problem,
+            QStringLiteral("所选的语音检测模型“/m/x”不可用：文件夹不存在。请在“语音识别草稿”中重新选择。"));
     }
 
     void sizes_data() {

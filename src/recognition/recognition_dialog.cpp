@@ -139,7 +139,7 @@ void RecognitionDialog::showFolder(const QString& folder, const QString& line, b
 QString modelAdviceText() {
     return QStringLiteral(
         "尚未安装模型。普通话可下载 sherpa-onnx 的识别模型 sherpa-onnx-paraformer-zh-2023-09-14.tar.bz2"
-        "（约 230 MB），或 sherpa-onnx-sense-voice-zh-en-ja-ko-yue-2024-07-17.tar.bz2（约 1 GB，自带标点）。"
+        "（约 240 MB），或 sherpa-onnx-sense-voice-zh-en-ja-ko-yue-2024-07-17.tar.bz2（约 1 GB，自带标点）。"
         "下载后点“安装模型…”选择下载的压缩包即可，无需解压。");
 }
 
