@@ -44,6 +44,22 @@ QByteArray digitsFile(const QString& name) {
     return contentOf(QStringLiteral(TAVRILO_RECOGNITION_MODEL_DIR "/") + name);
 }
 
+// Chooses that folder in the first folder dialog to open.
+void chooseInFolderDialog(const QString& folder) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            // In full: the name field may still hold the last folder chosen.
+            files->setDirectory(folder);
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(folder);
+            static_cast<QDialog*>(files)->accept();
+        }
+    });
+    poll->start(20);
+}
+
 // Chooses that file in the first file dialog to open.
 void chooseInFileDialog(const QString& file) {
     auto* poll = new QTimer;
@@ -233,6 +249,45 @@ private slots:
         QCOMPARE(sent["embedding"].toString(), embedding + "/3dspeaker_zh.onnx");
         QCOMPARE(sent["punctuation"].toString(), QString());
         QCOMPARE(sent["segmentation"].toString(), QString());
+    }
+
+    // A folder chosen by hand with 选择… stays the recogniser, offered in its box beside the
+    // installed ones; 安装文件夹… copies a folder in, and a recogniser chosen stays chosen.
+    void handChosenFolderKeepsWorking() {
+        const QString hand = path("手选 模型");
+        writeFile(hand + "/model.onnx", digitsFile("model.onnx"));
+        writeFile(hand + "/tokens.txt", digitsFile("tokens.txt"));
+        RecognitionDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        chooseInFolderDialog(hand);
+        dialog->chooseButton()->click();
+        QCOMPARE(QFileInfo(dialog->folderEdit()->text()).canonicalFilePath(),
+                 QFileInfo(hand).canonicalFilePath());
+        QComboBox* box = dialog->choice(ModelKind::Recogniser);
+        QCOMPARE(box->count(), 2);
+        QVERIFY(box->currentText().contains("手选 模型"));
+        QVERIFY(!dialog->adviceLine()->isVisible());
+
+        ModelCommands& models = m_form->recognition().models();
+        QSignalSpy ended(&models, &ModelCommands::installEnded);
+        QSignalSpy listed(&models, &ModelCommands::listed);
+        chooseInFolderDialog(hand);
+        dialog->installFolderButton()->click();
+        QVERIFY(ended.wait(30000));
+        QVERIFY(listed.wait(10000));
+        QCOMPARE(ended.first().first().value<InstallOutcome>().failure, QString());
+        QCOMPARE(rowsOf(dialog->modelList()), QStringList{"手选 模型 | 识别（NeMo CTC） | 588 KB | "});
+        QVERIFY(QFileInfo::exists(modelsFolder() + "/手选 模型/model.onnx"));
+        QVERIFY(QFileInfo::exists(hand + "/model.onnx"));
+        QCOMPARE(box->count(), 3); // none, the installed copy, the folder chosen by hand
+        QVERIFY(box->currentText().contains(path("")));
+        QCOMPARE(QFileInfo(dialog->folderEdit()->text()).canonicalFilePath(),
+                 QFileInfo(hand).canonicalFilePath());
+        // The installed copy chosen in the box: the folder line follows.
+        box->setCurrentIndex(box->findData(modelsFolder() + "/手选 模型"));
+        emit box->activated(box->currentIndex());
+        QCOMPARE(dialog->folderEdit()->text(), modelsFolder() + "/手选 模型");
+        QVERIFY(settings().contains(QStringLiteral("\r\nmoxing=%1/手选 模型\r\n").arg(modelsFolder())));
     }
 
     // 删除 asks first; No keeps the model, Yes removes its folder and its choice.

@@ -62,6 +62,9 @@ RecognitionDialog::RecognitionDialog(QWidget* parent)
                                QStringLiteral("语言或说明")});
     m_models->setRootIsDecorated(false);
     m_models->setMinimumHeight(110);
+    // The name takes what the kind, size and languages leave.
+    m_models->header()->setStretchLastSection(false);
+    m_models->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_models->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_advice->setObjectName(QStringLiteral("ModelAdvice"));
     m_advice->setWordWrap(true);
