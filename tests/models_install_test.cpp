@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -328,6 +329,22 @@ private slots:
         QVERIFY(outcome.installed.isEmpty());
         QCOMPARE(QDir(models).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"other"});
+    }
+
+    // What an install left when its program ended is removed by the next; one under way (its lock
+    // held) is let be.
+    void staleInstallsRemoved() {
+        const QString models = freshModels();
+        writeFile(models + "/.installing-AbC123/unpacked/m/model.onnx", "部分");
+        writeFile(models + "/.installing-Live12/unpacked/m/model.onnx", "进行中");
+        QLockFile live(models + "/.installing-Live12.lock");
+        QVERIFY(live.tryLock(0));
+        const QString archive = path("stale/sherpa-onnx-digits.tar.gz");
+        QDir().mkpath(path("stale"));
+        writeArchive(archive, ArchiveFormat::TarGz, recogniser());
+        QCOMPARE(installModels(archive, models, kModelArchiveLimits).failure, QString());
+        QCOMPARE(QDir(models).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{".installing-Live12", ".installing-Live12.lock", "sherpa-onnx-digits"}));
     }
 
     // A file where the models folder should be: told, nothing else.

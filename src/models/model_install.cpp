@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -111,6 +112,19 @@ bool putInPlace(const QString& model, const QString& target, const QString& tras
     return false;
 }
 
+const QString kInstalling = QStringLiteral(".installing-");
+
+// Installs that were under way when their program ended (their lock's owner is gone) hold what
+// they had unpacked: gigabytes, never listed. Installs of another running copy are let be.
+void removeStaleInstalls(const QString& modelsFolder) {
+    const QDir dir(modelsFolder);
+    for (const QString& name : dir.entryList({kInstalling + '*'}, QDir::Dirs | QDir::Hidden)) {
+        QLockFile lock(dir.filePath(name) + QStringLiteral(".lock"));
+        if (lock.tryLock(0))
+            QDir(dir.filePath(name)).removeRecursively();
+    }
+}
+
 } // namespace
 
 QString modelNameOf(const QString& fileName) {
@@ -144,12 +158,16 @@ InstallOutcome installModels(const QString& source, const QString& modelsFolder,
     }
     // Beside the models, so that putting in place is a rename on the same disk; hidden, so that the
     // list passes over it; removed with all it holds whatever happens.
-    QTemporaryDir temporary(QDir(modelsFolder).filePath(QStringLiteral(".installing-XXXXXX")));
+    removeStaleInstalls(modelsFolder);
+    QTemporaryDir temporary(QDir(modelsFolder).filePath(kInstalling + QStringLiteral("XXXXXX")));
     if (!temporary.isValid()) {
         outcome.failure =
             QStringLiteral("无法在“%1”中写入（%2），未安装。").arg(modelsFolder, temporary.errorString());
         return outcome;
     }
+    // Held while this install runs: another copy of the program then leaves its folder be.
+    QLockFile running(temporary.path() + QStringLiteral(".lock"));
+    running.tryLock(0);
     const QString unpacked = temporary.filePath(QStringLiteral("unpacked"));
     QDir().mkpath(unpacked);
     FolderSink sink(unpacked);
