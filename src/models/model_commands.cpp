@@ -1,6 +1,7 @@
 #include "models/model_commands.h"
 
 #include "models/chosen_models.h"
+#include "notices/notices.h"
 #include "playback/queued_call.h"
 #include "recognition/recognition_dialog.h"
 
@@ -23,12 +24,13 @@ ModelCommands::~ModelCommands() {
 
 void ModelCommands::attach(RecognitionDialog* dialog) {
     m_dialog = dialog;
-    connect(dialog, &RecognitionDialog::installRequested, this, &ModelCommands::chooseArchive);
-    connect(dialog, &RecognitionDialog::installFolderRequested, this, &ModelCommands::chooseFolder);
+    // Keeping a choice writes the settings file, which may fail: told, and the program goes on.
+    connect(dialog, &RecognitionDialog::installRequested, this, guarded([this] { chooseArchive(); }));
+    connect(dialog, &RecognitionDialog::installFolderRequested, this, guarded([this] { chooseFolder(); }));
     connect(dialog, &RecognitionDialog::installCancelRequested, this, &ModelCommands::cancelInstall);
-    connect(dialog, &RecognitionDialog::removeRequested, this, &ModelCommands::removeSelected);
+    connect(dialog, &RecognitionDialog::removeRequested, this, guarded([this] { removeSelected(); }));
     connect(dialog, &RecognitionDialog::modelChosen, this, [this](int kind, const QString& folder) {
-        m_controls.choose(withChosen(m_controls.settings(), ModelKind(kind), folder));
+        runGuarded([&] { m_controls.choose(withChosen(m_controls.settings(), ModelKind(kind), folder)); });
     });
     dialog->setInstalling(m_installing);
     showChoices();
@@ -115,7 +117,7 @@ void ModelCommands::installFinished(const InstallOutcome& outcome) {
         const RecognitionSettings settings = m_controls.settings();
         const RecognitionSettings chosen = withInstalledChosen(settings, outcome.installed);
         if (!(chosen == settings))
-            m_controls.choose(chosen);
+            runGuarded([&] { m_controls.choose(chosen); });
         QStringList names;
         for (const InstalledModel& model : outcome.installed)
             names << QStringLiteral("%1（%2）").arg(model.name, kindName(model.kind));
