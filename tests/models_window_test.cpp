@@ -251,6 +251,30 @@ private slots:
         QCOMPARE(sent["segmentation"].toString(), QString());
     }
 
+    // A chosen model gone from the disk behind the dialog's back stops 开始识别 with a message:
+    // the library would end the recogniser on a file that is not there.
+    void aChosenModelGoneStopsTheStart() {
+        RecognitionDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(install(dialog, m_digits).failure, QString());
+        QCOMPARE(install(dialog, m_silero).failure, QString());
+        const QString vad = modelsFolder() + "/silero_vad";
+        QVERIFY(QDir(vad).removeRecursively());
+        const QString request = path("gone-request.json");
+        m_form->recognition().job().setProgram(TAVRILO_RECOGNISER_STAND_IN, {"request", request});
+        m_player->setUrlDirectly(path("录音.wav"));
+        QTRY_VERIFY(dialog->startButton()->isEnabled());
+        MessageBoxWatcher watcher;
+        dialog->startButton()->click();
+        QTRY_COMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.first().text,
+                 QStringLiteral("所选的语音检测模型“%1”不可用：文件夹不存在。请在“语音识别草稿”中重新选择。")
+                     .arg(vad));
+        QVERIFY(!m_form->recognition().running());
+        QVERIFY(!QFileInfo::exists(request));
+        QVERIFY(dialog->startButton()->isVisible());
+    }
+
     // A folder chosen by hand with 选择… stays the recogniser, offered in its box beside the
     // installed ones; 安装文件夹… copies a folder in, and a recogniser chosen stays chosen.
     void handChosenFolderKeepsWorking() {
