@@ -451,7 +451,7 @@ private slots:
         QFETCH(QString, expectedFolder);
         QFETCH(int, expectedThreads);
         QFETCH(QStringList, problems);
-        const RecognitionSettingsRead read = recognitionSettingsOf({folder, threads}, cores);
+        const RecognitionSettingsRead read = recognitionSettingsOf({folder, threads, {}, {}, {}, {}}, cores);
         QCOMPARE(read.settings.modelFolder, expectedFolder);
         QCOMPARE(read.settings.threads, expectedThreads);
         QCOMPARE(read.problems, problems);
@@ -510,6 +510,9 @@ private slots:
         request.recording = QStringLiteral("/录音/第 1 段\t.mp3");
         request.folder = folder;
         request.threads = 3;
+        request.punctuation = QStringLiteral("/模型/标点 模型/model.onnx");
+        request.segmentation = QStringLiteral("/分段/model.onnx");
+        request.embedding = QStringLiteral("C:\\声纹\\3dspeaker.onnx");
         const QByteArray line = requestLine(request);
         QCOMPARE(line.count('\n'), 1);
         QVERIFY(line.endsWith('\n'));
@@ -522,6 +525,13 @@ private slots:
         QCOMPARE(back.folder.tokens, folder.tokens);
         QCOMPARE(back.folder.vad, folder.vad);
         QCOMPARE(back.threads, 3);
+        QCOMPARE(back, request);
+        // A request of before the other models: none of them.
+        const RecognitionRequest older = parseRequestLine(
+            R"({"recording": "/a.mp3", "family": "paraformer", "model": "/m/model.onnx", "tokens": "/m/t.txt"})",
+            &ok);
+        QVERIFY(ok);
+        QCOMPARE(older.punctuation + older.segmentation + older.embedding, QString());
         parseRequestLine("{\"recording\": \"/a.mp3\", \"family\": \"whisper\"}", &ok);
         QVERIFY(!ok);
 

@@ -10,7 +10,7 @@ set(tavrilo_windows_unit_tests
     settings_file_test journal_rules_test pedal_rules_test subtitles_rules_test
     waveform_rules_test video_rules_test tools_rules_test delivery_rules_test keys_rules_test
     listening_rules_test journal_lock_windows_test replace_rules_test resume_rules_test check_rules_test
-    timing_rules_test opening_rules_test recognition_words_test glossary_test)
+    timing_rules_test opening_rules_test recognition_words_test glossary_test models_rules_test)
 # OpenCC's dictionaries beside the tests, where the program finds them beside itself.
 file(COPY ${TAVRILO_WINDOWS_SYSROOT}/share/opencc DESTINATION ${CMAKE_CURRENT_BINARY_DIR})
 foreach(test IN LISTS tavrilo_windows_unit_tests)
@@ -20,6 +20,13 @@ endforeach()
 # The hand-off to the copy running, over named pipes.
 add_tavrilo_test(NAME hand_off_windows_test SOURCES hand_off_windows_test.cpp LABELS unit
     ENVIRONMENT QT_QPA_PLATFORM=minimal)
+# Model archives unpacked by the Windows build's libarchive, where backslashes and drive letters
+# would climb out.
+add_tavrilo_test(NAME models_install_test SOURCES models_install_test.cpp LABELS unit
+    ENVIRONMENT QT_QPA_PLATFORM=minimal TIMEOUT 300)
+target_compile_definitions(models_install_test PRIVATE
+    TAVRILO_RECOGNITION_MODEL_DIR="Z:${PROJECT_SOURCE_DIR}/tests/data/recognition-digits"
+    TAVRILO_RECOGNITION_VAD_DIR="Z:${PROJECT_SOURCE_DIR}/tests/data/recognition-vad")
 
 # The settings file of a program installed for every user: tried as an ordinary user.
 add_tavrilo_test(NAME settings_copy_windows_test SOURCES settings_copy_windows_test.cpp LABELS unit

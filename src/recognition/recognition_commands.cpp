@@ -3,6 +3,8 @@
 #include "glossary/glossary.h"
 #include "glossary/glossary_dialog.h"
 #include "glossary/glossary_file.h"
+#include "models/chosen_models.h"
+#include "models/model_commands.h"
 #include "notices/notices.h"
 #include "playback/media_player.h"
 #include "playback/queued_call.h"
@@ -23,6 +25,8 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 
 QChar plainCharacter(QChar character) {
@@ -34,23 +38,17 @@ int topPosition(QPlainTextEdit* edit) {
     return edit->cursorForPosition(QPoint(0, 0)).position();
 }
 
-// The model file of a speaker model's folder: model.int8.onnx, else model.onnx, else the folder's
-// only .onnx file (one that is not there, where there is none: the process then says so).
-QString speakerModelFile(const QString& folder) {
-    const QDir dir(folder);
-    const QStringList models = dir.entryList({QStringLiteral("*.onnx")}, QDir::Files);
-    QString file = modelFileName(models);
-    if (file.isEmpty() && models.size() == 1)
-        file = models.first();
-    return dir.filePath(file.isEmpty() ? QStringLiteral("model.onnx") : file);
-}
-
 } // namespace
 
 RecognitionCommands::RecognitionCommands(RecognitionControls controls, QObject* parent)
     : QObject(parent)
     , m_controls(std::move(controls))
-    , m_job(new RecognitionJob(this)) {
+    , m_job(new RecognitionJob(this))
+    , m_models(new ModelCommands({m_controls.modelsFolder, [this] { return m_settings; },
+                                  [this](const RecognitionSettings& settings) { choose(settings); },
+                                  m_controls.chooseArchive, m_controls.chooseFolder, m_controls.note,
+                                  m_controls.notice, m_controls.ask},
+                                 this)) {
     connect(m_job, &RecognitionJob::progressed, this, &RecognitionCommands::progressed);
     connect(m_job, &RecognitionJob::speakersProgressed, this, [this](double share) {
         if (m_job->running())
@@ -97,6 +95,8 @@ void RecognitionCommands::openDialog() {
         m_dialog->setThreads(m_settings.threads);
         m_dialog->setSpeakers(m_settings.speakers);
         showFolder(m_settings.modelFolder);
+        m_models->attach(m_dialog);
+        m_models->refresh();
     } else if (!running()) {
         // A run's figures belong to that run.
         m_dialog->clearProgress();
@@ -106,11 +106,14 @@ void RecognitionCommands::openDialog() {
     m_dialog->activateWindow();
 }
 
-void RecognitionCommands::inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then) {
+void RecognitionCommands::inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then,
+                                        std::function<void()> alongside) {
     const int inspection = ++m_inspection;
     const auto post = queuedCaller(this);
-    QThread* reader = QThread::create([folder, post, inspection, then = std::move(then)] {
+    QThread* reader = QThread::create([folder, post, inspection, then = std::move(then), alongside] {
         const ModelFolder found = inspectModelFolder(folder);
+        if (alongside)
+            alongside();
         post([found, inspection, then](RecognitionCommands& commands) {
             if (inspection == commands.m_inspection)
                 then(found);
@@ -155,6 +158,16 @@ void RecognitionCommands::chooseFolder() {
     m_settings.modelFolder = chosen;
     showFolder(chosen);
     m_controls.save(m_settings);
+    m_models->showChoices();
+}
+
+void RecognitionCommands::choose(const RecognitionSettings& settings) {
+    const bool newFolder = settings.modelFolder != m_settings.modelFolder;
+    m_settings = settings;
+    m_controls.save(m_settings);
+    if (m_dialog && newFolder && !running())
+        showFolder(m_settings.modelFolder);
+    m_models->showChoices();
 }
 
 void RecognitionCommands::start() {
@@ -173,22 +186,34 @@ void RecognitionCommands::start() {
     m_dialog->setRunning(true);
     m_dialog->showProgress(0, 0, 0);
     const QString folder = m_settings.modelFolder;
-    inspectFolder(folder, [this, recording, folder](const ModelFolder& found) {
-        if (!m_starting)
-            return;
-        m_starting = false;
-        showFound(folder, found);
-        if (!found.usable()) {
-            if (m_dialog)
-                m_dialog->setRunning(false);
-            m_controls.notice(found.reason);
-            return;
-        }
-        begin(recording, found);
-    });
+    // The other chosen models are read on the same thread, before the folder's answer comes back.
+    auto chosen = std::make_shared<ChosenFiles>();
+    inspectFolder(
+        folder,
+        [this, recording, folder, chosen](const ModelFolder& found) {
+            if (!m_starting)
+                return;
+            m_starting = false;
+            showFound(folder, found);
+            if (!found.usable()) {
+                if (m_dialog)
+                    m_dialog->setRunning(false);
+                m_controls.notice(found.reason);
+                return;
+            }
+            if (!chosen->problem.isEmpty()) {
+                if (m_dialog)
+                    m_dialog->setRunning(false);
+                m_controls.notice(chosen->problem);
+                return;
+            }
+            begin(recording, found, *chosen);
+        },
+        [settings = m_settings, chosen] { *chosen = readChosenFiles(settings); });
 }
 
-void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder) {
+void RecognitionCommands::begin(const QString& recording, const ModelFolder& folder,
+                                const ChosenFiles& chosen) {
     if (m_dialog &&
         (m_dialog->threads() != m_settings.threads || m_dialog->speakers() != m_settings.speakers)) {
         m_settings.threads = m_dialog->threads();
@@ -200,13 +225,17 @@ void RecognitionCommands::begin(const QString& recording, const ModelFolder& fol
     request.recording = recording;
     request.folder = folder;
     request.threads = m_settings.threads;
+    request.punctuation = chosen.punctuation;
+    // A voice detection model chosen on its own comes before one inside the recogniser's folder.
+    if (!chosen.vad.isEmpty())
+        request.folder.vad = chosen.vad;
     // Only a model that takes hot words is handed the glossary: any other ends its process on them.
     if (familyTakesHotwords(folder.family))
         request.hotwords = glossaryTermsFor(recording);
     // Speakers only with both models; the recogniser process checks them before it loads them.
-    if (!m_settings.segmentationModel.isEmpty() && !m_settings.embeddingModel.isEmpty()) {
-        request.segmentation = speakerModelFile(m_settings.segmentationModel);
-        request.embedding = speakerModelFile(m_settings.embeddingModel);
+    if (!chosen.segmentation.isEmpty() && !chosen.embedding.isEmpty()) {
+        request.segmentation = chosen.segmentation;
+        request.embedding = chosen.embedding;
         request.speakers = m_settings.speakers;
     }
     m_job->start(request, m_controls.phrases ? m_controls.phrases() : QStringList{});

@@ -17,6 +17,8 @@ class QPlainTextEdit;
 class QWidget;
 class RecognitionDialog;
 class RecognitionJob;
+class ModelCommands;
+struct ChosenFiles;
 
 // What the recognition works with.
 struct RecognitionControls {
@@ -34,6 +36,8 @@ struct RecognitionControls {
     std::function<void(int position, const std::vector<CharTime>& times)> draftTimes;
     // The typist's phrases (the phrase keys'), whose speaker labels label the draft's speakers.
     std::function<QStringList()> phrases = {};
+    QString modelsFolder; // where 安装模型… puts models: the program's own, in the user's data
+    std::function<QString(const QString& start)> chooseArchive; // a model archive; empty when cancelled
 };
 
 // 更多功能 → 语音识别草稿: the dialog, the recognition of the open recording by the recogniser
@@ -66,16 +70,21 @@ public:
 
     RecognitionDialog* dialog() const;
     RecognitionJob& job() { return *m_job; }
+    ModelCommands& models() { return *m_models; }
 
     // Reads the model folder on a thread of its own (a crafted model file must not hold the
     // window), then hands what was found to `then` on the window's thread, unless these commands
     // are gone or started anew meanwhile.
-    void inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then);
+    // `alongside` runs on that thread too, before.
+    void inspectFolder(const QString& folder, std::function<void(const ModelFolder&)> then,
+                       std::function<void()> alongside = {});
 
 private:
     void showFolder(const QString& folder);
     void showFound(const QString& folder, const ModelFolder& found);
-    void begin(const QString& recording, const ModelFolder& folder);
+    void begin(const QString& recording, const ModelFolder& folder, const ChosenFiles& chosen);
+    // Keeps the choices and shows them; a new recogniser's folder is read again.
+    void choose(const RecognitionSettings& settings);
     void progressed(double done, double total, double elapsed);
     void finished(bool cancelled, const QString& problem);
     void insertDraft();
@@ -83,6 +92,7 @@ private:
     RecognitionControls m_controls;
     QPointer<RecognitionDialog> m_dialog;
     RecognitionJob* m_job;
+    ModelCommands* m_models;
     RecognitionSettings m_settings;
     QString m_recording; // the one being recognised
     QTextCursor m_place; // where the draft goes

@@ -13,6 +13,8 @@ const QString kSection = QStringLiteral("识别");
 const SettingKey<StoredRecognitionValues> kKeys[] = {
     {QStringLiteral("moxing"), &StoredRecognitionValues::modelFolder},
     {QStringLiteral("xiancheng"), &StoredRecognitionValues::threads},
+    {QStringLiteral("huodong"), &StoredRecognitionValues::vadModel},
+    {QStringLiteral("biaodian"), &StoredRecognitionValues::punctuationModel},
     {QStringLiteral("fenge"), &StoredRecognitionValues::segmentationModel},
     {QStringLiteral("shengwen"), &StoredRecognitionValues::embeddingModel},
     {QStringLiteral("shuohuarenshu"), &StoredRecognitionValues::speakers},
@@ -27,8 +29,14 @@ int defaultThreads(int cores) {
 RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& values, int cores) {
     RecognitionSettingsRead read;
     read.settings.threads = defaultThreads(cores);
-    if (values.modelFolder)
-        read.settings.modelFolder = values.modelFolder->trimmed();
+    const auto folder = [](const std::optional<QString>& value) {
+        return value ? value->trimmed() : QString();
+    };
+    read.settings.modelFolder = folder(values.modelFolder);
+    read.settings.vadModel = folder(values.vadModel);
+    read.settings.punctuationModel = folder(values.punctuationModel);
+    read.settings.segmentationModel = folder(values.segmentationModel);
+    read.settings.embeddingModel = folder(values.embeddingModel);
     if (values.threads) {
         const auto number = wholeNumber(*values.threads);
         if (!number)
@@ -40,10 +48,6 @@ RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& val
         else
             read.settings.threads = int(*number);
     }
-    if (values.segmentationModel)
-        read.settings.segmentationModel = values.segmentationModel->trimmed();
-    if (values.embeddingModel)
-        read.settings.embeddingModel = values.embeddingModel->trimmed();
     if (values.speakers) {
         const auto number = wholeNumber(*values.speakers);
         if (!number)
@@ -59,8 +63,13 @@ RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& val
 }
 
 StoredRecognitionValues storedValuesOf(const RecognitionSettings& settings) {
-    return {settings.modelFolder, QString::number(settings.threads), settings.segmentationModel,
-            settings.embeddingModel, QString::number(settings.speakers)};
+    return {settings.modelFolder,
+            QString::number(settings.threads),
+            settings.vadModel,
+            settings.punctuationModel,
+            settings.segmentationModel,
+            settings.embeddingModel,
+            QString::number(settings.speakers)};
 }
 
 RecognitionSettingsRead readRecognitionSettings(const SettingsFiles& files, int cores) {

@@ -5,14 +5,17 @@
 
 #include <optional>
 
-// The recognition's choices, in the settings file's section "识别": the model folder ("moxing"),
-// the recogniser's threads ("xiancheng"), the speaker models' folders ("fenge": segmentation,
-// "shengwen": embedding) and the number of speakers ("shuohuarenshu", 0: automatic).
+// The recognition's choices, in the settings file's section "识别": the model folder ("moxing")
+// and the recogniser's threads ("xiancheng"); the folders of the other models chosen, each empty
+// for none: voice detection ("huodong"), punctuation ("biaodian"), speaker segmentation ("fenge")
+// and speaker embedding ("shengwen"); the number of speakers ("shuohuarenshu", 0: automatic).
 struct RecognitionSettings {
     QString modelFolder;
     int threads = 1;
-    QString segmentationModel;
-    QString embeddingModel;
+    QString vadModel = {};
+    QString punctuationModel = {};
+    QString segmentationModel = {};
+    QString embeddingModel = {};
     int speakers = 0;
 
     bool operator==(const RecognitionSettings&) const = default;
@@ -25,8 +28,8 @@ inline constexpr int kMostSpeakers = 20;
 int defaultThreads(int cores);
 
 struct StoredRecognitionValues {
-    std::optional<QString> modelFolder, threads;
-    std::optional<QString> segmentationModel{}, embeddingModel{}, speakers{};
+    std::optional<QString> modelFolder, threads, vadModel, punctuationModel, segmentationModel,
+        embeddingModel, speakers{};
 };
 
 struct RecognitionSettingsRead {

@@ -38,6 +38,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <thread>
@@ -208,7 +209,13 @@ void TMainForm1::createAreas(const QString& journalFolder) {
         [this](int position, const std::vector<CharTime>& times) {
             m_timing->setDraftTimes(position, times);
         },
-        [this] { return ReadToolSettings().phrases; }});
+        [this] { return ReadToolSettings().phrases; },
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/models"),
+        [this](const QString& start) {
+            return QFileDialog::getOpenFileName(
+                this, QStringLiteral("选择下载的模型压缩包"), start,
+                QStringLiteral("模型压缩包 (*.tar.bz2 *.tar.gz *.tgz *.tar.xz *.zip *.onnx);;所有文件 (*)"));
+        }});
     m_replace = std::make_unique<ReplaceCommands>(ReplaceControls{
         Memo1, this, [this] { return ReadToolSettings().unclearWord; },
         [this](const QString& note) {

@@ -7,8 +7,10 @@
 //   endless   goes on telling progress and a segment every 100 ms until it is ended
 //   after P   finishes once the file P exists
 //   notice    tells a notice (a punctuation model refused) and finishes
+//   request P writes the request it was sent to the file P, and finishes
 #include "recognition/recogniser_protocol.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -58,6 +60,14 @@ int main(int argc, char** argv) {
     if (mode == "notice") {
         say(noticeLine(
             QStringLiteral("model.onnx 不是可用的标点模型：模型信息中缺少 unk_symbol。草稿不加标点。")));
+        say(endLine({DecodedSound::End::Whole, 60, 60}));
+        return 0;
+    }
+    if (mode == "request" && argc > 2) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::fromStdString(request));
+        file.close();
         say(endLine({DecodedSound::End::Whole, 60, 60}));
         return 0;
     }
