@@ -153,7 +153,7 @@ def main():
         runs = int(arguments[at + 1])
         del arguments[at:at + 2]
     if len(arguments) != 2:
-        fail(__doc__.strip().splitlines()[6].strip())
+        fail("usage: startup-bench.py [--runs N] [--cold] <program folder> <floor exe>")
     stage, floor = arguments
     if not os.environ.get("DISPLAY"):
         fail("no X display: run it on an X server (xvfb-run)")
