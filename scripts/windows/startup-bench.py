@@ -113,17 +113,30 @@ class Screen:
         return found
 
 
+def cpu_seconds(pid):
+    """The processor time the process has taken so far, all its threads (Wine runs a Windows
+    program as a process of its own). Less swayed by the machine's load than the time it waits."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def start_seconds(screen, exe, folder, environment, name, cold):
+    """The time from launching to the window shown, and the processor time the program took."""
     if cold:
         subprocess.run(["wineserver", "-k"], env=environment, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=environment, capture_output=True)
     began = time.monotonic()
     process = subprocess.Popen([WINE_RUN, exe], cwd=folder, env=environment, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    seconds = None
+    seconds = cpu = None
     while time.monotonic() - began < 120:
         if screen.shown(name):
             seconds = time.monotonic() - began
+            cpu = cpu_seconds(process.pid)
             break
         if process.poll() is not None:
             break
@@ -134,7 +147,9 @@ def start_seconds(screen, exe, folder, environment, name, cold):
     deadline = time.monotonic() + 10
     while screen.shown(name) and time.monotonic() < deadline:
         time.sleep(0.05)
-    return seconds
+    # Wine tidies up after the ended program for a while: the next start does not wait on it.
+    time.sleep(1.5)
+    return seconds, cpu
 
 
 def fail(message):
@@ -188,6 +203,7 @@ def main():
         time.sleep(3)
 
     figures = {"floor": [], "tavrilo.exe": []}
+    processor = {"floor": [], "tavrilo.exe": []}
     starts = [("floor", "windows_startup_floor.exe", FLOOR_WINDOW),
               ("tavrilo.exe", "tavrilo.exe", PROGRAM_WINDOW)]
     loads = [os.getloadavg()[0]]
@@ -195,12 +211,13 @@ def main():
         # One start of each first, not counted: the disk's cache is then warm for both.
         for run in range(runs + 1):
             for label, exe, name in (starts if run % 2 == 0 else starts[::-1]):
-                seconds = start_seconds(screen, os.path.join(folder, exe), folder, environment, name, cold)
-                if seconds is None:
+                seconds, cpu = start_seconds(screen, os.path.join(folder, exe), folder, environment, name, cold)
+                if seconds is None or cpu is None:
                     fail("%s showed no window" % label)
                 if run > 0:
                     figures[label].append(seconds)
-                    print("%-12s %6.0f ms" % (label, seconds * 1000), flush=True)
+                    processor[label].append(cpu)
+                    print("%-12s %6.0f ms   processor %4.0f ms" % (label, seconds * 1000, cpu * 1000), flush=True)
             loads.append(os.getloadavg()[0])
     finally:
         if session:
@@ -220,6 +237,10 @@ def main():
                                                        min(figures["tavrilo.exe"]) * 1000,
                                                        max(figures["tavrilo.exe"]) * 1000))
     print("  tavrilo.exe / floor = %.2f" % (program_median / floor_median))
+    floor_cpu, program_cpu = statistics.median(processor["floor"]), statistics.median(processor["tavrilo.exe"])
+    print("processor time until the window shows (medians; 10 ms steps):")
+    print("  floor %.0f ms, tavrilo.exe %.0f ms, tavrilo.exe / floor = %.2f" % (
+        floor_cpu * 1000, program_cpu * 1000, program_cpu / floor_cpu))
     print("  load average (1 min) while measuring: %.1f to %.1f on %d cores" % (min(loads), max(loads),
                                                                               os.cpu_count()))
 
