@@ -3,6 +3,7 @@
 #include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
 #include "shell/application.h"
+#include "shell/balloon_hints.h"
 #include "shell/main_form.h"
 #include "shell/step_durations_dialog.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     // A file-size limit makes a write fail (and the journal say so) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    installProgramStyle();
     QApplication app(argc, argv);
     setUpApplication(app);
     app.setWindowIcon(QIcon(QStringLiteral(":/tavrilo.png")));
