@@ -39,13 +39,17 @@ int child(int argc, char** argv, const QString& recording) {
     QFile settings(folder.filePath("Time.ini"));
     settings.open(QIODevice::WriteOnly);
     settings.close();
-    TMainForm1 form(std::make_unique<MpvPlayer>(), folder.filePath("tavrilo"));
+    auto mpv = std::make_unique<MpvPlayer>();
+    MpvPlayer* const player = mpv.get();
+    TMainForm1 form(std::move(mpv), folder.filePath("tavrilo"));
     TForm3 form3([&](const QString& key) { return form.ReadStepSetting(key); },
                  [&](const QString& key, const QString& value) { form.WriteStepSetting(key, value); }, &form);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     const double shownMs = processAgeMs();
+    // As the program does once its window is drawn.
+    player->start();
     if (recording == QLatin1String("--idle")) {
         // Nothing open: what the window costs on its own, and whether the speech recognition's
         // libraries were loaded with it.

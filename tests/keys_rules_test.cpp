@@ -4,8 +4,12 @@
 #include "editor/key_map.h"
 #include "keys/global_keys.h"
 #include "keys/key_table.h"
+#include "settings/step_settings.h"
 #include "tools/tool_keys.h"
+#include "transcripts/text_codec.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Shortcut)
@@ -469,6 +473,43 @@ private slots:
         QCOMPARE(storedSystemKeyWarningOf(read.table, flag),
                  on && !flag ? std::nullopt : std::optional<QString>(on ? "1" : "0"));
         QCOMPARE(storedKeysOf(read.table, values), values);
+    }
+
+    // The table as read from the settings file: every key's line under its own name, the first
+    // and the last of the table and the warning's flag after them included.
+    void readFromSettingsFile_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QStringList>("keys"); // the first and the last shortcut's key texts
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<int>("problems");
+        const QString first = keyText(KeyTable().keyOf(Shortcut(0)));
+        const QString last = keyText(KeyTable().keyOf(Shortcut(kShortcutCount - 1)));
+        QTest::newRow("nothing stored") << QString() << QStringList{first, last} << true << 0;
+        QTest::newRow("the first and the last moved, the warning off")
+            << QStringLiteral("%1=Ctrl+K\r\n%2=Ctrl+Shift+9\r\naltjinggao=0\r\n")
+                   .arg(shortcutName(Shortcut(0)), shortcutName(Shortcut(kShortcutCount - 1)))
+            << QStringList{"Ctrl+K", "Ctrl+Shift+9"} << false << 0;
+        QTest::newRow("a key that is none")
+            << QStringLiteral("%1=Ctrl+Nothing\r\n").arg(shortcutName(Shortcut(0)))
+            << QStringList{first, last} << true << 1;
+    }
+    void readFromSettingsFile() {
+        QFETCH(QString, lines);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, warning);
+        QFETCH(int, problems);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Time.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toGb18030(QStringLiteral("[时间]\r\nhoutui=3\r\n[按键]\r\n") + lines));
+        file.close();
+        const KeyTableRead read =
+            readKeyTable(SettingsFiles{path, folder.filePath(QStringLiteral("user.ini"))});
+        QCOMPARE(keyText(read.table.keyOf(Shortcut(0))), keys.first());
+        QCOMPARE(keyText(read.table.keyOf(Shortcut(kShortcutCount - 1))), keys.last());
+        QCOMPARE(read.table.systemKeyWarning, warning);
+        QCOMPARE(read.problems.size(), problems);
     }
 
     void globalAndWindowKeys() {

@@ -198,6 +198,49 @@ private slots:
         m_player->setMuted(true);
         QVERIFY(m_player->isMuted());
     }
+
+    // mpv is set up after the window shows: what was chosen before (the strip's volume and mute,
+    // the listening aids' filters, the speed) is what it starts with, as if set afterwards.
+    void choicesBeforeSetUp_data() {
+        QTest::addColumn<bool>("setUpFirst");
+        QTest::newRow("chosen before mpv is set up") << false;
+        QTest::newRow("chosen after") << true;
+    }
+    void choicesBeforeSetUp() {
+        QFETCH(bool, setUpFirst);
+        const QString chain = QStringLiteral("lavfi=[highpass=f=200],scaletempo2=min-speed=0.05");
+        if (setUpFirst)
+            m_player->start();
+        m_player->setVolume(30);
+        m_player->setMuted(true);
+        m_player->setAudioFilters(chain);
+        m_player->setRate(2.0);
+        QCOMPARE(m_player->volume(), 30);
+        QVERIFY(m_player->isMuted());
+        m_player->start();
+        QCOMPARE(m_player->volume(), 30);
+        QVERIFY(m_player->isMuted());
+        const auto reference = silentPlayer();
+        reference->start();
+        reference->setAudioFilters(chain);
+        QCOMPARE(m_player->audioFiltersInUse(), reference->audioFiltersInUse());
+        loadTone();
+        QTest::qWait(200);
+        const double from = m_player->currentPosition();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(800);
+        const double ratio = (m_player->currentPosition() - from) / (clock.elapsed() / 1000.0);
+        QVERIFY2(ratio > 1.4 && ratio < 3.0, qPrintable(QString::number(ratio)));
+    }
+
+    // A player that cannot be set up says so when it is set up, not when it is made.
+    void setUpFailure() {
+        MpvPlayer player(MpvPlayer::Options{{"ao", "null"}, {"no-such-option", "1"}});
+        QCOMPARE(player.volume(), 50);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.start());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, player.setUrl(m_wav));
+    }
 };
 
 QTEST_GUILESS_MAIN(MpvPlayerTest)

@@ -212,10 +212,16 @@ Qt::KeyboardModifiers modifiersOfX11State(unsigned state) {
 }
 
 KeyTableRead readKeyTable(const SettingsFiles& files) {
-    StoredKeys values;
+    // One reading of the file for the whole table: the window reads it while it starts, and under
+    // Wine each opening of a file waits on the server.
+    QStringList names;
     for (int i = 0; i < kShortcutCount; ++i)
-        values[size_t(i)] = readSetting(files, keysSection(), shortcutName(Shortcut(i)));
-    return keyTableOf(values, readSetting(files, keysSection(), systemKeyWarningName()));
+        names << shortcutName(Shortcut(i));
+    names << systemKeyWarningName();
+    const QList<std::optional<QString>> stored = readSettings(files, keysSection(), names);
+    StoredKeys values;
+    std::copy(stored.begin(), stored.begin() + kShortcutCount, values.begin());
+    return keyTableOf(values, stored.last());
 }
 
 void writeKeyTable(const SettingsFiles& files, const KeyTable& table) {

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -99,8 +100,13 @@ PedalWatcher::PedalWatcher(FindPedals find, QObject* parent)
     : QObject(parent)
     , m_find(std::move(find))
     , m_source(std::make_unique<Source>()) {
-    if (!m_find)
+    if (!m_find) {
         watchHotPlug();
+        // The system's HID devices are listed once the window is up: SetupAPI's listing is work
+        // the first window does not need, and a pedal is found a moment later all the same.
+        QTimer::singleShot(0, this, [this] { rescan(); });
+        return;
+    }
     rescan();
 }
 

@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -43,13 +47,7 @@ void MpvPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
 
 MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
     : MediaPlayer(parent) {
-    // mpv refuses to start under a locale whose decimal separator is not ".".
-    std::setlocale(LC_NUMERIC, "C");
-    m_mpv.reset(mpv_create());
-    if (!m_mpv)
-        throw std::runtime_error("播放器无法创建（mpv_create）");
-
-    Options options = {
+    m_options = {
         {"config", "no"},
         {"load-scripts", "no"},
         {"ytdl", "no"},
@@ -76,31 +74,68 @@ MpvPlayer::MpvPlayer(const Options& extraOptions, QObject* parent)
         // HLS manifest or concat list is followed to a network address or another file.
         {"access-references", "no"},
     };
-    options += extraOptions;
-    for (const auto& [name, value] : options) {
+    for (const auto& [name, value] : extraOptions)
+        setStartOption(name, value);
+    for (const auto& [name, value] : m_options)
         if (name == "ao" && value == "null")
             m_nullOutputChosen = true;
-        const int rc = mpv_set_option_string(m_mpv.get(), name.constData(), value.constData());
+}
+
+void MpvPlayer::start() const {
+    if (m_mpv)
+        return;
+#ifdef Q_OS_WIN
+    // libmpv and FFmpeg are loaded on first use (see src/CMakeLists.txt): a missing or broken DLL
+    // is a failure to report, not a crash in the loader's helper.
+    if (!LoadLibraryW(L"libmpv-2.dll"))
+        throw std::runtime_error("播放器无法创建（libmpv-2.dll）");
+#endif
+    // mpv refuses to start under a locale whose decimal separator is not ".".
+    std::setlocale(LC_NUMERIC, "C");
+    std::unique_ptr<mpv_handle, HandleDeleter> mpv(mpv_create());
+    if (!mpv)
+        throw std::runtime_error("播放器无法创建（mpv_create）");
+    for (const auto& [name, value] : m_options) {
+        const int rc = mpv_set_option_string(mpv.get(), name.constData(), value.constData());
         if (rc == MPV_ERROR_OPTION_NOT_FOUND && isScriptingSwitchOff(name, value))
             continue;
         if (rc < 0)
             throw mpvFailure(name.constData(), rc);
     }
-    if (const int rc = mpv_initialize(m_mpv.get()); rc < 0)
+    if (const int rc = mpv_initialize(mpv.get()); rc < 0)
         throw mpvFailure("initialize", rc);
 
-    mpv_observe_property(m_mpv.get(), EofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv.get(), CurrentAudioOutput, "current-ao", MPV_FORMAT_STRING);
-    mpv_observe_property(m_mpv.get(), Pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv.get(), EofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv.get(), CurrentAudioOutput, "current-ao", MPV_FORMAT_STRING);
+    mpv_observe_property(mpv.get(), Pause, "pause", MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(
-        m_mpv.get(),
+        mpv.get(),
         [](void* self) {
             // Called on one of mpv's threads: only queue a drain, at most one at a time.
             auto* player = static_cast<MpvPlayer*>(self);
             if (!player->m_drainQueued.exchange(true))
                 QMetaObject::invokeMethod(player, &MpvPlayer::drainEvents, Qt::QueuedConnection);
         },
-        this);
+        const_cast<MpvPlayer*>(this));
+    m_mpv = std::move(mpv);
+}
+
+mpv_handle* MpvPlayer::handle() const {
+    start();
+    return m_mpv.get();
+}
+
+void MpvPlayer::setStartOption(const QByteArray& name, const QByteArray& value) {
+    // Later options win, as mpv takes them in order.
+    m_options.removeIf([&](const QPair<QByteArray, QByteArray>& option) { return option.first == name; });
+    m_options.append({name, value});
+}
+
+std::optional<QByteArray> MpvPlayer::startOption(const QByteArray& name) const {
+    for (const auto& [key, value] : m_options)
+        if (key == name)
+            return value;
+    return std::nullopt;
 }
 
 MpvPlayer::~MpvPlayer() = default;
@@ -273,66 +308,82 @@ double MpvPlayer::duration() const {
 }
 
 void MpvPlayer::setRate(double rate) {
-    if (const int rc = mpv_set_property(m_mpv.get(), "speed", MPV_FORMAT_DOUBLE, &rate); rc < 0)
+    if (!m_mpv) {
+        setStartOption("speed", QByteArray::number(rate, 'g', 17));
+        return;
+    }
+    if (const int rc = mpv_set_property(handle(), "speed", MPV_FORMAT_DOUBLE, &rate); rc < 0)
         throw mpvFailure("speed", rc);
 }
 
 void MpvPlayer::setAudioFilters(const QString& chain) {
     // mpv rebuilds its filters in place: the position and the pause stay as they are.
     const QByteArray text = chain.toUtf8();
-    if (const int rc = mpv_set_property_string(m_mpv.get(), "af", text.constData()); rc < 0)
+    if (!m_mpv) {
+        setStartOption("af", text);
+        return;
+    }
+    if (const int rc = mpv_set_property_string(handle(), "af", text.constData()); rc < 0)
         throw mpvFailure("af", rc);
 }
 
 QString MpvPlayer::audioFiltersInUse() const {
-    char* text = mpv_get_property_string(m_mpv.get(), "af");
+    char* text = mpv_get_property_string(handle(), "af");
     const QString chain = QString::fromUtf8(text ? text : "");
     mpv_free(text);
     return chain;
 }
 
 int MpvPlayer::volume() const {
-    const double value = number("volume");
+    const double value = m_mpv ? number("volume") : startOption("volume").value_or("100").toDouble();
     return std::isfinite(value) ? static_cast<int>(std::lround(value)) : 0;
 }
 
 void MpvPlayer::setVolume(int volume) {
     double value = std::clamp(volume, 0, 100);
-    if (const int rc = mpv_set_property(m_mpv.get(), "volume", MPV_FORMAT_DOUBLE, &value); rc < 0)
+    if (!m_mpv) {
+        setStartOption("volume", QByteArray::number(value));
+        return;
+    }
+    if (const int rc = mpv_set_property(handle(), "volume", MPV_FORMAT_DOUBLE, &value); rc < 0)
         throw mpvFailure("volume", rc);
 }
 
 bool MpvPlayer::isMuted() const {
-    return flag("mute");
+    return m_mpv ? flag("mute") : startOption("mute") == "yes";
 }
 
 void MpvPlayer::setMuted(bool muted) {
+    if (!m_mpv) {
+        setStartOption("mute", muted ? "yes" : "no");
+        return;
+    }
     setFlag("mute", muted);
 }
 
 bool MpvPlayer::flag(const char* property) const {
     int value = 0;
-    mpv_get_property(m_mpv.get(), property, MPV_FORMAT_FLAG, &value);
+    mpv_get_property(handle(), property, MPV_FORMAT_FLAG, &value);
     return value != 0;
 }
 
 double MpvPlayer::number(const char* property) const {
     double value = 0;
-    if (mpv_get_property(m_mpv.get(), property, MPV_FORMAT_DOUBLE, &value) < 0)
+    if (mpv_get_property(handle(), property, MPV_FORMAT_DOUBLE, &value) < 0)
         return std::nan("");
     return value;
 }
 
 void MpvPlayer::setFlag(const char* property, bool value) {
     int flagValue = value ? 1 : 0;
-    if (const int rc = mpv_set_property(m_mpv.get(), property, MPV_FORMAT_FLAG, &flagValue); rc < 0)
+    if (const int rc = mpv_set_property(handle(), property, MPV_FORMAT_FLAG, &flagValue); rc < 0)
         throw mpvFailure(property, rc);
 }
 
 VideoOutput* MpvPlayer::videoOutput() {
     if (!m_videoOutput)
         m_videoOutput =
-            std::make_unique<MpvVideoOutput>(m_mpv.get(), [this](bool drawing) { showPicture(drawing); });
+            std::make_unique<MpvVideoOutput>(handle(), [this](bool drawing) { showPicture(drawing); });
     return m_videoOutput.get();
 }
 
@@ -340,7 +391,7 @@ void MpvPlayer::readPicture() {
     m_pictureTrack = 0;
     m_pictureSize = {};
     mpv_node list{};
-    if (mpv_get_property(m_mpv.get(), "track-list", MPV_FORMAT_NODE, &list) < 0)
+    if (mpv_get_property(handle(), "track-list", MPV_FORMAT_NODE, &list) < 0)
         return;
     QList<MediaTrack> tracks;
     if (list.format == MPV_FORMAT_NODE_ARRAY) {
@@ -380,16 +431,16 @@ void MpvPlayer::showPicture(bool drawing) {
     // mpv decodes a picture only once its render context exists: the track is chosen when the
     // window starts drawing, and let go before the render context goes.
     if (!drawing) {
-        mpv_set_property_string(m_mpv.get(), "vid", "no");
+        mpv_set_property_string(handle(), "vid", "no");
     } else if (m_loaded && m_pictureTrack > 0) {
         int64_t track = m_pictureTrack;
-        mpv_set_property(m_mpv.get(), "vid", MPV_FORMAT_INT64, &track);
+        mpv_set_property(handle(), "vid", MPV_FORMAT_INT64, &track);
     }
 }
 
 void MpvPlayer::command(std::initializer_list<const char*> args) {
     std::vector<const char*> argv(args);
     argv.push_back(nullptr);
-    if (const int rc = mpv_command(m_mpv.get(), argv.data()); rc < 0)
+    if (const int rc = mpv_command(handle(), argv.data()); rc < 0)
         throw mpvFailure(argv.front(), rc);
 }

@@ -22,10 +22,14 @@ class MpvPlayer : public MediaPlayer {
 public:
     using Options = QList<QPair<QByteArray, QByteArray>>;
 
-    // extraOptions are mpv options applied after the program's own (tests pass ao=null).
-    // Throws std::runtime_error when mpv cannot be set up.
+    // extraOptions are mpv options applied after the program's own (tests pass ao=null). mpv
+    // itself is set up by start(), or at the first use that needs it: the window shows first.
     explicit MpvPlayer(const Options& extraOptions = {}, QObject* parent = nullptr);
     ~MpvPlayer() override;
+
+    // Sets up mpv with the options, the volume, mute, speed and filters chosen so far. At once;
+    // nothing when it has been done. Throws std::runtime_error when mpv cannot be set up.
+    void start() const;
 
     QString url() const override { return m_url; }
     void setUrl(const QString& path) override;
@@ -59,6 +63,9 @@ private:
         void operator()(mpv_handle* handle) const;
     };
 
+    mpv_handle* handle() const; // set up first where it is not
+    void setStartOption(const QByteArray& name, const QByteArray& value);
+    std::optional<QByteArray> startOption(const QByteArray& name) const;
     void drainEvents();
     void handleEvent(const mpv_event& event);
     void seekTo(double seconds);
@@ -69,7 +76,8 @@ private:
     void readPicture();
     void showPicture(bool drawing);
 
-    std::unique_ptr<mpv_handle, HandleDeleter> m_mpv;
+    Options m_options; // mpv's options, until it is set up
+    mutable std::unique_ptr<mpv_handle, HandleDeleter> m_mpv;
     std::atomic<bool> m_drainQueued{false};
     QString m_url;
     bool m_loaded = false;  // the current recording is open

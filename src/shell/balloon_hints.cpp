@@ -25,8 +25,13 @@ public:
 
 } // namespace
 
+void installProgramStyle() {
+    QApplication::setStyle(new ProgramStyle);
+}
+
 void installBalloonHints(QApplication& app) {
-    app.setStyle(new ProgramStyle);
+    if (!dynamic_cast<ProgramStyle*>(QApplication::style()))
+        app.setStyle(new ProgramStyle);
     const QPalette palette = QToolTip::palette();
     app.setStyleSheet(
         QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid black;"

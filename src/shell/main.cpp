@@ -4,7 +4,9 @@
 #include "opening/opening_commands.h"
 #include "playback/heap_settings.h"
 #include "playback/mpv_player.h"
+#include "shell/after_first_shown.h"
 #include "shell/application.h"
+#include "shell/balloon_hints.h"
 #include "shell/main_form.h"
 #include "shell/step_durations_dialog.h"
 
@@ -22,6 +24,7 @@ int main(int argc, char* argv[]) {
     // A file-size limit makes a write fail (and the journal say so) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    installProgramStyle();
     QApplication app(argc, argv);
     setUpApplication(app);
     app.setWindowIcon(QIcon(QStringLiteral(":/tavrilo.png")));
@@ -36,18 +39,14 @@ int main(int argc, char* argv[]) {
                                                              : HandOffAnswer::NoServer) == StartWay::Done)
         return 0;
 
-    std::unique_ptr<MediaPlayer> player;
-    try {
-        player = std::make_unique<MpvPlayer>();
-    } catch (const std::exception& failure) {
-        showGeneralReport(QString::fromUtf8(failure.what()));
-        return 1;
-    }
+    // mpv is set up once the window is drawn (below), or at its first use.
+    auto mpv = std::make_unique<MpvPlayer>();
+    MpvPlayer* const player = mpv.get();
 
     // Unsaved text is journaled in the user's own data folder, one journal per running copy.
     const QString journalFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/journal");
-    TMainForm1 mainForm1(std::move(player), QCoreApplication::applicationFilePath(), journalFolder);
+    TMainForm1 mainForm1(std::move(mpv), QCoreApplication::applicationFilePath(), journalFolder);
     TForm3 form3([&](const QString& key) { return mainForm1.ReadStepSetting(key); },
                  [&](const QString& key, const QString& value) { mainForm1.WriteStepSetting(key, value); },
                  &mainForm1);
@@ -65,6 +64,16 @@ int main(int argc, char* argv[]) {
 
     mainForm1.opening().takeHandOffs(handOffName);
     mainForm1.show();
+    // A player that cannot be set up is reported, and the program ends, as before the window.
+    runAfterFirstShown(&mainForm1, [player] {
+        try {
+            player->start();
+        } catch (const std::exception& failure) {
+            showGeneralReport(QString::fromUtf8(failure.what()));
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        }
+    });
     mainForm1.opening().openAtStart(recording);
     return app.exec();
 }

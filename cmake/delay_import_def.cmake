@@ -1,0 +1,15 @@
+# Writes a module-definition file of a DLL's exported names, read from `objdump -p`:
+#   cmake -DOBJDUMP=... -DDLL=... -DDEF=... -P delay_import_def.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "${OBJDUMP} could not read ${DLL}")
+endif()
+string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table\n" "" names "${dump}")
+string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" entries "${names}")
+get_filename_component(name ${DLL} NAME)
+set(text "LIBRARY \"${name}\"\nEXPORTS\n")
+foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "\t\\[ *[0-9]+\\] " "" symbol "${entry}")
+    string(APPEND text "    ${symbol}\n")
+endforeach()
+file(WRITE ${DEF} "${text}")
