@@ -10,6 +10,7 @@
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
 #include "recognition/sound_decoder.h"
+#include "support/spoken_recording.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,36 +26,19 @@
 
 namespace {
 
-struct Turn {
-    QString digits;
-    int pitch;    // espeak-ng's -p: 20 low, 90 high
-    double pause; // seconds of silence before it
-};
-
 // The low voice and the high one by turns; the third turn follows the second with no pause.
-const QList<Turn> kTurns{{"三五七九二", 20, 1.0},
-                         {"一二四六八", 90, 0.6},
-                         {"九八七六", 20, 0.1},
-                         {"零三五七一", 90, 0.8},
-                         {"二四六", 20, 0.5}};
-
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
+// espeak-ng's pitch: 20 low, 90 high.
+const QList<Utterance> kTurns{{"三五七九二", "cmn", 1.0, 20},
+                              {"一二四六八", "cmn", 0.6, 90},
+                              {"九八七六", "cmn", 0.1, 20},
+                              {"零三五七一", "cmn", 0.8, 90},
+                              {"二四六", "cmn", 0.5, 20}};
 
 QString toString(const QList<int>& speakers) {
     QStringList numbers;
     for (const int speaker : speakers)
         numbers << QString::number(speaker);
     return numbers.join(' ');
-}
-
-double seconds(const QString& clock) {
-    const QStringList parts = clock.split(':');
-    return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
 }
 
 } // namespace
@@ -102,25 +86,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_model = inspectModelFolder(TAVRILO_RECOGNITION_MODEL_DIR);
         QVERIFY(m_model.usable());
-        QStringList parts;
-        double at = 0;
-        for (qsizetype i = 0; i < kTurns.size(); ++i) {
-            const QString spoken = m_dir.filePath(QStringLiteral("t%1.wav").arg(i));
-            const QString padded = m_dir.filePath(QStringLiteral("p%1.wav").arg(i));
-            QVERIFY(run("espeak-ng", {"-v", "cmn", "-p", QString::number(kTurns[i].pitch), "-w", spoken,
-                                      kTurns[i].digits}));
-            QVERIFY(run("sox", {spoken, "-r", "16000", "-c", "1", "-b", "16", padded, "pad",
-                                QString::number(kTurns[i].pause), "0"}));
-            at += kTurns[i].pause;
-            m_starts << at;
-            QProcess length;
-            length.start("soxi", {"-D", spoken});
-            QVERIFY(length.waitForFinished());
-            at += length.readAllStandardOutput().trimmed().toDouble();
-            parts << padded;
-        }
         m_recording = m_dir.filePath("两人 对话.wav");
-        QVERIFY(run("sox", parts + QStringList{m_recording, "pad", "0", "1"}));
+        QVERIFY(speakInTurns(m_dir.path(), kTurns, m_recording, &m_starts, 16000));
     }
 
     // A paragraph a turn, the labels alternating from the first voice heard, each time mark within
@@ -151,7 +118,7 @@ private slots:
             QCOMPARE(match.captured(3), kTurns[i].digits);
             // The mark shows whole seconds: within a second of the turn, after rounding down; the
             // turn's first word is heard within a second of it.
-            QVERIFY2(std::abs(seconds(match.captured(1)) + 0.5 - m_starts[i]) <= 1.5,
+            QVERIFY2(std::abs(clockSeconds(match.captured(1)) + 0.5 - m_starts[i]) <= 1.5,
                      qPrintable(QStringLiteral("%1 for %2").arg(match.captured(1)).arg(m_starts[i])));
             const CharTime first = outcome.times[size_t(i)][size_t(match.capturedStart(3))];
             QVERIFY(first.has());
@@ -217,7 +184,7 @@ private slots:
         QFETCH(double, block);
         QFETCH(int, speakers);
         const QString thrice = m_dir.filePath("三遍.wav");
-        QVERIFY(run("sox", {m_recording, thrice, "repeat", "2"}));
+        QVERIFY(runTool("sox", {m_recording, thrice, "repeat", "2"}));
         std::vector<float> samples;
         const std::atomic<bool> cancelled{false};
         const DecodedSound sound = decodeSound(

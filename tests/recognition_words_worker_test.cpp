@@ -7,6 +7,7 @@
 #include "recognition/model_folder.h"
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
+#include "support/spoken_recording.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,21 +20,8 @@
 
 namespace {
 
-struct Utterance {
-    QString digits;
-    QString voice;
-    double pause; // seconds of silence before it
-};
-
 const QList<Utterance> kUtterances{
     {"三五七", "cmn", 1.0}, {"一二", "cmn+m3", 1.5}, {"九零八四", "cmn+f2", 1.2}, {"六", "cmn", 1.0}};
-
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 const QString kPunctuationDir = QStringLiteral(TAVRILO_RECOGNITION_PUNCTUATION_DIR);
 const QString kTransducerDir = QStringLiteral(TAVRILO_RECOGNITION_TRANSDUCER_DIR);
@@ -78,27 +66,18 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_model = inspectModelFolder(TAVRILO_RECOGNITION_MODEL_DIR);
         QVERIFY(m_model.usable());
-        QStringList parts;
-        for (qsizetype i = 0; i < kUtterances.size(); ++i) {
-            const QString spoken = path(QStringLiteral("u%1.wav").arg(i));
-            const QString padded = path(QStringLiteral("p%1.wav").arg(i));
-            QVERIFY(run("espeak-ng", {"-v", kUtterances[i].voice, "-w", spoken, kUtterances[i].digits}));
-            QVERIFY(run("sox", {spoken, "-c", "1", "-b", "16", padded, "pad",
-                                QString::number(kUtterances[i].pause), "0"}));
-            parts << padded;
-        }
         m_digits = path("数字 录音.wav");
-        QVERIFY(run("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
+        QVERIFY(speakInTurns(m_dir.path(), kUtterances, m_digits));
         m_transducer = inspectModelFolder(kTransducerDir);
         QCOMPARE(m_transducer.family, ModelFamily::Transducer);
         // Noise at 1–2 s and 3.5–4.5 s: the stand-in hears a word in each.
         m_sounds = path("两声 录音.wav");
         const QString burst = path("burst.wav");
-        QVERIFY(run("sox", {"-R", "-n", "-r", "16000", "-c", "1", "-b", "16", burst, "synth", "1",
-                            "whitenoise", "vol", "0.1"}));
-        QVERIFY(run("sox", {burst, path("b1.wav"), "pad", "1", "0"}));
-        QVERIFY(run("sox", {burst, path("b2.wav"), "pad", "1.5", "1"}));
-        QVERIFY(run("sox", {path("b1.wav"), path("b2.wav"), m_sounds}));
+        QVERIFY(runTool("sox", {"-R", "-n", "-r", "16000", "-c", "1", "-b", "16", burst, "synth", "1",
+                                "whitenoise", "vol", "0.1"}));
+        QVERIFY(runTool("sox", {burst, path("b1.wav"), "pad", "1", "0"}));
+        QVERIFY(runTool("sox", {burst, path("b2.wav"), "pad", "1.5", "1"}));
+        QVERIFY(runTool("sox", {path("b1.wav"), path("b2.wav"), m_sounds}));
     }
 
     // The stand-in's rule: 。 after 五, ， after 二, ？ after 九, 、 after 八, and the library ends

@@ -9,6 +9,7 @@
 #include "recognition/recognition_available.h"
 #include "recognition/recognition_job.h"
 #include "recognition/voice_cutter.h"
+#include "support/spoken_recording.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,22 +23,9 @@
 
 namespace {
 
-struct Utterance {
-    QString digits;
-    QString voice;
-    double pause; // seconds of silence before it
-};
-
 // The utterances of the fixture and where each starts.
 const QList<Utterance> kUtterances{
     {"三五七", "cmn", 1.0}, {"一二", "cmn+m3", 1.5}, {"九零八四", "cmn+f2", 1.2}, {"六", "cmn", 1.0}};
-
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 using Bursts = QList<QPair<double, double>>; // seconds: where a tone starts and ends
 
@@ -49,11 +37,6 @@ std::vector<float> tones(double seconds, const Bursts& bursts) {
              i < std::min(samples.size(), size_t(end * SoundCutter::kRate)); ++i)
             samples[i] = float(0.3 * std::sin(2 * M_PI * 440 * double(i) / SoundCutter::kRate));
     return samples;
-}
-
-double seconds(const QString& clock) {
-    const QStringList parts = clock.split(':');
-    return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
 }
 
 } // namespace
@@ -109,24 +92,8 @@ private slots:
         m_voiceModel = modelWithVad("voice", "silero_vad.onnx");
         m_failingVoice = modelWithVad("failing", "silero_vad-float-rate.onnx");
         QVERIFY(!m_voiceModel.vad.isEmpty() && !m_failingVoice.vad.isEmpty());
-        QStringList parts;
-        double at = 0;
-        for (qsizetype i = 0; i < kUtterances.size(); ++i) {
-            const QString spoken = path(QStringLiteral("u%1.wav").arg(i));
-            const QString padded = path(QStringLiteral("p%1.wav").arg(i));
-            QVERIFY(run("espeak-ng", {"-v", kUtterances[i].voice, "-w", spoken, kUtterances[i].digits}));
-            QVERIFY(run("sox", {spoken, "-c", "1", "-b", "16", padded, "pad",
-                                QString::number(kUtterances[i].pause), "0"}));
-            at += kUtterances[i].pause;
-            m_starts << at;
-            QProcess length;
-            length.start("soxi", {"-D", spoken});
-            QVERIFY(length.waitForFinished());
-            at += length.readAllStandardOutput().trimmed().toDouble();
-            parts << padded;
-        }
         m_digits = path("数字 录音.wav");
-        QVERIFY(run("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
+        QVERIFY(speakInTurns(m_dir.path(), kUtterances, m_digits, &m_starts));
     }
 
     // One paragraph an utterance, its time mark within half a second of where it is spoken.
@@ -165,7 +132,7 @@ private slots:
                             QStringList{"-i", m_digits} + convert.mid(4);
             else
                 arguments += convert;
-            QVERIFY(run("ffmpeg", arguments + QStringList{recording}));
+            QVERIFY(runTool("ffmpeg", arguments + QStringList{recording}));
         }
         const ModelFolder& model = cutBy == "voice"           ? m_voiceModel
                                    : cutBy == "failing voice" ? m_failingVoice
@@ -179,7 +146,7 @@ private slots:
             QVERIFY2(match.hasMatch(), qPrintable(outcome.paragraphs[i]));
             QCOMPARE(match.captured(2), kUtterances[i].digits);
             // The mark shows whole seconds: within half a second of the start, after rounding down.
-            QVERIFY2(std::abs(seconds(match.captured(1)) + 0.5 - m_starts[i]) <= 1.0,
+            QVERIFY2(std::abs(clockSeconds(match.captured(1)) + 0.5 - m_starts[i]) <= 1.0,
                      qPrintable(QStringLiteral("%1 for %2").arg(match.captured(1)).arg(m_starts[i])));
         }
     }
@@ -315,8 +282,8 @@ private slots:
         ModelFolder model = m_model;
         if (make == "video") {
             recording = path("无声.mp4");
-            QVERIFY(run("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=black:s=64x48:r=5:d=3",
-                                   "-c:v", "mpeg4", recording}));
+            QVERIFY(runTool("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
+                                       "color=c=black:s=64x48:r=5:d=3", "-c:v", "mpeg4", recording}));
         } else if (make == "text") {
             recording = path("文字.mp3");
             QFile file(recording);
@@ -325,7 +292,7 @@ private slots:
         } else if (make == "cut") {
             // The FLAC's header still tells the whole length; the data ends part of the way.
             const QString flac = path("whole.flac");
-            QVERIFY(run("sox", {m_digits, flac}));
+            QVERIFY(runTool("sox", {m_digits, flac}));
             recording = path("截断.flac");
             QFile whole(flac);
             QVERIFY(whole.open(QIODevice::ReadOnly));
@@ -363,7 +330,7 @@ private slots:
     // recognised; the worker, no longer listened to, adds nothing after.
     void cancelLongRecording() {
         const QString longer = path("长录音.flac");
-        QVERIFY(run("sox", {m_digits, "-r", "16000", longer, "repeat", "120"}));
+        QVERIFY(runTool("sox", {m_digits, "-r", "16000", longer, "repeat", "120"}));
         RecognitionJob job;
         job.setProgram(TAVRILO_RECOGNISER_PROGRAM);
         QSignalSpy progressed(&job, &RecognitionJob::progressed);
