@@ -98,6 +98,59 @@ bool makeVideo(const QString& path) {
     return makeRecording(sound, 5) && writeRedThenBlueVideo(path, QSize(640, 360), 3, 6, sound);
 }
 
+// The list of installed models in the dialog 语音识别草稿: its tallest white area, the rows under
+// its header while it is empty.
+QRect emptyListArea(const QImage& shot) {
+    const auto white = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return c.red() > 245 && c.green() > 245 && c.blue() > 245;
+    };
+    // The longest white run of each column.
+    std::vector<std::pair<int, int>> runs(size_t(shot.width())); // top, length
+    for (int x = 0; x < shot.width(); ++x) {
+        int top = 0;
+        for (int y = 0; y <= shot.height(); ++y) {
+            if (y < shot.height() && white(x, y))
+                continue;
+            if (y - top > runs[size_t(x)].second)
+                runs[size_t(x)] = {top, y - top};
+            top = y + 1;
+        }
+    }
+    const auto tallest = std::max_element(runs.begin(), runs.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    const int middle = int(tallest - runs.begin());
+    // Its columns begin at the same row; the line under the list may cut some short.
+    const auto alike = [&](int x) {
+        return std::abs(runs[size_t(x)].first - tallest->first) <= 1 &&
+               runs[size_t(x)].second > tallest->second / 2;
+    };
+    int left = middle;
+    while (left > 0 && alike(left - 1))
+        --left;
+    int right = middle;
+    while (right + 1 < shot.width() && alike(right + 1))
+        ++right;
+    int height = tallest->second;
+    for (int x = left; x <= right; ++x)
+        height = std::min(height, runs[size_t(x)].second);
+    return QRect(left, tallest->first, right - left + 1, height);
+}
+
+// The lines of text shown in that area: bands of rows with dark pixels.
+int linesShown(const QImage& shot, const QRect& area) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y) {
+        bool dark = false;
+        for (int x = area.left(); x <= area.right() && x < shot.width() && !dark; ++x)
+            dark = qGray(shot.pixel(x, y)) < 128;
+        lines += dark && !inLine ? 1 : 0;
+        inLine = dark;
+    }
+    return lines;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SoundShape)
@@ -888,6 +941,115 @@ private slots:
         const int next = lines[2].mid(7, 2).toInt();
         QVERIFY2(found.captured(2).toInt() >= found.captured(1).toInt() && found.captured(2).toInt() < next,
                  qPrintable(lines.join(QStringLiteral(" / "))));
+    }
+
+    // A first install through the dialog: an archive of the project's stand-in models (the digit
+    // recogniser, the punctuation model, the speaker segmentation and embedding models), packed
+    // as a published one is, goes in through 安装模型…, each model of it chosen by itself; 开始识别
+    // then writes a draft of two voices taking turns with the typist's speaker phrases and the
+    // punctuation model's marks.
+    void installedModelsDraftSpeakersAndPunctuation() {
+#ifndef TAVRILO_E2E_RECOGNITION
+        QSKIP("this build has no speech recognition (sherpa-onnx's libraries were not found)");
+#endif
+        QTemporaryDir recordings;
+        const QString data = QStringLiteral(TAVRILO_TEST_DATA_DIR);
+        const QString kit = recordings.filePath("kit");
+        const QList<QPair<QString, QString>> modelFiles{
+            {"recognition-digits/model.onnx", "digits/model.onnx"},
+            {"recognition-digits/tokens.txt", "digits/tokens.txt"},
+            {"recognition-punctuation/model.onnx", "punctuation/model.onnx"},
+            {"recognition-speakers/segmentation/model.onnx", "segmentation/model.onnx"},
+            {"recognition-speakers/embedding/model.onnx", "embedding/model.onnx"}};
+        for (const auto& [from, to] : modelFiles) {
+            QVERIFY(QDir().mkpath(QFileInfo(kit + "/" + to).path()));
+            QVERIFY(QFile::copy(data + "/" + from, kit + "/" + to));
+        }
+        const QString archive = recordings.filePath("sherpa-onnx 数字.tar.bz2");
+        QCOMPARE(QProcess::execute("tar", {"-cjf", archive, "-C", recordings.path(), "kit"}), 0);
+
+        // The low voice and the high one by turns (as the speaker models' own test has them): the
+        // stand-in puts 。 after 五, ， after 二, ？ after 九, 、 after 八, and the library ends each
+        // paragraph with 。.
+        struct Turn {
+            QString digits;
+            int pitch;
+            QString punctuated;
+        };
+        const QList<Turn> turns{{"三五七九二", 20, "三五。七九？二。"},
+                                {"一二四六八", 90, "一二，四六八。"},
+                                {"九八七六", 20, "九？八、七六。"},
+                                {"零三五七一", 90, "零三五。七一。"},
+                                {"二四六", 20, "二，四六。"}};
+        QStringList parts;
+        for (qsizetype i = 0; i < turns.size(); ++i) {
+            const QString spoken = recordings.filePath(QStringLiteral("t%1.wav").arg(i));
+            const QString padded = recordings.filePath(QStringLiteral("p%1.wav").arg(i));
+            QCOMPARE(QProcess::execute("espeak-ng", {"-v", "cmn", "-p", QString::number(turns[i].pitch), "-w",
+                                                     spoken, turns[i].digits}),
+                     0);
+            QCOMPARE(QProcess::execute(
+                         "sox", {spoken, "-r", "16000", "-c", "1", "-b", "16", padded, "pad", "0.8", "0"}),
+                     0);
+            parts << padded;
+        }
+        const QString recording = recordings.filePath("访谈 录音.wav");
+        QCOMPARE(QProcess::execute("sox", parts + QStringList{recording, "pad", "0", "1"}), 0);
+
+        start();
+        const QString window = m_desktop->waitForWindow(kMainWindow);
+        QVERIFY(!window.isEmpty());
+        openRecording(window, recording);
+        // 更多功能, its last item.
+        m_desktop->clickAt(window, 115, 10);
+        m_desktop->key(window, "Up");
+        m_desktop->key(window, "Return");
+        const QString dialog = m_desktop->waitForWindow("语音识别草稿");
+        QVERIFY2(!dialog.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        QTest::qWait(500); // drawn
+        const QImage empty = m_desktop->grab(dialog);
+        const QRect list = emptyListArea(empty);
+        QVERIFY(list.width() > 100 && list.height() > 40);
+        QCOMPARE(linesShown(empty, list), 0);
+        // 安装模型…, the first of the buttons at the right of the list, level with its header.
+        m_desktop->clickAt(dialog, (list.right() + empty.width()) / 2, list.top() - 8);
+        const QString chooser = m_desktop->waitForWindow("选择下载的模型压缩包");
+        QVERIFY2(!chooser.isEmpty(), qPrintable(m_desktop->windowNames().join(", ")));
+        m_desktop->type(chooser, archive);
+        m_desktop->key(chooser, "Return");
+        QVERIFY(m_desktop->waitUntilGone("选择下载的模型压缩包"));
+        // Installed into the program's own models folder, one folder each, and listed.
+        const QString models = m_program->dataHome() + "/Tavrilo/models";
+        const QStringList installed{"digits", "embedding", "punctuation", "segmentation"};
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(models).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+                                  installed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(linesShown(m_desktop->grab(dialog), list), int(installed.size()), 10000);
+
+        // The list takes the focus, and Return is the dialog's 开始识别.
+        m_desktop->clickAt(dialog, list.center().x(), list.bottom() - 4);
+        m_desktop->key(dialog, "Return");
+        QTest::qWait(500);
+        m_desktop->key(dialog, "Escape"); // 关闭: the recognition goes on without the dialog
+        QVERIFY2(m_desktop->waitUntilGone("语音识别草稿"), qPrintable(m_desktop->windowNames().join(", ")));
+
+        // A paragraph a turn, the labels alternating from the first voice heard.
+        QString pattern = QStringLiteral("^");
+        for (qsizetype i = 0; i < turns.size(); ++i)
+            pattern +=
+                QStringLiteral("%1-00:00:\\d\\d-%2%3")
+                    .arg(i == 0 ? QString() : QStringLiteral("\r\n"),
+                         i % 2 == 0 ? QStringLiteral("问：") : QStringLiteral("答："), turns[i].punctuated);
+        const QRegularExpression draft(pattern + "$");
+        const QString folder = recordings.filePath("访谈 录音");
+        QString text;
+        for (int tries = 0; tries < 90 && !draft.match(text).hasMatch(); ++tries) {
+            QTest::qWait(500);
+            const QString saved = save(window, folder);
+            QVERIFY(!saved.isEmpty());
+            text = transcriptText(saved);
+        }
+        QVERIFY2(draft.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(m_program->running());
     }
 
     void aVideoShowsItsPicture() {
