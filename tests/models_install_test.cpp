@@ -72,10 +72,17 @@ private slots:
         QTest::newRow("zip") << ArchiveFormat::Zip << "sherpa-onnx-digits.zip";
     }
     void archivesAsPublished() {
+#ifdef Q_OS_WIN
+        // libarchive's writer on Windows (built without iconv) puts no name into a tar entry beyond
+        // the system's code page: the test's archives keep to ASCII there.
+        const QString kPublishedName = QStringLiteral("sherpa-onnx-digits");
+#else
+        const QString kPublishedName = QStringLiteral("sherpa-onnx-数字");
+#endif
         QFETCH(ArchiveFormat, format);
         QFETCH(QString, name);
         const QString archive = path(name);
-        writeArchive(archive, format, recogniser("sherpa-onnx-数字"));
+        writeArchive(archive, format, recogniser(kPublishedName));
         const QString models = freshModels();
         QList<qint64> heard;
         const InstallOutcome outcome =
@@ -87,14 +94,14 @@ private slots:
         QVERIFY(!outcome.cancelled);
         QCOMPARE(outcome.installed.size(), 1);
         const InstalledModel& model = outcome.installed.first();
-        QCOMPARE(model.name, QStringLiteral("sherpa-onnx-数字"));
-        QCOMPARE(model.folder, models + QStringLiteral("/sherpa-onnx-数字"));
+        QCOMPARE(model.name, kPublishedName);
+        QCOMPARE(model.folder, models + "/" + kPublishedName);
         QCOMPARE(model.kind, ModelKind::Recogniser);
         QCOMPARE(model.family, ModelFamily::NemoCtc);
         QCOMPARE(model.file, model.folder + "/model.onnx");
         QCOMPARE(filesUnder(models),
-                 (QStringList{"sherpa-onnx-数字", "sherpa-onnx-数字/model.onnx", "sherpa-onnx-数字/test_wavs",
-                              "sherpa-onnx-数字/test_wavs/README.md", "sherpa-onnx-数字/tokens.txt"}));
+                 (QStringList{kPublishedName, kPublishedName + "/model.onnx", kPublishedName + "/test_wavs",
+                              kPublishedName + "/test_wavs/README.md", kPublishedName + "/tokens.txt"}));
         QCOMPARE(contentOf(model.file), digitsFile("model.onnx"));
         QCOMPARE(listInstalledModels(models), QList<InstalledModel>{inspectInstalledModel(model.folder)});
         QVERIFY(!heard.isEmpty());

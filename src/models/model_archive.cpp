@@ -70,6 +70,12 @@ EntryType typeOf(struct archive_entry* entry) {
 }
 
 QString nameOf(struct archive_entry* entry) {
+#ifdef Q_OS_WIN
+    // Windows's libarchive converts names through the wide form: its UTF-8 one goes through the
+    // system's code page and loses what that cannot hold.
+    if (const wchar_t* wide = archive_entry_pathname_w(entry))
+        return QString::fromWCharArray(wide);
+#endif
     if (const char* utf8 = archive_entry_pathname_utf8(entry))
         return QString::fromUtf8(utf8);
     if (const char* raw = archive_entry_pathname(entry))

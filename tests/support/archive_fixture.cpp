@@ -2,6 +2,7 @@
 
 #include "support/protobuf_bytes.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <archive.h>
@@ -26,11 +27,20 @@ void writeArchive(const QString& path, ArchiveFormat format, const QList<Archive
         archive_write_set_format_zip(archive);
         break;
     }
-    if (archive_write_open_filename(archive, path.toLocal8Bit().constData()) != ARCHIVE_OK)
+    // Names written in UTF-8, taken as wide strings: Windows converts nothing else beyond its code
+    // page.
+    archive_write_set_options(archive, "hdrcharset=UTF-8");
+    // Windows takes a name beyond its code page only in UTF-16.
+#ifdef Q_OS_WIN
+    const int opened = archive_write_open_filename_w(archive, path.toStdWString().c_str());
+#else
+    const int opened = archive_write_open_filename(archive, QFile::encodeName(path).constData());
+#endif
+    if (opened != ARCHIVE_OK)
         QFAIL(archive_error_string(archive));
     for (const ArchiveItem& item : items) {
         struct archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname_utf8(entry, item.name.toUtf8().constData());
+        archive_entry_copy_pathname_w(entry, item.name.toStdWString().c_str());
         archive_entry_set_perm(entry, 0644);
         switch (item.kind) {
         case ArchiveItem::Kind::File:
@@ -43,11 +53,11 @@ void writeArchive(const QString& path, ArchiveFormat format, const QList<Archive
             break;
         case ArchiveItem::Kind::Symlink:
             archive_entry_set_filetype(entry, AE_IFLNK);
-            archive_entry_set_symlink_utf8(entry, item.target.toUtf8().constData());
+            archive_entry_copy_symlink_w(entry, item.target.toStdWString().c_str());
             break;
         case ArchiveItem::Kind::Hardlink:
             archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_hardlink_utf8(entry, item.target.toUtf8().constData());
+            archive_entry_copy_hardlink_w(entry, item.target.toStdWString().c_str());
             break;
         case ArchiveItem::Kind::Device:
             archive_entry_set_filetype(entry, AE_IFCHR);
