@@ -4,6 +4,7 @@
 #include "recognition/sherpa_onnx_api.h"
 #include "recognition/speaker_linking.h"
 #include "recognition/speaker_models.h"
+#include "settings/narrow_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,14 +177,14 @@ std::unique_ptr<Diarizer> Diarizer::load(const QString& segmentation, const QStr
     if (!problem.isEmpty())
         return fail(problem);
     auto impl = std::make_unique<Impl>();
-    impl->embeddingPath = QFile::encodeName(embedding);
+    impl->embeddingPath = narrowPath(embedding);
     impl->speakers = speakers;
     impl->threads = std::max(1, threads);
     if (!impl->sound.open())
         return fail(
             QStringLiteral("无法在临时文件夹中保存录音的声音（%1）。").arg(impl->sound.errorString()));
-    const QByteArray segmentationPath = QFile::encodeName(segmentation);
-    const QByteArray embeddingPath = QFile::encodeName(embedding);
+    const QByteArray segmentationPath = narrowPath(segmentation);
+    const QByteArray embeddingPath = narrowPath(embedding);
     SherpaOnnxOfflineSpeakerDiarizationConfig config;
     std::memset(&config, 0, sizeof config);
     config.segmentation.pyannote.model = segmentationPath.constData();

@@ -3,6 +3,7 @@
 #include "recognition/onnx_metadata.h"
 #include "recognition/punctuation_model.h"
 #include "recognition/sherpa_onnx_api.h"
+#include "settings/narrow_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ std::unique_ptr<Punctuator> Punctuator::load(const QString& model, int threads, 
     const QString problem = punctuationModelProblem(name, onnxMetadata(model));
     if (!problem.isEmpty())
         return fail(problem);
-    const QByteArray path = QFile::encodeName(model);
+    const QByteArray path = narrowPath(model);
     SherpaOnnxOfflinePunctuationConfig config;
     std::memset(&config, 0, sizeof config);
     config.model.ct_transformer = path.constData();

@@ -2,6 +2,7 @@
 
 #include "recognition/hotwords.h"
 #include "recognition/sherpa_onnx_api.h"
+#include "settings/narrow_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,10 +33,10 @@ std::unique_ptr<Recogniser> Recogniser::load(const ModelFolder& folder, int thre
     for (const QString& file : std::as_const(files))
         if (!QFileInfo(file).isFile())
             return fail(QStringLiteral("模型文件“%1”已不存在。").arg(QFileInfo(file).fileName()));
-    const QByteArray model = QFile::encodeName(folder.model);
-    const QByteArray decoder = QFile::encodeName(folder.decoder);
-    const QByteArray joiner = QFile::encodeName(folder.joiner);
-    const QByteArray tokens = QFile::encodeName(folder.tokens);
+    const QByteArray model = narrowPath(folder.model);
+    const QByteArray decoder = narrowPath(folder.decoder);
+    const QByteArray joiner = narrowPath(folder.joiner);
+    const QByteArray tokens = narrowPath(folder.tokens);
     SherpaOnnxOfflineRecognizerConfig config;
     std::memset(&config, 0, sizeof config);
     config.feat_config.sample_rate = 16000;

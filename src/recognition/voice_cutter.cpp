@@ -2,6 +2,7 @@
 
 #include "recognition/pause_cutter.h"
 #include "recognition/sherpa_onnx_api.h"
+#include "settings/narrow_path.h"
 
 #include <QFile>
 
@@ -94,7 +95,7 @@ struct VoiceCutter::Impl {
 };
 
 std::unique_ptr<VoiceCutter> VoiceCutter::load(const QString& model) {
-    const QByteArray file = QFile::encodeName(model);
+    const QByteArray file = narrowPath(model);
     SherpaOnnxVadModelConfig config;
     std::memset(&config, 0, sizeof config);
     config.silero_vad.model = file.constData();
