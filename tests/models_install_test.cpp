@@ -72,15 +72,17 @@ private slots:
         QTest::newRow("zip") << ArchiveFormat::Zip << "sherpa-onnx-digits.zip";
     }
     void archivesAsPublished() {
-#ifdef Q_OS_WIN
-        // libarchive's writer on Windows (built without iconv) puts no name into a tar entry beyond
-        // the system's code page: the test's archives keep to ASCII there.
-        const QString kPublishedName = QStringLiteral("sherpa-onnx-digits");
-#else
-        const QString kPublishedName = QStringLiteral("sherpa-onnx-数字");
-#endif
         QFETCH(ArchiveFormat, format);
         QFETCH(QString, name);
+#ifdef Q_OS_WIN
+        // libarchive's writer on Windows (built without iconv) puts no name beyond the system's code
+        // page into a tar entry: the test's tar archives keep to ASCII there; its zip ones do not.
+        const bool asciiOnly = format != ArchiveFormat::Zip;
+#else
+        const bool asciiOnly = false;
+#endif
+        const QString kPublishedName =
+            asciiOnly ? QStringLiteral("sherpa-onnx-digits") : QStringLiteral("sherpa-onnx-数字");
         const QString archive = path(name);
         writeArchive(archive, format, recogniser(kPublishedName));
         const QString models = freshModels();
