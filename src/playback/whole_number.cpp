@@ -1,5 +1,7 @@
 #include "playback/whole_number.h"
 
+#include "settings/quoted_value.h"
+
 #include <limits>
 
 std::optional<qint32> wholeNumber(const QString& text) {
@@ -21,4 +23,21 @@ std::optional<qint32> wholeNumber(const QString& text) {
 
 QString notAWholeNumberText(const QString& text) {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+std::optional<int> boundedNumber(const QString& text, int lowest, int highest, const QString& what,
+                                 QStringList& problems) {
+    const auto number = wholeNumber(text);
+    if (!number) {
+        problems << notAWholeNumberText(quotedValue(text));
+        return std::nullopt;
+    }
+    if (*number < lowest || *number > highest) {
+        problems << QStringLiteral("%1“%2”不在 %3 到 %4 之间")
+                        .arg(what, quotedValue(text))
+                        .arg(lowest)
+                        .arg(highest);
+        return std::nullopt;
+    }
+    return int(*number);
 }

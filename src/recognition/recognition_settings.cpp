@@ -1,7 +1,6 @@
 #include "recognition/recognition_settings.h"
 
 #include "playback/whole_number.h"
-#include "settings/quoted_value.h"
 #include "settings/settings_section.h"
 
 #include <algorithm>
@@ -38,26 +37,14 @@ RecognitionSettingsRead recognitionSettingsOf(const StoredRecognitionValues& val
     read.settings.segmentationModel = folder(values.segmentationModel);
     read.settings.embeddingModel = folder(values.embeddingModel);
     if (values.threads) {
-        const auto number = wholeNumber(*values.threads);
-        if (!number)
-            read.problems << notAWholeNumberText(quotedValue(*values.threads));
-        else if (*number < 1 || *number > kMostThreads)
-            read.problems << QStringLiteral("识别线程数“%1”不在 1 到 %2 之间")
-                                 .arg(quotedValue(*values.threads))
-                                 .arg(kMostThreads);
-        else
-            read.settings.threads = int(*number);
+        if (const auto threads =
+                boundedNumber(*values.threads, 1, kMostThreads, QStringLiteral("识别线程数"), read.problems))
+            read.settings.threads = *threads;
     }
     if (values.speakers) {
-        const auto number = wholeNumber(*values.speakers);
-        if (!number)
-            read.problems << notAWholeNumberText(quotedValue(*values.speakers));
-        else if (*number < 0 || *number > kMostSpeakers)
-            read.problems << QStringLiteral("说话人数“%1”不在 0 到 %2 之间")
-                                 .arg(quotedValue(*values.speakers))
-                                 .arg(kMostSpeakers);
-        else
-            read.settings.speakers = int(*number);
+        if (const auto speakers =
+                boundedNumber(*values.speakers, 0, kMostSpeakers, QStringLiteral("说话人数"), read.problems))
+            read.settings.speakers = *speakers;
     }
     return read;
 }

@@ -14,24 +14,6 @@ namespace {
 constexpr double kSlowest = 0.1;
 constexpr double kFastest = 2.0;
 
-// A whole number within the bounds, or the problem with it.
-std::optional<int> boundedNumber(const QString& text, int lowest, int highest, const QString& what,
-                                 QStringList& problems) {
-    const auto number = wholeNumber(text);
-    if (!number) {
-        problems << notAWholeNumberText(quotedValue(text));
-        return std::nullopt;
-    }
-    if (*number < lowest || *number > highest) {
-        problems << QStringLiteral("%1“%2”不在 %3 到 %4 之间")
-                        .arg(what, quotedValue(text))
-                        .arg(lowest)
-                        .arg(highest);
-        return std::nullopt;
-    }
-    return int(*number);
-}
-
 // 0 or 1, or the problem with it.
 std::optional<bool> flag(const QString& text, const QString& what, QStringList& problems) {
     const QString trimmed = text.trimmed();
