@@ -10,6 +10,7 @@
 #include "shell/main_form.h"
 #include "support/archive_fixture.h"
 #include "support/fake_player.h"
+#include "support/file_dialog_answer.h"
 #include "support/message_box_watcher.h"
 #include "support/test_files.h"
 #include "transcripts/text_codec.h"
@@ -42,37 +43,6 @@ const QByteArray kTimeSection = "[时间]\r\ncishu=3\r\nqianjin=5\r\n";
 
 QByteArray digitsFile(const QString& name) {
     return contentOf(QStringLiteral(TAVRILO_RECOGNITION_MODEL_DIR "/") + name);
-}
-
-// Chooses that folder in the first folder dialog to open.
-void chooseInFolderDialog(const QString& folder) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
-        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            // In full: the name field may still hold the last folder chosen.
-            files->setDirectory(folder);
-            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(folder);
-            static_cast<QDialog*>(files)->accept();
-        }
-    });
-    poll->start(20);
-}
-
-// Chooses that file in the first file dialog to open.
-void chooseInFileDialog(const QString& file) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, file] {
-        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            // Typed in full, as a typist may paste it.
-            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
-            static_cast<QDialog*>(files)->accept();
-        }
-    });
-    poll->start(20);
 }
 
 QStringList rowsOf(QTreeWidget* list) {
@@ -284,7 +254,7 @@ private slots:
         writeFile(hand + "/tokens.txt", digitsFile("tokens.txt"));
         RecognitionDialog* dialog = openDialog();
         QVERIFY(dialog);
-        chooseInFolderDialog(hand);
+        chooseInFileDialog(hand);
         dialog->chooseButton()->click();
         QCOMPARE(QFileInfo(dialog->folderEdit()->text()).canonicalFilePath(),
                  QFileInfo(hand).canonicalFilePath());
@@ -296,7 +266,7 @@ private slots:
         ModelCommands& models = m_form->recognition().models();
         QSignalSpy ended(&models, &ModelCommands::installEnded);
         QSignalSpy listed(&models, &ModelCommands::listed);
-        chooseInFolderDialog(hand);
+        chooseInFileDialog(hand);
         dialog->installFolderButton()->click();
         QVERIFY(ended.wait(30000));
         QVERIFY(listed.wait(10000));

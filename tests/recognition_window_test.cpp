@@ -9,7 +9,9 @@
 #include "recognition/recognition_job.h"
 #include "shell/main_form.h"
 #include "support/fake_player.h"
+#include "support/file_dialog_answer.h"
 #include "support/message_box_watcher.h"
+#include "support/spoken_recording.h"
 #include "support/test_files.h"
 #include "timing/timing_commands.h"
 #include "transcripts/text_codec.h"
@@ -47,32 +49,6 @@ const QStringList kDigits{"三五七", "一二", "九零八四"};
 
 // The settings' own section, which the recognition's settings never touch.
 const QByteArray kTimeSection = "[时间]\r\ncishu=3\r\nqianjin=5\r\n";
-
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-double seconds(const QString& clock) {
-    const QStringList parts = clock.split(':');
-    return parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt();
-}
-
-// Chooses that folder in the first folder dialog to open.
-void chooseInFolderDialog(const QString& folder) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
-        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            files->setDirectory(folder);
-            static_cast<QDialog*>(files)->accept();
-        }
-    });
-    poll->start(20);
-}
 
 } // namespace
 
@@ -144,14 +120,14 @@ private slots:
         for (qsizetype i = 0; i < kDigits.size(); ++i) {
             const QString spoken = path(QStringLiteral("u%1.wav").arg(i));
             const QString padded = path(QStringLiteral("p%1.wav").arg(i));
-            QVERIFY(run("espeak-ng", {"-v", "cmn", "-w", spoken, kDigits[i]}));
-            QVERIFY(run("sox", {spoken, "-c", "1", "-b", "16", padded, "pad", "1.2", "0"}));
+            QVERIFY(runTool("espeak-ng", {"-v", "cmn", "-w", spoken, kDigits[i]}));
+            QVERIFY(runTool("sox", {spoken, "-c", "1", "-b", "16", padded, "pad", "1.2", "0"}));
             parts << padded;
         }
         m_digits = path("数字 录音.wav");
-        QVERIFY(run("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
+        QVERIFY(runTool("sox", parts + QStringList{m_digits, "pad", "0", "1"}));
         m_long = path("长录音.flac");
-        QVERIFY(run("sox", {m_digits, "-r", "16000", m_long, "repeat", "300"}));
+        QVERIFY(runTool("sox", {m_digits, "-r", "16000", m_long, "repeat", "300"}));
         QProcess length;
         length.start("soxi", {"-D", m_long});
         QVERIFY(length.waitForFinished());
@@ -195,7 +171,7 @@ private slots:
         QTRY_COMPARE(dialog->folderLine()->text(), QStringLiteral("尚未选择模型文件夹。"));
         QVERIFY(!dialog->startButton()->isEnabled());
 
-        chooseInFolderDialog(folder);
+        chooseInFileDialog(folder);
         dialog->chooseButton()->click();
         QCOMPARE(QFileInfo(dialog->folderEdit()->text()).canonicalFilePath(),
                  QFileInfo(folder).canonicalFilePath());
@@ -279,7 +255,7 @@ private slots:
         static const QRegularExpression mark(QStringLiteral("-(\\d\\d:\\d\\d:\\d\\d)-"));
         QList<double> marks;
         for (auto found = mark.globalMatch(text); found.hasNext();)
-            marks << seconds(found.next().captured(1));
+            marks << clockSeconds(found.next().captured(1));
         QCOMPARE(marks.size(), kDigits.size());
         const int second = int(text.indexOf(kDigits[1]));
         QVERIFY(m_form->timing().playAt(second + 1));
@@ -334,10 +310,10 @@ private slots:
                            "　用时 (\\d\\d:\\d\\d:\\d\\d)　约剩 (\\d\\d:\\d\\d:\\d\\d)$"));
         const auto shown = line.match(dialog->progressLine()->text());
         QVERIFY2(shown.hasMatch(), qPrintable(dialog->progressLine()->text()));
-        QCOMPARE(seconds(shown.captured(1)), std::floor(done));
-        QCOMPARE(seconds(shown.captured(2)), std::floor(total));
-        QCOMPARE(seconds(shown.captured(3)), std::floor(elapsed));
-        QVERIFY2(std::abs(seconds(shown.captured(4)) - elapsed * (total - done) / done) <= 1,
+        QCOMPARE(clockSeconds(shown.captured(1)), std::floor(done));
+        QCOMPARE(clockSeconds(shown.captured(2)), std::floor(total));
+        QCOMPARE(clockSeconds(shown.captured(3)), std::floor(elapsed));
+        QVERIFY2(std::abs(clockSeconds(shown.captured(4)) - elapsed * (total - done) / done) <= 1,
                  qPrintable(shown.captured(0)));
         QVERIFY(std::abs(dialog->progressBar()->value() - done / total * 1000) <= 1);
 
@@ -562,13 +538,13 @@ private slots:
         for (qsizetype i = 0; i < turns.size(); ++i) {
             const QString spoken = path(QStringLiteral("s%1.wav").arg(i));
             const QString padded = path(QStringLiteral("sp%1.wav").arg(i));
-            QVERIFY(run("espeak-ng",
-                        {"-v", "cmn", "-p", QString::number(turns[i].second), "-w", spoken, turns[i].first}));
-            QVERIFY(run("sox", {spoken, "-r", "16000", "-c", "1", "-b", "16", padded, "pad", "1", "0"}));
+            QVERIFY(runTool("espeak-ng", {"-v", "cmn", "-p", QString::number(turns[i].second), "-w", spoken,
+                                          turns[i].first}));
+            QVERIFY(runTool("sox", {spoken, "-r", "16000", "-c", "1", "-b", "16", padded, "pad", "1", "0"}));
             parts << padded;
         }
         const QString recording = path("两人 录音.wav");
-        QVERIFY(run("sox", parts + QStringList{recording, "pad", "0", "1"}));
+        QVERIFY(runTool("sox", parts + QStringList{recording, "pad", "0", "1"}));
         const QString models = QStringLiteral(TAVRILO_SPEAKER_MODELS_DIR);
         writeFile(
             settingsPath(),
